@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/Object.h"
+
+namespace hx {
+
+// A sound made in code: mono 16-bit samples.
+struct AudioClip {
+    std::string name;
+    int sampleRate = 44100;
+    std::vector<std::int16_t> samples;
+    float Length() const {
+        return sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate)
+                              : 0.0f;
+    }
+};
+using ClipRef = std::shared_ptr<const AudioClip>;
+
+// What the front end provides to make sound. Without one the game is silent
+// and only records what would have played.
+class AudioOut {
+public:
+    virtual ~AudioOut() = default;
+    // Returns a voice id, or -1 when the clip could not be started.
+    virtual int Play(const AudioClip& clip, float volume, bool loop) = 0;
+    virtual void Stop(int voice) = 0;
+    virtual void SetVolume(int voice, float volume) = 0;
+};
+
+// One start of a clip, as the scene recorded it.
+struct PlayRecord {
+    double time = 0.0;  // game seconds when it started
+    std::string clip;
+    float volume = 1.0f;
+    Vec3 position;
+    bool loop = false;
+    double stoppedAt = -1.0;  // game seconds when it was stopped, -1 while not stopped
+};
+
+class AudioSource : public Component {
+public:
+    ClipRef clip;
+    float volume = 1.0f;
+    bool mute = false;
+    bool loop = false;
+
+    void Play();
+    // Starts after `delay` game seconds; a Stop before then cancels it.
+    void PlayDelayed(float delay);
+    void Stop();
+    void SetMute(bool m);
+    bool IsPlaying() const;
+    bool IsScheduled() const;
+    void OnDestroy() override;
+
+private:
+    int voice_ = -1;
+    int record_ = -1;
+    double startedAt_ = -1.0;
+};
+
+}  // namespace hx

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+#include "runtime/Math.h"
+
+namespace hx {
+
+// Keys the game reads (developer keys and full screen).
+enum class Key { E, B, G, F11, Escape, Space };
+
+// The primary pointer (mouse button or a single touch) and the keys released
+// this frame. Positions are in screen pixels, origin at the bottom left.
+// The front end fills it before a frame step; the scene clears the per-frame
+// flags after it.
+struct InputState {
+    Vec2 pointer;
+    bool pointerDown = false;  // pressed this frame
+    bool pointerHeld = false;  // down now
+    bool pointerUp = false;    // released this frame
+    std::vector<Key> keysUp;
+
+    bool KeyUp(Key k) const { return std::find(keysUp.begin(), keysUp.end(), k) != keysUp.end(); }
+    void EndFrame() {
+        pointerDown = false;
+        pointerUp = false;
+        keysUp.clear();
+    }
+};
+
+}  // namespace hx

@@ -1,0 +1,186 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "runtime/Object.h"
+
+namespace hx {
+
+// A picture made in code: straight-alpha RGBA pixels, or a line of text that
+// the front end draws with the game's font at `textHeight` world units.
+struct Sprite {
+    std::string name;
+    int width = 0;
+    int height = 0;
+    float pixelsPerUnit = 100.0f;
+    std::vector<std::uint8_t> rgba;  // width * height * 4 bytes
+    std::string text;
+    float textHeight = 0.0f;
+    std::uint64_t serial = 0;  // unique per sprite; lets the front end cache textures
+
+    // Size in world units at scale 1.
+    Vec2 Size() const;
+};
+using SpriteRef = std::shared_ptr<const Sprite>;
+SpriteRef MakeSprite(Sprite s);  // assigns the serial
+
+// Draw order: layer first, then order within the layer.
+struct Sorting {
+    int layer = 0;
+    int order = 0;
+};
+
+class SpriteRenderer : public Component {
+public:
+    SpriteRef sprite;
+    Color color;
+    Sorting sorting;
+    // World-space bounds: half extents of the sprite at the object's scale.
+    Vec2 Extents() const;
+};
+
+enum class TextAlign { Left, Center, Right };
+
+class TextRenderer : public Component {
+public:
+    std::string text;
+    Color color;
+    Color outline{0, 0, 0, 0};  // alpha 0: no outline
+    float height = 0.5f;        // world units
+    TextAlign align = TextAlign::Center;
+    Sorting sorting;
+};
+
+// A UI picture with a fill amount (0..1) cut horizontally or radially.
+class Image : public Component {
+public:
+    enum class Fill { Horizontal, Radial };
+    SpriteRef sprite;
+    Color color;
+    Vec2 size{1.0f, 1.0f};  // world units at scale 1
+    float fillAmount = 1.0f;
+    Fill fill = Fill::Horizontal;
+    Sorting sorting;
+    struct Material* material = nullptr;  // optional effect (owned elsewhere)
+};
+
+// Named float and colour properties for a drawing effect.
+struct Material {
+    std::string name;
+    std::map<std::string, float> floats;
+    std::map<std::string, Color> colors;
+    SpriteRef mainTexture;
+    bool runtimeOnly = false;
+};
+
+class ParticleSystem : public Component {
+public:
+    struct Particle {
+        Vec3 pos;
+        Vec3 vel;
+        float age = 0.0f;
+        float life = 1.0f;
+        float size = 0.2f;
+        Color color;
+    };
+
+    Color startColor;
+    float speedMin = 1.0f;
+    float speedMax = 3.0f;
+    float lifetime = 0.6f;
+    float startSize = 0.22f;
+    float gravity = -4.0f;
+    float ratePerSecond = 0.0f;  // while playing
+    bool loop = false;
+    Sorting sorting{0, 20};
+
+    // Emits `n` particles at the object's position now.
+    void Emit(int n);
+    void Play() { playing_ = true; }
+    void Stop() { playing_ = false; }
+    bool IsPlaying() const { return playing_; }
+    bool IsAlive() const { return playing_ || !particles_.empty(); }
+    const std::vector<Particle>& Particles() const { return particles_; }
+    int EmittedTotal() const { return emittedTotal_; }
+    void Update(float dt) override;
+
+private:
+    std::vector<Particle> particles_;
+    bool playing_ = false;
+    float rateCarry_ = 0.0f;
+    int emittedTotal_ = 0;
+};
+
+class LineRenderer : public Component {
+public:
+    Vec3 points[2];
+    bool useWorldSpace = false;
+    float width = 0.1f;
+    Color color;
+    Sorting sorting;
+};
+
+// Records the object's world position while emitting; points older than
+// `time` seconds fade out.
+class TrailRenderer : public Component {
+public:
+    bool emitting = false;
+    float time = 0.25f;
+    float width = 0.5f;
+    Color startColor;
+    Color endColor{1, 1, 1, 0};
+    Sorting sorting;
+
+    struct Point {
+        Vec3 pos;
+        double t;
+    };
+    void Clear() { points_.clear(); }
+    const std::deque<Point>& Points() const { return points_; }
+    void Update(float dt) override;
+
+private:
+    std::deque<Point> points_;
+};
+
+// Named triggers and bools driving an animation written in code: the
+// controller runs once per frame and may raise events on the object.
+class Animator : public Component {
+public:
+    using Controller = std::function<void(Animator&, float dt)>;
+    Controller controller;
+
+    void SetTrigger(const std::string& name) { triggers_.insert(name); }
+    // True once for each SetTrigger; the controller consumes triggers.
+    bool ConsumeTrigger(const std::string& name) { return triggers_.erase(name) > 0; }
+    void SetBool(const std::string& name, bool v) { bools_[name] = v; }
+    bool GetBool(const std::string& name) const;
+    // Calls OnAnimationEvent(name) on every component of the object.
+    void FireEvent(const std::string& name);
+    void Update(float dt) override;
+
+private:
+    std::set<std::string> triggers_;
+    std::map<std::string, bool> bools_;
+};
+
+// A pressable control: a world-space rectangle around its object.
+class Button : public Component {
+public:
+    bool interactable = true;
+    Vec2 size{1.0f, 1.0f};
+    Sorting sorting;
+    std::vector<std::function<void()>> onClick;
+
+    bool Contains(Vec2 world) const;
+    void Click();
+};
+
+}  // namespace hx

@@ -1,0 +1,238 @@
+#include "runtime/Scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "runtime/Camera.h"
+#include "runtime/Render.h"
+
+namespace hx {
+
+Scene::Scene() = default;
+
+Scene::~Scene() {
+    tearingDown_ = true;
+    // Every component's OnDestroy runs while all objects still exist (the
+    // board saves the game from its own), then everything is freed.
+    std::vector<GameObject*> all;
+    for (auto* o : order_) {
+        if (!o->destroyed_) MarkDestroyed(*o, all);
+    }
+    pendingDestroy_.insert(pendingDestroy_.end(), all.begin(), all.end());
+    FlushDestroyed();
+}
+
+GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
+    std::uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.push_back({});
+    }
+    Slot& slot = slots_[index];
+    slot.obj.reset(new GameObject(*this, ObjectId{index, slot.gen}, std::move(name)));
+    GameObject& obj = *slot.obj;
+    order_.push_back(&obj);
+    if (parent != nullptr) obj.SetParent(parent, false);
+    return obj;
+}
+
+void Scene::Awaken(GameObject& obj) {
+    if (!obj.awoken_) {
+        obj.awoken_ = true;
+        // Index loop: Awake may add components to its own object.
+        for (std::size_t i = 0; i < obj.components_.size(); ++i) {
+            Component* c = obj.components_[i].get();
+            if (c->awoken_) continue;
+            c->awoken_ = true;
+            components_.push_back(c);
+            c->Awake();
+            if (obj.destroyed_) return;
+        }
+    }
+    auto children = obj.children_;
+    for (auto* ch : children) {
+        if (!ch->destroyed_) Awaken(*ch);
+    }
+}
+
+void Scene::AwakeComponentLate(Component* c) {
+    if (c->awoken_) return;
+    c->awoken_ = true;
+    components_.push_back(c);
+    c->Awake();
+}
+
+GameObject& Scene::Instantiate(const Template& t, GameObject* parent, const Vec3& pos) {
+    GameObject& obj = CreateObject(t.name);
+    if (t.build) t.build(obj);
+    Vec3 scale = obj.localScale;
+    if (parent != nullptr) obj.SetParent(parent, false);
+    obj.SetPosition(pos);
+    obj.localScale = scale;
+    Awaken(obj);
+    return obj;
+}
+
+void Scene::Inspect(const Template& t, const std::function<void(GameObject&)>& inspect) {
+    GameObject& obj = CreateObject(t.name);
+    if (t.build) t.build(obj);
+    inspect(obj);
+    // Never woken: remove it without OnDestroy.
+    std::vector<GameObject*> all;
+    MarkDestroyed(obj, all);
+    for (auto* o : all) Free(*o);
+}
+
+void Scene::AwakeAll() {
+    auto snapshot = order_;
+    for (auto* o : snapshot) {
+        if (!o->destroyed_ && !o->awoken_) Awaken(*o);
+    }
+}
+
+void Scene::MarkDestroyed(GameObject& obj, std::vector<GameObject*>& out) {
+    if (obj.destroyed_) return;
+    obj.destroyed_ = true;
+    out.push_back(&obj);
+    timers_.CancelAll(obj.Id());
+    routines_.StopAll(obj.Id());
+    tweens_.StopAll(obj.Id());
+    for (auto* ch : obj.children_) MarkDestroyed(*ch, out);
+}
+
+void Scene::Destroy(GameObject* obj) {
+    if (obj == nullptr || obj->destroyed_) return;
+    std::vector<GameObject*> all;
+    MarkDestroyed(*obj, all);
+    pendingDestroy_.insert(pendingDestroy_.end(), all.begin(), all.end());
+    if (!inStep_ && !tearingDown_) FlushDestroyed();
+}
+
+void Scene::FlushDestroyed() {
+    while (!pendingDestroy_.empty()) {
+        std::vector<GameObject*> batch;
+        batch.swap(pendingDestroy_);
+        // First every OnDestroy, while the whole batch still exists...
+        for (auto* o : batch) {
+            for (std::size_t i = 0; i < o->components_.size(); ++i) {
+                Component* c = o->components_[i].get();
+                if (c->awoken_) c->OnDestroy();
+            }
+        }
+        // ...then free, children before parents are irrelevant: detach all first.
+        for (auto* o : batch) {
+            if (o->parent_ != nullptr && !o->parent_->destroyed_) std::erase(o->parent_->children_, o);
+            o->parent_ = nullptr;
+            o->children_.clear();
+        }
+        for (auto* o : batch) Free(*o);
+    }
+}
+
+void Scene::Free(GameObject& obj) {
+    for (auto& c : obj.components_) {
+        if (c.get() == static_cast<Component*>(mainCamera_)) mainCamera_ = nullptr;
+        auto it = std::find(components_.begin(), components_.end(), c.get());
+        if (it != components_.end()) *it = nullptr;
+    }
+    if (obj.parent_ != nullptr) std::erase(obj.parent_->children_, &obj);
+    for (auto* ch : obj.children_) ch->parent_ = nullptr;
+    std::erase(order_, &obj);
+    std::uint32_t index = obj.Id().index;
+    Slot& slot = slots_[index];
+    slot.gen++;
+    freeSlots_.push_back(index);
+    slot.obj.reset();
+}
+
+GameObject* Scene::Get(ObjectId id) const {
+    if (!id.Valid() || id.index >= slots_.size()) return nullptr;
+    const Slot& slot = slots_[id.index];
+    if (slot.gen != id.gen || !slot.obj || slot.obj->destroyed_) return nullptr;
+    return slot.obj.get();
+}
+
+void Scene::ForEachObject(const std::function<void(GameObject&)>& fn) const {
+    auto snapshot = order_;
+    for (auto* o : snapshot) {
+        if (!o->destroyed_) fn(*o);
+    }
+}
+
+GameObject* Scene::FindObject(const std::string& name) const {
+    for (auto* o : order_) {
+        if (!o->destroyed_ && o->name == name) return o;
+    }
+    return nullptr;
+}
+
+void Scene::DispatchButtons() {
+    if (!input_.pointerUp || mainCamera_ == nullptr) return;
+    Vec3 w = mainCamera_->ScreenToWorld(input_.pointer);
+    Button* best = nullptr;
+    for (auto* c : components_) {
+        auto* b = dynamic_cast<Button*>(c);
+        if (b == nullptr || !b->enabled || !b->interactable) continue;
+        if (b->gameObject().destroyed_ || !b->gameObject().ActiveInHierarchy()) continue;
+        if (!b->Contains({w.x, w.y})) continue;
+        if (best == nullptr || b->sorting.layer > best->sorting.layer ||
+            (b->sorting.layer == best->sorting.layer && b->sorting.order >= best->sorting.order)) {
+            best = b;
+        }
+    }
+    if (best != nullptr) best->Click();
+}
+
+void Scene::Step(float dt) {
+    assert(!inStep_ && "Scene::Step is not re-entrant");
+    inStep_ = true;
+    dt_ = dt;
+    time_ += dt;
+    ++frame_;
+    auto alive = [this](ObjectId id) { return Alive(id); };
+
+    DispatchButtons();
+
+    // Components created during this step wait for the next one.
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c == nullptr || c->started_ || !c->enabled) continue;
+        GameObject& o = c->gameObject();
+        if (o.destroyed_ || !o.ActiveInHierarchy()) continue;
+        c->started_ = true;
+        c->Start();
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c == nullptr || !c->started_ || !c->enabled) continue;
+        GameObject& o = c->gameObject();
+        if (o.destroyed_ || !o.ActiveInHierarchy()) continue;
+        c->Update(dt);
+    }
+    routines_.Advance(dt, alive);
+    timers_.Advance(time_, alive);
+    tweens_.Advance(dt, *this);
+    physics_.Step();
+    input_.EndFrame();
+    inStep_ = false;
+    FlushDestroyed();
+    std::erase(components_, nullptr);
+}
+
+int Scene::RecordPlay(PlayRecord r) {
+    if (!recordPlays_) return -1;
+    playLog_.push_back(std::move(r));
+    return static_cast<int>(playLog_.size()) - 1;
+}
+
+void Scene::MarkStopped(int record) {
+    if (record >= 0 && static_cast<std::size_t>(record) < playLog_.size()) {
+        playLog_[static_cast<std::size_t>(record)].stoppedAt = time_;
+    }
+}
+
+}  // namespace hx

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/Audio.h"
+#include "runtime/Input.h"
+#include "runtime/Object.h"
+#include "runtime/Physics.h"
+#include "runtime/Random.h"
+#include "runtime/Resources.h"
+#include "runtime/Routines.h"
+#include "runtime/Timers.h"
+#include "runtime/Tweens.h"
+
+namespace hx {
+
+class Camera;
+
+// A template: a function that fills a fresh object with its components and
+// children. Copies are made with Scene::Instantiate.
+struct Template {
+    std::string name;
+    std::function<void(GameObject&)> build;
+    explicit operator bool() const { return static_cast<bool>(build); }
+};
+
+// The scene: every object, the frame loop and the services that components
+// use (timers, routines, tweens, physics, input, randomness, resources,
+// audio). Time is passed in: Step(dt) advances one fixed frame.
+//
+// Order within a step: button presses, Start of new components, Update of
+// every active component (creation order), routines, timers, tweens, trigger
+// notices, then destruction of the objects destroyed during the step.
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // Builds a copy of `t` at world position `pos` (local rotation and scale as
+    // the template sets them), as a child of `parent`, and runs Awake on it.
+    GameObject& Instantiate(const Template& t, GameObject* parent, const Vec3& pos);
+    // Builds `t` without waking it, passes it to `inspect`, and removes it.
+    void Inspect(const Template& t, const std::function<void(GameObject&)>& inspect);
+    // Runs Awake on every object not yet awake, in creation order.
+    void AwakeAll();
+
+    // Destroys `obj` and its children: from now on they resolve to nothing and
+    // their timers, routines and tweens are gone; OnDestroy runs at the end of
+    // the step (at once when called outside a step).
+    void Destroy(GameObject* obj);
+    GameObject* Get(ObjectId id) const;
+    bool Alive(ObjectId id) const { return Get(id) != nullptr; }
+    // Objects in creation order (live ones only).
+    void ForEachObject(const std::function<void(GameObject&)>& fn) const;
+    GameObject* FindObject(const std::string& name) const;
+
+    void Step(float dt);
+    double Time() const { return time_; }
+    float DeltaTime() const { return dt_; }
+    std::uint64_t FrameCount() const { return frame_; }
+    bool InStep() const { return inStep_; }
+
+    TimerQueue& Timers() { return timers_; }
+    const TimerQueue& Timers() const { return timers_; }
+    RoutineRunner& Routines() { return routines_; }
+    const RoutineRunner& Routines() const { return routines_; }
+    TweenRunner& Tweens() { return tweens_; }
+    const TweenRunner& Tweens() const { return tweens_; }
+    Physics2D& Physics() { return physics_; }
+    InputState& Input() { return input_; }
+    Random& Rand() { return random_; }
+    // A separate source for looks only (particles), so effects never change
+    // the game's own sequence of draws.
+    Random& EffectsRandom() { return effectsRandom_; }
+    Resources& Assets() { return resources_; }
+    const Resources& Assets() const { return resources_; }
+
+    Camera* MainCamera() const { return mainCamera_; }
+    void SetMainCamera(Camera* cam) { mainCamera_ = cam; }
+    Vec2 ScreenSize() const { return screen_; }
+    void SetScreenSize(Vec2 px) { screen_ = px; }
+
+    // Sound output; null for a silent run. Not owned.
+    AudioOut* Audio() const { return audio_; }
+    void SetAudio(AudioOut* out) { audio_ = out; }
+    // The play log is kept for headless runs and tests; a long windowed
+    // session switches it off. RecordPlay returns -1 while it is off.
+    void SetRecordPlays(bool on) { recordPlays_ = on; }
+    int RecordPlay(PlayRecord r);
+    void MarkStopped(int record);
+    const std::vector<PlayRecord>& PlayLog() const { return playLog_; }
+    void ClearPlayLog() { playLog_.clear(); }
+
+private:
+    friend class GameObject;
+    void AwakeComponentLate(Component* c);
+    struct Slot {
+        std::unique_ptr<GameObject> obj;
+        std::uint32_t gen = 0;
+    };
+    void Awaken(GameObject& obj);
+    void MarkDestroyed(GameObject& obj, std::vector<GameObject*>& out);
+    void FlushDestroyed();
+    void Free(GameObject& obj);
+    void DispatchButtons();
+
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::vector<GameObject*> order_;  // creation order, for iteration
+    std::vector<Component*> components_;
+    std::vector<GameObject*> pendingDestroy_;
+
+    TimerQueue timers_;
+    RoutineRunner routines_;
+    TweenRunner tweens_;
+    Physics2D physics_;
+    InputState input_;
+    Random random_;
+    Random effectsRandom_{0xEFFEC7};
+    Resources resources_;
+    Camera* mainCamera_ = nullptr;
+    Vec2 screen_{1080.0f, 2340.0f};
+    AudioOut* audio_ = nullptr;
+    std::vector<PlayRecord> playLog_;
+    bool recordPlays_ = true;
+
+    double time_ = 0.0;
+    float dt_ = 0.0f;
+    std::uint64_t frame_ = 0;
+    bool inStep_ = false;
+    bool tearingDown_ = false;
+};
+
+}  // namespace hx

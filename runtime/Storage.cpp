@@ -1,0 +1,43 @@
+#include "runtime/Storage.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "runtime/Log.h"
+
+namespace hx {
+namespace {
+std::string& Current() {
+    static std::string path = Storage::DefaultPrivatePath();
+    return path;
+}
+}  // namespace
+
+std::string Storage::DefaultPrivatePath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/hexrise";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/share/hexrise";
+    return "hexrise-data";
+}
+
+const std::string& Storage::PrivatePath() { return Current(); }
+
+void Storage::SetPrivatePath(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    Current() = std::move(path);
+}
+
+bool Storage::EnsureFolder(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (ec) {
+        Log::Error("cannot create the storage folder '" + path + "': " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace hx

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace hx {
+
+// The app's private storage folder, where the save file lives.
+// Default: $XDG_DATA_HOME/hexrise, else $HOME/.local/share/hexrise, else
+// ./hexrise-data. The command line may override it.
+class Storage {
+public:
+    static const std::string& PrivatePath();
+    static void SetPrivatePath(std::string path);
+    static std::string DefaultPrivatePath();
+    // Creates the folder (and its parents); false with a log line on failure.
+    static bool EnsureFolder(const std::string& path);
+};
+
+}  // namespace hx
