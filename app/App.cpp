@@ -1,0 +1,238 @@
+#include "app/App.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "app/Args.h"
+#include "app/Scenario.h"
+#include "app/Session.h"
+#include "board/Board.h"
+#include "runtime/Log.h"
+#include "runtime/RenderHash.h"
+#include "runtime/Storage.h"
+
+namespace hx {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+std::uint64_t SeedFrom(const Args& a) {
+    if (a.seed) return *a.seed;
+    return static_cast<std::uint64_t>(Clock::now().time_since_epoch().count());
+}
+
+// The save folder's files as they were, so that a failed script can leave it
+// exactly so.
+class FolderSnapshot {
+public:
+    explicit FolderSnapshot(const std::string& dir) : dir_(dir) {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+            if (!e.is_regular_file(ec)) continue;
+            std::ifstream f(e.path(), std::ios::binary);
+            std::ostringstream s;
+            s << f.rdbuf();
+            files_[e.path().filename().string()] = s.str();
+        }
+    }
+    void Restore() const {
+        std::error_code ec;
+        std::vector<std::filesystem::path> extra;
+        for (const auto& e : std::filesystem::directory_iterator(dir_, ec)) {
+            if (e.is_regular_file(ec) && files_.count(e.path().filename().string()) == 0) extra.push_back(e.path());
+        }
+        for (const auto& p : extra) std::filesystem::remove(p, ec);
+        for (const auto& [name, bytes] : files_) {
+            std::ofstream f(std::filesystem::path(dir_) / name, std::ios::binary | std::ios::trunc);
+            f << bytes;
+        }
+    }
+
+private:
+    std::string dir_;
+    std::map<std::string, std::string> files_;
+};
+
+Session::Options SessionOptions(const Args& a, Vec2 screen) {
+    Session::Options o;
+    o.scene.hNum = a.cols;
+    o.scene.vNum = a.rows;
+    o.seed = SeedFrom(a);
+    o.screen = screen;
+    return o;
+}
+
+// Reads and checks the script; prints the error itself.
+bool LoadScript(const std::string& path, int cells, std::vector<ScenarioCommand>& commands) {
+    ScenarioError err;
+    bool ok;
+    if (path == "-") {
+        ok = ParseScenario(std::cin, cells, commands, err);
+    } else {
+        std::ifstream f(path);
+        if (!f) {
+            std::cerr << "hexrise: cannot read script '" << path << "'\n";
+            return false;
+        }
+        ok = ParseScenario(f, cells, commands, err);
+    }
+    if (!ok) std::cerr << "hexrise: script line " << err.line << ": " << err.message << "\n";
+    return ok;
+}
+
+int RunHeadless(const Args& a) {
+    if (!a.script) {
+        std::cerr << "hexrise: --headless needs --script FILE (or '-')\n" << Usage();
+        return 2;
+    }
+    const std::string dir = Storage::PrivatePath();
+    Storage::EnsureFolder(dir);
+    FolderSnapshot before(dir);
+    std::vector<ScenarioCommand> commands;
+    if (!LoadScript(*a.script, a.cols * a.rows, commands)) return 2;
+    ScenarioError err;
+    bool ok;
+    {
+        Session session(SessionOptions(a, {1080.0f, 2340.0f}));
+        ok = RunScenario(session, commands, std::cout, err);
+    }  // the scene is destroyed here, which saves the game
+    if (!ok) {
+        std::cerr << "hexrise: script line " << err.line << ": " << err.message << "\n";
+        before.Restore();
+        return 2;
+    }
+    return 0;
+}
+
+int RunScreenshot(const Args& a, const FrontEndFactory& factory) {
+    if (!factory) {
+        std::cerr << "hexrise: this build has no renderer for --screenshot\n";
+        return 2;
+    }
+    FrontEndSpec spec;
+    spec.width = a.sizeGiven ? a.width : 1080;
+    spec.height = a.sizeGiven ? a.height : 2340;
+    spec.offscreen = true;
+    spec.withAudio = false;
+    auto fe = factory(spec);
+    if (!fe) return 1;
+    std::vector<ScenarioCommand> commands;
+    if (a.script && !LoadScript(*a.script, a.cols * a.rows, commands)) return 2;
+    Session session(SessionOptions(a, fe->ScreenSize()));
+    ScenarioError err;
+    if (!RunScenario(session, commands, std::cout, err)) {
+        std::cerr << "hexrise: script line " << err.line << ": " << err.message << "\n";
+        return 2;
+    }
+    return fe->Screenshot(session.scene(), *a.screenshot) ? 0 : 1;
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    std::size_t k = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(k, v.size() - 1)];
+}
+
+int RunWindow(const Args& a, const FrontEndFactory& factory, Clock::time_point processStart) {
+    FrontEndSpec spec;
+    spec.width = a.width;
+    spec.height = a.height;
+    auto fe = factory ? factory(spec) : nullptr;
+    if (!fe) {
+        std::cerr << "hexrise: no window could be opened (no display?). Try --headless --script FILE,\n"
+                     "or run under a display (for example: xvfb-run -a hexrise).\n";
+        return 1;
+    }
+    auto session = std::make_unique<Session>(SessionOptions(a, fe->ScreenSize()));
+    auto attach = [&fe](Session& s) {
+        s.scene().SetAudio(fe->Audio());
+        s.scene().SetRecordPlays(false);
+    };
+    attach(*session);
+
+    std::vector<double> updateMs;
+    std::vector<double> drawMs;
+    double firstFrameMs = -1.0;
+    std::uint64_t lastHash = 0;
+    bool drawnOnce = false;
+    double last = fe->Seconds();
+    double acc = 0.0;
+    const double dt = Session::kFrame;
+    while (true) {
+        FrontEnd::Event ev = fe->Pump(session->scene().Input(), session->scene());
+        if (ev == FrontEnd::Event::Quit) break;
+        if (ev == FrontEnd::Event::Background) {
+            // Leaving for the background destroys the scene, which saves; the
+            // next one loads the game back exactly where it was.
+            session.reset();
+            session = std::make_unique<Session>(SessionOptions(a, fe->ScreenSize()));
+            attach(*session);
+        }
+        double now = fe->Seconds();
+        acc += now - last;
+        last = now;
+        if (acc > 0.25) acc = 0.25;  // after a stall, do not try to catch up
+        int steps = 0;
+        auto t0 = Clock::now();
+        while (acc >= dt) {
+            session->Step();
+            acc -= dt;
+            ++steps;
+        }
+        if (steps > 0 && a.stats) updateMs.push_back(Ms(Clock::now() - t0) / steps);
+        std::uint64_t h = RenderStateHash(session->scene());
+        if (!drawnOnce || h != lastHash) {
+            auto d0 = Clock::now();
+            fe->Render(session->scene());
+            if (a.stats) drawMs.push_back(Ms(Clock::now() - d0));
+            if (!drawnOnce) firstFrameMs = Ms(Clock::now() - processStart);
+            drawnOnce = true;
+            lastHash = h;
+        } else {
+            fe->Wait(std::max(0.0, dt - acc));
+        }
+    }
+    session.reset();
+    if (a.stats) {
+        std::printf("first frame: %.1f ms after start\n", firstFrameMs);
+        std::printf("update per step: median %.3f ms, p99 %.3f ms (%zu frames)\n", Percentile(updateMs, 0.5),
+                    Percentile(updateMs, 0.99), updateMs.size());
+        std::printf("draw per frame: median %.3f ms, p99 %.3f ms (%zu frames)\n", Percentile(drawMs, 0.5),
+                    Percentile(drawMs, 0.99), drawMs.size());
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv, const FrontEndFactory& factory) {
+    const auto processStart = Clock::now();
+    std::vector<std::string> argv_(argv, argv + argc);
+    Args a;
+    std::string error;
+    if (!ParseArgs(argv_, a, error)) {
+        std::cerr << "hexrise: " << error << "\n" << Usage();
+        return 2;
+    }
+    if (a.help) {
+        std::cout << Usage();
+        return 0;
+    }
+    for (const auto& w : a.warnings) Log::Warning(w);
+    if (a.dataDir) Storage::SetPrivatePath(*a.dataDir);
+    if (a.headless) return RunHeadless(a);
+    if (a.screenshot) return RunScreenshot(a, factory);
+    return RunWindow(a, factory, processStart);
+}
+
+}  // namespace hx

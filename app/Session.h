@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/Scene.h"
+#include "scene/MainScene.h"
+
+namespace hx {
+
+class Board;
+class BlockGrid;
+
+// One running game without a window: the scene, stepped in frames of 1/60 s.
+// The scenario runner, the tests and the front end's loop drive it.
+class Session {
+public:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    struct Options {
+        SceneOptions scene;
+        std::uint64_t seed = 1;
+        Vec2 screen{1080.0f, 2340.0f};
+    };
+
+    explicit Session(const Options& options);
+    ~Session();
+
+    Scene& scene() { return *scene_; }
+    Board& board() { return *refs_.board; }
+    const MainSceneRefs& refs() const { return refs_; }
+
+    void Step() { scene_->Step(kFrame); }
+    void RunSeconds(double seconds);
+    // Steps until input is open and nothing of the turn still moves; false
+    // when that takes more than `limit` seconds of game time.
+    bool Settle(double limit = 60.0);
+    bool Settled() const;
+
+    // Presses the primary pointer over a cell and releases it on the next frame.
+    void Tap(int cell);
+    // Presses and releases the pointer at a world position (a button, say).
+    void TapWorld(const Vec3& world);
+    // Puts a block of `value` on an empty cell; false when the cell is taken.
+    bool Place(int cell, int value);
+    void ClearBoard();
+    void SetBuffer(const std::vector<int>& values);
+    void SetScore(int score);
+    void SetMode(int mode);
+    // The path the search would choose now, start first; empty when unreachable.
+    std::vector<int> Path(int from, int to);
+    // The game state as one line of JSON.
+    std::string Dump() const;
+    int CellCount() const;
+
+private:
+    std::unique_ptr<Scene> scene_;
+    MainSceneRefs refs_;
+};
+
+}  // namespace hx

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "runtime/Audio.h"
+#include "runtime/Object.h"
+#include "runtime/Scene.h"
+
+namespace hx {
+
+class Block;
+class BlockGrid;
+
+// The row of upcoming blocks. After a move that merges nothing it drops its
+// blocks onto random free cells, then refills itself with a batch whose size
+// depends on how crowded the board is.
+class BlockBuffer : public Component {
+public:
+    // One drop flight's parameters.
+    struct PopParams {
+        BlockGrid* grid = nullptr;
+        Block* blk = nullptr;
+        std::function<void()> callback;
+        int idx = 0;
+        int num = 0;
+    };
+
+    GameObject* prePosTrans = nullptr;
+    Template blockPreb;
+    float deltaX = 1.35f;
+    int numberMax = 5;
+    std::vector<int> preBlockGridsNum;
+    std::vector<std::vector<Vec3>> preBlockGrids;
+    std::vector<Block*> blocks;
+    bool bufferThree = false;
+    int popBlockNum = 0;
+    ClipRef blockAppear, blockFly, blockMove, blockOnGrid;
+    Template SoundPlayer;
+
+    void Awake() override;
+    void Update(float dt) override;
+
+    void PushBlocks(bool needReGetFreeCount);
+    void PopBlocks(std::function<void()> completion);
+    void RestoreBlocks(const std::vector<int>& bvals);
+    void Clear();
+    int GetBlockGridsGroupIdx(int num) const;
+    GameObject& CreateNewBlock(const Vec3& pos, int blkval);
+    void OnPopBlocksStart(const PopParams& p);
+    void OnPopBlocksEnd(const PopParams& p);
+    void PlaySnd(const ClipRef& src, const Vec3& pos, float delay);
+
+};
+
+}  // namespace hx

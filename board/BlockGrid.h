@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "runtime/Audio.h"
+#include "runtime/Object.h"
+#include "runtime/Render.h"
+
+namespace hx {
+
+class Block;
+
+// One hexagonal cell: its index, its block (at most one), its neighbours in
+// clockwise order starting straight below, and the path-search scratch.
+class BlockGrid : public Component {
+public:
+    static constexpr int edgeNume = 6;
+
+    std::vector<BlockGrid*> adjoinBlocks;
+    Block* block = nullptr;
+    std::vector<BlockGrid*> pathGrid;
+    int pathdeep = 0;
+    Animator* ani = nullptr;
+    ParticleSystem* effect = nullptr;
+    int gridIdx = 0;
+    int flashCount = 0;
+    Color32 ColorDefault{255, 255, 255, 255};
+    Color32 ColorOnlyColor{255, 255, 255, 255};
+    SpriteRenderer* spriteRenderder = nullptr;
+
+    void Awake() override;
+    void OnAnimationEvent(const std::string& name) override;
+
+    // Touch animation; a block on the cell gets its scale reset to 1.
+    void OnClick();
+    // Focus on or off; focusing flashes at once.
+    void SetFocusOnGrid(bool isfocus);
+    // One round of the focus animation's loop.
+    void OnRoundFlash();
+    // The refusal burst (cango false); nothing for true.
+    void GridClickEffect(bool cango);
+    // Cell tint for the board's mode.
+    void UpdateGrid();
+    void OnHit(const std::function<void(BlockGrid*)>& callback) { callback(this); }
+
+    Vec3 Position() const { return gameObject().Position(); }
+
+private:
+    void PlaySnd(const ClipRef& src, const Vec3& pos, float delay, float volum);
+};
+
+}  // namespace hx

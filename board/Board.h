@@ -1,0 +1,254 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board/GameMode.h"
+#include "runtime/Audio.h"
+#include "runtime/DateTime.h"
+#include "runtime/Object.h"
+#include "runtime/Render.h"
+#include "runtime/Scene.h"
+
+namespace hx {
+
+class Block;
+class BlockGrid;
+class BlockBuffer;
+class BadgeExchg;
+class EnegyBar;
+class BtnRandDel;
+class ElectricPole;
+class DmgTxt;
+class GameAid;
+class TextRenderer;
+
+// The single controller of the game: the cells and their blocks, the turn
+// from tap to merge, score, game over, new games, modes, saving, and the
+// board screen around it. The first board created is `instance`.
+class Board : public Component {
+public:
+    static Board* instance;
+
+    Board();
+    void Awake() override;
+    void Start() override;
+    void Update(float dt) override;
+    void OnDestroy() override;
+
+    // ---- game state -------------------------------------------------------
+    bool canClick = false;
+    std::vector<BlockGrid*> blockGrids;
+    BlockGrid* fromGrid = nullptr;
+    int numNeedToMove = 0;
+    int comboNum = 0;
+    int score = 0;
+    int bestScore = 0;
+    int bestBlockValue = 0;
+    bool isNewBestScore = false;
+    GameObject* touchLastGrid = nullptr;
+    bool isGameing = false;
+    bool isSoundPlay = true;
+    bool isMusicPlay = true;
+    int curSkyColorIdx = 0;
+    std::vector<Vec3> ProgressLeft;
+    std::vector<Vec3> ProgressRight;
+    bool gamePauseImm = false;
+    std::vector<int> lastBlkVal;
+    int curPolesSec = 0;
+    GameMode GMode = GameMode::Default;
+    DateTime lastADViewTime;
+    bool bIsNewPlayerHelpUIShow = false;
+    std::vector<SpriteRef> numSprites;
+
+    // ---- tuning -----------------------------------------------------------
+    int hNum = 5;
+    int vNum = 8;
+    float gridSpace = 0.25f;
+    int startBlockNum = 14;
+    int blockDelAddEnegy = 7;
+    float sndVolume = 1.0f;
+    float touchGridInterval = 0.5f;
+    int AdjoinBlkExchgScore = 200000;
+    float moveTime = 0.2f;
+    float shakeTime = 1.0f;
+    std::string nameOfSaveData = "q7315SaveData";
+    std::vector<Color32> blockColors;
+    std::vector<Color32> skyColors;
+
+    // ---- scene references -------------------------------------------------
+    Template gridPreb;
+    Template blockPreb;
+    Template SoundPlayer;
+    Template preBlockGo;
+    Template preBullet;
+    GameObject* GridsTrans = nullptr;
+    std::vector<GameObject*> objLeftProgress;
+    GameObject* objProgressLeftSpawner = nullptr;
+    GameObject* objProgressRightSpawner = nullptr;
+
+    BlockBuffer* preBlockBuffer = nullptr;
+    BadgeExchg* clsBadgeExchg = nullptr;
+    EnegyBar* enegyBar = nullptr;
+    BtnRandDel* btnRandDel = nullptr;
+    ElectricPole* electricPole = nullptr;
+    std::vector<Block*> targetBlks;
+    DmgTxt* ScoreAddSpawner = nullptr;
+    GameAid* gameAid = nullptr;
+
+    TextRenderer* curScore = nullptr;
+    Animator* curScoreAni = nullptr;
+    TextRenderer* bestScoreText = nullptr;
+    SpriteRenderer* bestScoreBlk = nullptr;
+    SpriteRenderer* bestScoreBlkVal = nullptr;
+    TextRenderer* ExchgScoreText = nullptr;
+    TextRenderer* skyColorIdx = nullptr;
+
+    GameObject* btnPause = nullptr;
+    GameObject* btnResume = nullptr;
+    Button* btnRandomHelp = nullptr;
+    GameObject* panelPause = nullptr;
+    GameObject* panelPauseHide = nullptr;
+    GameObject* panelPauseShow = nullptr;
+    GameObject* panelPauseBtn = nullptr;
+    GameObject* panelPauseMask = nullptr;
+    GameObject* btnSoundOff = nullptr;
+    GameObject* btnSoundOn = nullptr;
+    GameObject* btnMusicOff = nullptr;
+    GameObject* btnMusicOn = nullptr;
+    GameObject* btnDelRandom = nullptr;
+    GameObject* btnDelShow = nullptr;
+    GameObject* btnDelHide = nullptr;
+    GameObject* btnGameOver = nullptr;
+    GameObject* gameHelpBoard = nullptr;
+    GameObject* helpBtnPanel = nullptr;
+    GameObject* SelBoard = nullptr;
+
+    AudioSource* backgroundMusic = nullptr;
+    ClipRef blockAppear, blockClick, blockMove, blockValUp, blockDel, gridTouch, dlgAppear,
+        dlgDisappear, btnGameOverGirl, pathDeny, pathCango, blockGo, enegyUp, progressGo, addStar,
+        badgeExchgBtnSndIn, badgeExchgBtnSndOut, electricArc, sndFocusOnGrid;
+    std::vector<ClipRef> blockCombo;
+    std::vector<ClipRef> blockGos;
+    std::vector<GameObject*> spaceEffects;
+
+    // ---- selection and moves ----------------------------------------------
+    void OnBlockHit(BlockGrid* grid);
+    void SetGridBlock(BlockGrid* grid, Block* blk);
+    void SetFocusOnGrid(BlockGrid* grid);
+    void SetClickEnable(bool can);
+    bool GetClickEnable() const { return canClick; }
+
+    // ---- merging and score ------------------------------------------------
+    std::vector<BlockGrid*> GetGridsFree() const;
+    void DelBlock(BlockGrid* grid);
+    // Sets and shows the score; with no value it becomes 0 without the
+    // change animation.
+    void SetScore(std::optional<int> v = std::nullopt);
+    // The path a block on `from` would take to `to` now, start first; empty
+    // when unreachable. Moves nothing.
+    std::vector<BlockGrid*> PathBetween(int from, int to);
+
+    // ---- game over and records --------------------------------------------
+    void DoGameOverEnd();
+    void DoGameOver() { DoGameOverEnd(); }
+    void GameOverByTest() { DoGameOverEnd(); }
+    void UpdateBestScore();
+    void WriteBestScoreInfo();
+    void RefreshBestScore();
+    void ShowGameOverGirl(bool show);
+    void OnGirlShowEnd() {}
+
+    // ---- new game, values, modes ------------------------------------------
+    void ReNew(bool restore);
+    int GetNewBlockValue(int idx);
+    void UpdateGameMode();
+    void ChangeGameMode();
+    void ChangeSkyColor(int idx);
+    Color32 GetCurSkyColor() const;
+    RoutineRunner::Step VerifyBoard();
+    void ReNewTest();
+
+    // ---- saving -----------------------------------------------------------
+    void SaveGameData();
+    void LoadGameData();
+    std::string SaveFilePath() const;
+
+    // ---- board screen -----------------------------------------------------
+    void OnGamePause();
+    void OnGameResume(bool renew = false);
+    void OnSwitchSoundPlay(bool isp);
+    void OnSwitchMusicPlay(bool isp);
+    void OnPlayFocusOnGridSnd(const Vec3& pos, float volum);
+    void TableMoveRight();
+    void TableMoveLeft();
+    void TableReturnToSrcPos(bool renew = false);
+    void TableMoveUp();
+    void TableMoveUpDir();
+    void TableMoveDown();
+    void PanelPauseShow();
+    void PanelPauseHide();
+    void DelRandomBtnMoveRight();
+    void DelRandomMoveReturn();
+    void DelRandomBtnMoveRightDir();
+    void ShowHelpBtn(bool isshow);
+    void OnTableMoveRightEnd() {}
+    void OnTableMoveLeftEnd() {}
+    void OnTableReturnToSrcPosEnd(bool /*renew*/) {}
+    void OnTableMoveUpEnd();
+    void OnTableMoveDownEnd();
+    void ShowHelpBtnEnd(bool isshow);
+    void OnPanelPauseMoveUpdate(float x);
+    void OnDelRandomMoveUpdate(float x);
+
+    // ---- sounds -----------------------------------------------------------
+    void PlaySnd(const ClipRef& src, const Vec3& pos, float delay, float volum);
+    void PlaySnd(const ClipRef& src, const Vec3& pos, float delay, float volum, float time);
+    void PlayBlockGoSndEx();
+
+private:
+    void Init();
+    // selection and moves
+    void ReadPointer();
+    // Resets every cell's search scratch and searches from `from` to `to`.
+    void SearchPath(BlockGrid* from, BlockGrid* to);
+    void CheckPath(BlockGrid* fgrid, BlockGrid* tgrid, const std::vector<BlockGrid*>* fgrids,
+                   int deep);
+    void OnMoveEnd(BlockGrid* grid, Block* blk);
+    void OnElasticEnd(BlockGrid* grid, Block* blk);
+    void TimerCallCanClick() { SetClickEnable(true); }
+    void ReleaseGridTouch() { touchLastGrid = nullptr; }
+    // merging
+    void OnDoMoveEnd(BlockGrid* grid);
+    void TryDel(BlockGrid* core, BlockGrid* grid, std::vector<BlockGrid*>& samebs,
+                const std::vector<Vec3>* poslist);
+    bool CheckSameBlock(BlockGrid* grid, bool isCore);
+    // Flies the group into `core`; after the last arrival the next search
+    // starts at the core (`nextAtCore`) or over the whole board.
+    void StartMerge(BlockGrid* core, const std::vector<BlockGrid*>& samebs, bool nextAtCore);
+    void OnMergeArrival(BlockGrid* core, BlockGrid* f, int samenum, bool nextAtCore);
+    void AutoCheck(BlockGrid* from);
+    void ComboUp();
+    void ScoreUp(int v);
+    void ClearMovePaths();
+    void OnAfterDrop();
+    // exchange
+    void AdjoinBlockExchage(BlockGrid* fromgrid, BlockGrid* togrid);
+    void OnAdjoinBlockExchageEnd(BlockGrid* grid, Block* blk);
+    // new game
+    void Deal();
+    void RemoveAllBlocks();
+    void ResetBadge();
+    // board screen
+    void MoveCamera(const Vec3& target, float speed, float time, Ease ease, const ClipRef& snd,
+                    std::function<void()> done);
+    void SlideX(GameObject* obj, GameObject* marker, void (Board::*step)(float));
+    void PlayBlockGoSnd(const Vec3& pos);
+
+    int panelSlide_ = 0;   // running slide of the pause panel (tween id)
+    int delBtnSlide_ = 0;  // running slide of the removal button (tween id)
+};
+
+}  // namespace hx

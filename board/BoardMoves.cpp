@@ -1,0 +1,188 @@
+// Selection, path search and path moves; the input gate.
+#include <string>
+
+#include "board/Block.h"
+#include "board/BlockGrid.h"
+#include "board/Board.h"
+#include "runtime/Camera.h"
+#include "runtime/Physics.h"
+#include "runtime/Scene.h"
+#include "skills/EnegyBar.h"
+
+namespace hx {
+namespace {
+
+BlockGrid* CellUnderPointer(Scene& s) {
+    Camera* cam = s.MainCamera();
+    if (cam == nullptr) return nullptr;
+    Vec3 w = cam->ScreenToWorld(s.Input().pointer);
+    Collider2D* hit = s.Physics().OverlapPoint({w.x, w.y});
+    if (hit == nullptr || hit->gameObject().tag != "Grid") return nullptr;
+    return hit->gameObject().GetComponent<BlockGrid>();
+}
+
+bool Shown(const GameObject* o) { return o != nullptr && o->ActiveInHierarchy(); }
+
+}  // namespace
+
+void Board::Update(float) { ReadPointer(); }
+
+void Board::ReadPointer() {
+    if (gamePauseImm || (btnPause != nullptr && !Shown(btnPause)) || Shown(SelBoard)) return;
+    Scene& s = scene();
+    const InputState& in = s.Input();
+    if (in.pointerUp) {
+        // A release while the gate is closed does nothing at all.
+        if (!canClick) return;
+        if (BlockGrid* g = CellUnderPointer(s)) OnBlockHit(g);
+        return;
+    }
+    if (!in.pointerHeld) return;
+    BlockGrid* g = CellUnderPointer(s);
+    if (g == nullptr || &g->gameObject() == touchLastGrid) return;
+    touchLastGrid = &g->gameObject();
+    g->OnClick();
+    PlaySnd(gridTouch, g->Position(), 0.0f, sndVolume);
+    s.Timers().Cancel(gameObject().Id(), "ReleaseGridTouch");
+    s.Timers().Invoke(gameObject().Id(), "ReleaseGridTouch", touchGridInterval,
+                      [this] { ReleaseGridTouch(); });
+}
+
+void Board::OnBlockHit(BlockGrid* grid) {
+    if (!canClick || grid == nullptr) return;
+    if (grid->block != nullptr) {
+        PlaySnd(blockClick, grid->Position(), 0.0f, sndVolume);
+        if (grid == fromGrid) {
+            fromGrid = nullptr;
+            SetFocusOnGrid(nullptr);
+            return;
+        }
+        if (fromGrid != nullptr && fromGrid->block != nullptr && score >= AdjoinBlkExchgScore &&
+            fromGrid->block->blockValue != grid->block->blockValue) {
+            for (BlockGrid* n : fromGrid->adjoinBlocks) {
+                if (n == grid) {
+                    AdjoinBlockExchage(fromGrid, grid);
+                    return;
+                }
+            }
+        }
+        fromGrid = grid;
+        SetFocusOnGrid(grid);
+        return;
+    }
+    if (fromGrid == nullptr) {
+        PlaySnd(pathCango, grid->Position(), 0.0f, sndVolume);
+        grid->OnClick();
+        return;
+    }
+    SearchPath(fromGrid, grid);
+    if (grid->pathGrid.size() < 2) {
+        grid->GridClickEffect(false);
+        PlaySnd(pathDeny, grid->Position(), 0.0f, sndVolume);
+        return;
+    }
+    grid->OnClick();
+    PlaySnd(pathCango, grid->Position(), 0.0f, sndVolume);
+    SetFocusOnGrid(nullptr);
+
+    Block* blk = fromGrid->block;
+    fromGrid->block = nullptr;
+    canClick = false;
+    comboNum = 0;
+    blk->SetTrail(true);
+    if (grid->pathGrid.size() == 2) {
+        OnMoveEnd(grid, blk);
+        return;
+    }
+    TweenDesc d;
+    d.kind = TweenKind::MovePath;
+    for (std::size_t k = 0; k + 1 < grid->pathGrid.size(); ++k) d.path.push_back(grid->pathGrid[k]->Position());
+    d.speed = 30.0f;
+    d.ease = Ease::Linear;
+    d.callbackTarget = gameObject().Id();
+    d.onComplete = [this, grid, blk] { OnMoveEnd(grid, blk); };
+    blk->gameObject().localScale = Vec3::One();
+    if (blk->blockCollider != nullptr) blk->blockCollider->enabled = true;
+    scene().Tweens().Start(blk->gameObject(), std::move(d));
+    PlaySnd(blockMove, blk->gameObject().Position(), 0.0f, sndVolume);
+}
+
+void Board::SearchPath(BlockGrid* from, BlockGrid* to) {
+    const int cells = static_cast<int>(blockGrids.size());
+    for (BlockGrid* g : blockGrids) {
+        g->pathGrid.clear();
+        g->pathdeep = cells;
+    }
+    CheckPath(from, to, nullptr, 0);
+}
+
+std::vector<BlockGrid*> Board::PathBetween(int from, int to) {
+    const int n = static_cast<int>(blockGrids.size());
+    if (from < 0 || from >= n || to < 0 || to >= n) return {};
+    BlockGrid* f = blockGrids[static_cast<std::size_t>(from)];
+    BlockGrid* t = blockGrids[static_cast<std::size_t>(to)];
+    SearchPath(f, t);
+    return t->pathGrid;
+}
+
+// Depth-first with depth relaxation: a cell is entered again only along a
+// strictly shorter path. The neighbour order decides between equal paths, so
+// this must stay exactly this recursion.
+void Board::CheckPath(BlockGrid* fgrid, BlockGrid* tgrid, const std::vector<BlockGrid*>* fgrids,
+                      int deep) {
+    if (deep >= fgrid->pathdeep) return;
+    fgrid->pathGrid.clear();
+    if (fgrids != nullptr) fgrid->pathGrid.insert(fgrid->pathGrid.end(), fgrids->begin(), fgrids->end());
+    fgrid->pathGrid.push_back(fgrid);
+    fgrid->pathdeep = deep;
+    if (fgrid == tgrid) return;
+    for (BlockGrid* n : fgrid->adjoinBlocks) {
+        if (n->block == nullptr) CheckPath(n, tgrid, &fgrid->pathGrid, deep + 1);
+    }
+}
+
+void Board::OnMoveEnd(BlockGrid* grid, Block* blk) {
+    SetGridBlock(grid, blk);
+    fromGrid = grid;
+    TweenDesc d;
+    d.kind = TweenKind::MoveTo;
+    d.target = grid->Position();
+    d.speed = 1.3f;
+    d.ease = Ease::OutElastic;
+    d.callbackTarget = gameObject().Id();
+    d.onComplete = [this, grid, blk] { OnElasticEnd(grid, blk); };
+    scene().Tweens().Start(blk->gameObject(), std::move(d));
+    comboNum = 0;
+    OnDoMoveEnd(grid);
+}
+
+void Board::OnElasticEnd(BlockGrid*, Block* blk) {
+    if (blk->blockCollider != nullptr) blk->blockCollider->enabled = false;
+    blk->gameObject().localScale = Vec3::One();
+    blk->SetTrail(false);
+}
+
+void Board::SetGridBlock(BlockGrid* grid, Block* blk) {
+    grid->block = blk;
+    if (blk != nullptr) blk->gameObject().SetParent(&grid->gameObject(), true);
+}
+
+void Board::SetFocusOnGrid(BlockGrid* grid) {
+    for (BlockGrid* g : blockGrids) {
+        g->SetFocusOnGrid(false);
+        g->gameObject().localScale = Vec3::One();
+    }
+    if (grid != nullptr) grid->SetFocusOnGrid(true);
+}
+
+void Board::SetClickEnable(bool can) {
+    canClick = can;
+    if (can) {
+        if (comboNum >= 2 && enegyBar != nullptr) enegyBar->ProgressShow(1 - comboNum, true);
+        bool released = enegyBar != nullptr && enegyBar->EnegySkillRelease();
+        if (!released) SaveGameData();
+    }
+    comboNum = 0;
+}
+
+}  // namespace hx

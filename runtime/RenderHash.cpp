@@ -1,0 +1,91 @@
+#include "runtime/RenderHash.h"
+
+#include <cstring>
+
+#include "runtime/Camera.h"
+#include "runtime/Render.h"
+#include "runtime/Scene.h"
+
+namespace hx {
+namespace {
+
+struct Hasher {
+    std::uint64_t h = 1469598103934665603ull;
+    void Bytes(const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) {
+            h ^= b[i];
+            h *= 1099511628211ull;
+        }
+    }
+    void F(float v) { Bytes(&v, sizeof v); }
+    void U(std::uint64_t v) { Bytes(&v, sizeof v); }
+    void V(const Vec3& v) {
+        F(v.x);
+        F(v.y);
+        F(v.z);
+    }
+    void C(const Color& c) {
+        F(c.r);
+        F(c.g);
+        F(c.b);
+        F(c.a);
+    }
+    void S(const std::string& s) {
+        U(s.size());
+        Bytes(s.data(), s.size());
+    }
+};
+
+}  // namespace
+
+std::uint64_t RenderStateHash(const Scene& scene) {
+    Hasher h;
+    if (Camera* cam = scene.MainCamera()) {
+        h.V(cam->gameObject().Position());
+        h.F(cam->orthographicSize);
+        h.C(cam->backgroundColor);
+    }
+    scene.ForEachObject([&h](GameObject& o) {
+        if (!o.ActiveInHierarchy()) return;
+        bool drawn = false;
+        for (const auto& c : o.Components()) {
+            if (!c->enabled) continue;
+            if (auto* sr = dynamic_cast<const SpriteRenderer*>(c.get())) {
+                h.U(sr->sprite ? sr->sprite->serial : 0);
+                h.C(sr->color);
+                h.U(static_cast<std::uint64_t>(sr->sorting.order));
+                drawn = true;
+            } else if (auto* t = dynamic_cast<const TextRenderer*>(c.get())) {
+                h.S(t->text);
+                h.C(t->color);
+                drawn = true;
+            } else if (auto* im = dynamic_cast<const Image*>(c.get())) {
+                h.F(im->fillAmount);
+                h.C(im->color);
+                drawn = true;
+            } else if (auto* ps = dynamic_cast<const ParticleSystem*>(c.get())) {
+                h.U(ps->Particles().size());
+                for (const auto& p : ps->Particles()) {
+                    h.V(p.pos);
+                    h.F(p.age);
+                }
+            } else if (auto* tr = dynamic_cast<const TrailRenderer*>(c.get())) {
+                h.U(tr->Points().size());
+                if (!tr->Points().empty()) h.V(tr->Points().back().pos);
+            } else if (auto* ln = dynamic_cast<const LineRenderer*>(c.get())) {
+                h.V(ln->points[0]);
+                h.V(ln->points[1]);
+                drawn = true;
+            }
+        }
+        if (drawn) {
+            h.V(o.Position());
+            h.V(o.LossyScale());
+            h.V(o.localEuler);
+        }
+    });
+    return h.h;
+}
+
+}  // namespace hx

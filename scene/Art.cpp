@@ -1,0 +1,269 @@
+#include "scene/Art.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace hx::art {
+namespace {
+
+constexpr float kPpu = 100.0f;
+
+// Coverage of a signed distance (pixels, negative inside) with one pixel of
+// antialiasing.
+float Cover(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
+
+// Signed distance to a flat-topped regular hexagon of circumradius r
+// (scaled vertically by `squash`).
+float HexDist(float x, float y, float r, float squash) {
+    y /= squash;
+    const float k = 0.8660254f;  // sqrt(3)/2
+    x = std::fabs(x);
+    y = std::fabs(y);
+    // Flat top/bottom: the apothem along y is r*k; vertices at (+-r, 0).
+    float d1 = y - r * k;
+    float d2 = (x * k + y * 0.5f) - r * k;
+    return std::max(d1, d2) * squash;
+}
+
+float RoundRectDist(float x, float y, float hw, float hh, float rad) {
+    float qx = std::fabs(x) - (hw - rad);
+    float qy = std::fabs(y) - (hh - rad);
+    float ox = std::max(qx, 0.0f);
+    float oy = std::max(qy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - rad;
+}
+
+struct Canvas {
+    int w, h;
+    std::vector<float> px;  // premultiplied rgba
+    Canvas(int w_, int h_) : w(w_), h(h_), px(static_cast<std::size_t>(w_ * h_ * 4), 0.0f) {}
+
+    // Paints `shade(x, y) -> (grey or colour, alpha)` over the canvas; x, y
+    // from the centre, y up.
+    void Paint(const std::function<void(float x, float y, float rgba[4])>& shade) {
+        for (int j = 0; j < h; ++j) {
+            for (int i = 0; i < w; ++i) {
+                float x = static_cast<float>(i) + 0.5f - static_cast<float>(w) * 0.5f;
+                float y = static_cast<float>(h) * 0.5f - (static_cast<float>(j) + 0.5f);
+                float c[4] = {0, 0, 0, 0};
+                shade(x, y, c);
+                float a = std::clamp(c[3], 0.0f, 1.0f);
+                float* d = &px[static_cast<std::size_t>((j * w + i) * 4)];
+                for (int k = 0; k < 3; ++k) d[k] = c[k] * a + d[k] * (1.0f - a);
+                d[3] = a + d[3] * (1.0f - a);
+            }
+        }
+    }
+
+    SpriteRef Finish(const std::string& name) const {
+        Sprite s;
+        s.name = name;
+        s.width = w;
+        s.height = h;
+        s.pixelsPerUnit = kPpu;
+        s.rgba.resize(px.size());
+        for (std::size_t p = 0; p < px.size(); p += 4) {
+            float a = px[p + 3];
+            for (int k = 0; k < 3; ++k) {
+                float v = a > 0.0f ? px[p + static_cast<std::size_t>(k)] / a : 0.0f;
+                s.rgba[p + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+            }
+            s.rgba[p + 3] = static_cast<std::uint8_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255.0f));
+        }
+        return MakeSprite(std::move(s));
+    }
+};
+
+void Set(float c[4], float v, float a) {
+    c[0] = c[1] = c[2] = v;
+    c[3] = a;
+}
+
+}  // namespace
+
+SpriteRef HexCell(int w, int h) {
+    Canvas cv(w, h);
+    const float r = static_cast<float>(w) * 0.5f - 2.0f;
+    const float squash = (static_cast<float>(h) - 4.0f) / (2.0f * r * 0.8660254f);
+    cv.Paint([&](float x, float y, float c[4]) {
+        float d = HexDist(x, y, r, squash);
+        float cover = Cover(d);
+        if (cover <= 0.0f) return;
+        // Inset surface: darker top rim, lighter bottom rim (a shallow well).
+        float depth = std::clamp(-d / (r * 0.16f), 0.0f, 1.0f);
+        float rim = 1.0f - depth;
+        float light = 0.80f + 0.10f * (y / r);
+        float v = light - rim * 0.18f * (y > 0 ? 1.0f : -0.6f);
+        Set(c, std::clamp(v, 0.0f, 1.0f), cover);
+    });
+    return cv.Finish("cell");
+}
+
+SpriteRef HexBlock(int w, int h) {
+    Canvas cv(w, h);
+    const float r = static_cast<float>(w) * 0.5f - 3.0f;
+    const float squash = (static_cast<float>(h) - 6.0f) / (2.0f * r * 0.8660254f);
+    cv.Paint([&](float x, float y, float c[4]) {
+        // Soft drop shadow below the piece.
+        float ds = HexDist(x, y + 4.0f, r, squash);
+        float shadow = std::clamp(0.5f - ds / 5.0f, 0.0f, 1.0f) * 0.35f;
+        float d = HexDist(x, y, r, squash);
+        float cover = Cover(d);
+        if (cover <= 0.0f) {
+            c[0] = c[1] = c[2] = 0.0f;
+            c[3] = shadow;
+            return;
+        }
+        float edge = std::clamp(-d / (r * 0.14f), 0.0f, 1.0f);
+        float v = 0.86f + 0.10f * (y / r);      // light from above
+        v -= (1.0f - edge) * 0.22f * (y < 0 ? 1.0f : 0.3f);
+        float gloss = std::clamp(1.0f - std::hypot(x / (r * 0.7f), (y - r * 0.45f) / (r * 0.32f)), 0.0f, 1.0f);
+        v = v + gloss * 0.14f;
+        Set(c, std::clamp(v, 0.0f, 1.0f), std::max(cover, shadow));
+    });
+    return cv.Finish("block");
+}
+
+SpriteRef HexRing(int w, int h) {
+    Canvas cv(w, h);
+    const float r = static_cast<float>(w) * 0.5f - 3.0f;
+    const float squash = (static_cast<float>(h) - 6.0f) / (2.0f * r * 0.8660254f);
+    cv.Paint([&](float x, float y, float c[4]) {
+        float d = std::fabs(HexDist(x, y, r - 4.0f, squash));
+        float a = std::clamp(1.0f - d / 6.0f, 0.0f, 1.0f);
+        Set(c, 1.0f, a * a);
+    });
+    return cv.Finish("ring");
+}
+
+SpriteRef Dot(int size) {
+    Canvas cv(size, size);
+    float r = static_cast<float>(size) * 0.5f;
+    cv.Paint([&](float x, float y, float c[4]) {
+        float d = std::hypot(x, y) / r;
+        float a = std::clamp(1.0f - d, 0.0f, 1.0f);
+        Set(c, 1.0f, a * a * (3.0f - 2.0f * a));
+    });
+    return cv.Finish("dot");
+}
+
+SpriteRef Panel(int w, int h, int radius) {
+    Canvas cv(w, h);
+    float hw = static_cast<float>(w) * 0.5f - 2.0f;
+    float hh = static_cast<float>(h) * 0.5f - 2.0f;
+    cv.Paint([&](float x, float y, float c[4]) {
+        float d = RoundRectDist(x, y, hw, hh, static_cast<float>(radius));
+        float cover = Cover(d);
+        if (cover <= 0.0f) return;
+        float border = std::clamp(1.0f - std::fabs(d + 3.0f) / 2.5f, 0.0f, 1.0f);
+        float v = 0.92f + 0.06f * (y / hh);
+        v = v * (1.0f - border) + 1.0f * border;
+        Set(c, v, cover);
+    });
+    return cv.Finish("panel");
+}
+
+SpriteRef RoundButton(int size) {
+    Canvas cv(size, size);
+    float r = static_cast<float>(size) * 0.5f - 3.0f;
+    cv.Paint([&](float x, float y, float c[4]) {
+        float ds = std::hypot(x, y + 3.0f) - r;
+        float shadow = std::clamp(0.5f - ds / 4.0f, 0.0f, 1.0f) * 0.3f;
+        float d = std::hypot(x, y) - r;
+        float cover = Cover(d);
+        float v = 0.9f + 0.1f * (y / r) - std::clamp((d + r * 0.15f) / (r * 0.15f), 0.0f, 1.0f) * 0.15f;
+        if (cover <= 0.0f) {
+            c[3] = shadow;
+            return;
+        }
+        Set(c, std::clamp(v, 0.0f, 1.0f), std::max(cover, shadow));
+    });
+    return cv.Finish("button");
+}
+
+SpriteRef Icon(const std::string& name, int size) {
+    Canvas cv(size, size);
+    const float s = static_cast<float>(size) / 100.0f;  // icons drawn on a 100-unit grid
+    cv.Paint([&](float x, float y, float c[4]) {
+        float ux = x / s;
+        float uy = y / s;
+        float d = 1e9f;
+        auto box = [&](float cx, float cy, float hw, float hh, float rr) {
+            d = std::min(d, RoundRectDist(ux - cx, uy - cy, hw, hh, rr));
+        };
+        auto tri = [&](float ax, float ay, float bx, float by, float cx, float cy) {
+            // Signed distance to a triangle (approximate: max of edge distances).
+            auto edge = [&](float px0, float py0, float px1, float py1) {
+                float ex = px1 - px0, ey = py1 - py0;
+                float len = std::hypot(ex, ey);
+                return ((ux - px0) * ey - (uy - py0) * ex) / len;
+            };
+            float e = std::max({edge(ax, ay, bx, by), edge(bx, by, cx, cy), edge(cx, cy, ax, ay)});
+            d = std::min(d, e);
+        };
+        auto ring = [&](float cx, float cy, float rad, float width) {
+            d = std::min(d, std::fabs(std::hypot(ux - cx, uy - cy) - rad) - width);
+        };
+        if (name == "pause") {
+            box(-13, 0, 8, 26, 3);
+            box(13, 0, 8, 26, 3);
+        } else if (name == "play") {
+            tri(-16, 26, 26, 0, -16, -26);
+        } else if (name == "sound" || name == "mute") {
+            box(-22, 0, 9, 11, 2);
+            tri(-20, 11, 2, 28, 2, -28);
+            if (name == "sound") {
+                float a = std::atan2(uy, ux - 4);
+                if (std::fabs(a) < 0.8f) {
+                    d = std::min(d, std::fabs(std::hypot(ux - 4, uy) - 18) - 3.5f);
+                    d = std::min(d, std::fabs(std::hypot(ux - 4, uy) - 30) - 3.5f);
+                }
+            } else {
+                float l1 = std::fabs((ux - 22) + (uy)) / 1.4142f - 4;
+                float l2 = std::fabs((ux - 22) - (uy)) / 1.4142f - 4;
+                if (std::fabs(ux - 22) < 14 && std::fabs(uy) < 14) d = std::min({d, l1, l2});
+            }
+        } else if (name == "music" || name == "nomusic") {
+            box(-10, -22, 11, 8, 7);
+            box(18, -16, 11, 8, 7);
+            box(-1, 4, 3, 26, 1);
+            box(27, 10, 3, 26, 1);
+            box(13, 28, 17, 5, 2);
+            if (name == "nomusic") {
+                float l = std::fabs(ux + uy) / 1.4142f - 4;
+                if (std::fabs(ux) < 36 && std::fabs(uy) < 36) d = std::min(d, l);
+            }
+        } else if (name == "renew") {
+            float a = std::atan2(uy, ux);
+            if (a > -2.3f) ring(0, 0, 24, 5);
+            tri(-34, -2, -10, -2, -22, -22);
+        }
+        Set(c, 1.0f, Cover(d * s));
+    });
+    return cv.Finish("icon-" + name);
+}
+
+SpriteRef Shard(int size) {
+    Canvas cv(size, size);
+    float r = static_cast<float>(size) * 0.5f - 1.0f;
+    cv.Paint([&](float x, float y, float c[4]) {
+        float d = std::max({-y - r * 0.5f, (x * 0.866f + y * 0.5f) - r * 0.5f, (-x * 0.866f + y * 0.5f) - r * 0.5f});
+        Set(c, 1.0f, Cover(d));
+    });
+    return cv.Finish("shard");
+}
+
+SpriteRef Text(const std::string& name, const std::string& text, float height) {
+    Sprite s;
+    s.name = name;
+    s.text = text;
+    s.textHeight = height;
+    s.pixelsPerUnit = kPpu;
+    // A nominal box for bounds: glyphs are about 0.6 of the height wide.
+    s.width = static_cast<int>(std::lround(height * kPpu * 0.62f * static_cast<float>(text.size())));
+    s.height = static_cast<int>(std::lround(height * kPpu));
+    return MakeSprite(std::move(s));
+}
+
+}  // namespace hx::art

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "runtime/Render.h"
+
+namespace hx::art {
+
+// Pictures made in code. Shapes are drawn light on transparent so that a
+// sprite renderer's tint gives them their colour; sizes are in pixels at
+// 100 pixels per world unit unless the function says otherwise.
+
+// A flat-topped hexagon cell with a soft bevel, `w` x `h` pixels.
+SpriteRef HexCell(int w, int h);
+// A block: a raised hexagon with a glossy top, `w` x `h` pixels.
+SpriteRef HexBlock(int w, int h);
+// The glowing ring around a focused cell.
+SpriteRef HexRing(int w, int h);
+// A soft round dot (particles, sparks).
+SpriteRef Dot(int size);
+// A rounded rectangle panel with a light border.
+SpriteRef Panel(int w, int h, int radius);
+// A round button face.
+SpriteRef RoundButton(int size);
+// Icons drawn white: "pause", "play", "sound", "mute", "music", "nomusic", "renew".
+SpriteRef Icon(const std::string& name, int size);
+// A fly-off shard (a small triangle).
+SpriteRef Shard(int size);
+// A text sprite: drawn by the front end with the game's bold font.
+SpriteRef Text(const std::string& name, const std::string& text, float height);
+
+}  // namespace hx::art

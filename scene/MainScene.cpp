@@ -1,0 +1,474 @@
+#include "scene/MainScene.h"
+
+#include <cmath>
+#include <string>
+
+#include "board/Block.h"
+#include "board/BlockBuffer.h"
+#include "board/BlockGrid.h"
+#include "board/Board.h"
+#include "runtime/Camera.h"
+#include "runtime/Physics.h"
+#include "runtime/Render.h"
+#include "scene/Art.h"
+#include "scene/Palette.h"
+#include "scene/Sounds.h"
+#include "skills/BadgeExchg.h"
+#include "skills/BtnRandDel.h"
+#include "skills/ElectricPole.h"
+#include "skills/EnegyBar.h"
+#include "skills/GameController.h"
+#include "view/BlockGo.h"
+#include "view/DmgTxt.h"
+#include "view/FixedWidthCamera.h"
+#include "view/SoundPlayer.h"
+
+namespace hx {
+namespace {
+
+// Draw layers of the screen, back to front.
+enum Layer { kBoard = 0, kHud = 2, kMask = 3, kPanel = 4, kFloat = 5, kCard = 6 };
+
+constexpr int kNumberSprites = 31;  // values 0 .. 30
+
+struct Art {
+    SpriteRef cell, block, ring, dot, panel, button, shard, white;
+    SpriteRef pause, play, sound, mute, music, nomusic, renew;
+    std::vector<SpriteRef> numbers;
+};
+
+const Art& GetArt() {
+    static const Art art = [] {
+        Art a;
+        a.cell = art::HexCell(200, 175);
+        a.block = art::HexBlock(176, 154);
+        a.ring = art::HexRing(200, 175);
+        a.dot = art::Dot(32);
+        a.panel = art::Panel(460, 760, 36);
+        a.button = art::RoundButton(120);
+        a.shard = art::Shard(40);
+        a.white = art::Panel(64, 64, 4);
+        a.pause = art::Icon("pause", 80);
+        a.play = art::Icon("play", 80);
+        a.sound = art::Icon("sound", 80);
+        a.mute = art::Icon("mute", 80);
+        a.music = art::Icon("music", 80);
+        a.nomusic = art::Icon("nomusic", 80);
+        a.renew = art::Icon("renew", 80);
+        for (int k = 0; k < kNumberSprites; ++k) {
+            a.numbers.push_back(art::Text("num" + std::to_string(k), std::to_string(k), 0.78f));
+        }
+        return a;
+    }();
+    return art;
+}
+
+ClipRef Clip(const char* name) { return sounds::Get(name); }
+
+SpriteRenderer& AddSprite(GameObject& o, const SpriteRef& s, Sorting sort, Color c = {}) {
+    auto& sr = o.AddComponent<SpriteRenderer>();
+    sr.sprite = s;
+    sr.sorting = sort;
+    sr.color = c;
+    return sr;
+}
+
+TextRenderer& AddText(GameObject& o, const std::string& text, float height, Sorting sort,
+                      Color c = {1, 1, 1, 1}, TextAlign align = TextAlign::Center) {
+    auto& t = o.AddComponent<TextRenderer>();
+    t.text = text;
+    t.height = height;
+    t.sorting = sort;
+    t.color = c;
+    t.align = align;
+    return t;
+}
+
+GameObject& Child(Scene& s, GameObject* parent, const std::string& name, Vec3 pos) {
+    GameObject& o = s.CreateObject(name, parent);
+    o.SetPosition(pos);
+    return o;
+}
+
+// A round button with an icon, calling `fn` when pressed.
+GameObject& IconButton(Scene& s, GameObject* parent, const std::string& name, Vec3 pos,
+                       const SpriteRef& icon, Color face, Sorting sort, std::function<void()> fn,
+                       float scale = 0.9f) {
+    const Art& a = GetArt();
+    GameObject& o = Child(s, parent, name, pos);
+    o.localScale = {scale, scale, 1.0f};
+    AddSprite(o, a.button, sort, face);
+    GameObject& ic = s.CreateObject(name + "Icon", &o);
+    ic.localPosition = {0.0f, 0.0f, 0.0f};
+    AddSprite(ic, icon, {sort.layer, sort.order + 1}, Color::From(palette::kIconInk));
+    auto& b = o.AddComponent<Button>();
+    b.size = {1.2f, 1.2f};
+    b.sorting = sort;
+    b.onClick.push_back(std::move(fn));
+    return o;
+}
+
+// Cells: the touch pulse on "OnClick" and, while "isFocusOn", a loop whose
+// every round raises "OnRoundFlash" and pulses the focus ring.
+Animator::Controller CellAnimation(SpriteRenderer* ring) {
+    struct State {
+        float pulse = -1.0f;
+        float round = 0.0f;
+    };
+    return [st = State{}, ring](Animator& a, float dt) mutable {
+        constexpr float kPulse = 0.22f;
+        constexpr float kRound = 0.4f;
+        GameObject& o = a.gameObject();
+        if (a.ConsumeTrigger("OnClick")) st.pulse = 0.0f;
+        if (st.pulse >= 0.0f) {
+            st.pulse += dt;
+            float u = std::min(st.pulse / kPulse, 1.0f);
+            float k = 1.0f - 0.1f * std::sin(3.14159265f * u);
+            o.localScale = {k, k, 1.0f};
+            if (u >= 1.0f) st.pulse = -1.0f;
+        }
+        if (a.GetBool("isFocusOn")) {
+            st.round += dt;
+            while (st.round >= kRound) {
+                st.round -= kRound;
+                a.FireEvent("OnRoundFlash");
+            }
+            if (ring != nullptr) {
+                ring->enabled = true;
+                ring->color.a = 0.55f + 0.45f * std::cos(6.2831853f * st.round / kRound);
+            }
+        } else {
+            st.round = 0.0f;
+            if (ring != nullptr) ring->enabled = false;
+        }
+    };
+}
+
+Template CellTemplate() {
+    return {"Grid", [](GameObject& o) {
+                const Art& a = GetArt();
+                Scene& s = o.scene();
+                o.tag = "Grid";
+                AddSprite(o, a.cell, {kBoard, -3}, Color::From(palette::kCellDefault));
+                auto& col = o.AddComponent<Collider2D>();
+                col.shape = Collider2D::Shape::Polygon;
+                for (int k = 0; k < 6; ++k) {
+                    float ang = 1.0471976f * static_cast<float>(k);
+                    col.polygon.push_back({std::cos(ang) * 1.0f, std::sin(ang) * 0.875f});
+                }
+                GameObject& ringObj = s.CreateObject("Focus", &o);
+                auto& ring = AddSprite(ringObj, a.ring, {kBoard, -2}, Color::From(palette::kFocus));
+                ring.enabled = false;
+                auto& anim = o.AddComponent<Animator>();
+                anim.controller = CellAnimation(&ring);
+                GameObject& fx = s.CreateObject("Effect", &o);
+                auto& ps = fx.AddComponent<ParticleSystem>();
+                ps.sorting = {kBoard, 20};
+                auto& grid = o.AddComponent<BlockGrid>();
+                grid.ColorDefault = palette::kCellDefault;
+                grid.ColorOnlyColor = palette::kCellOnlyColor;
+                grid.effect = &ps;
+            }};
+}
+
+Template BlockTemplate() {
+    return {"Block", [](GameObject& o) {
+                const Art& a = GetArt();
+                Scene& s = o.scene();
+                AddSprite(o, a.block, {kBoard, 1});
+                GameObject& num = s.CreateObject("Number", &o);
+                num.localPosition = {0.0f, 0.03f, 0.0f};
+                auto& nr = AddSprite(num, nullptr, {kBoard, 2}, Color::From(palette::kNumberInk));
+                auto& col = o.AddComponent<Collider2D>();
+                col.radius = 0.45f;
+                col.isTrigger = true;
+                col.enabled = false;
+                auto& trail = o.AddComponent<TrailRenderer>();
+                trail.width = 0.9f;
+                trail.time = 0.18f;
+                trail.startColor = {1, 1, 1, 0.35f};
+                trail.sorting = {kBoard, 0};
+                GameObject& fx = s.CreateObject("Effect", &o);
+                auto& ps = fx.AddComponent<ParticleSystem>();
+                ps.sorting = {kBoard, 21};
+                auto& b = o.AddComponent<Block>();
+                b.srNumber = &nr;
+                b.effect = &ps;
+                b.trail = &trail;
+                b.OnlyNumberModeColor = palette::kOnlyNumberBlock;
+            }};
+}
+
+Template SoundTemplate() {
+    return {"SoundPlayer", [](GameObject& o) {
+                o.AddComponent<AudioSource>();
+                o.AddComponent<hx::SoundPlayer>();
+            }};
+}
+
+Template BlockGoTemplate() {
+    return {"BlockGo", [](GameObject& o) {
+                const Art& a = GetArt();
+                Scene& s = o.scene();
+                auto& go = o.AddComponent<BlockGo>();
+                for (int k = 0; k < 6; ++k) {
+                    GameObject& piece = s.CreateObject("Piece" + std::to_string(k), &o);
+                    float ang = 1.0471976f * static_cast<float>(k) + 0.5235988f;
+                    piece.localPosition = {std::cos(ang) * 0.45f, std::sin(ang) * 0.4f, 0.0f};
+                    piece.localEuler = {0.0f, 0.0f, 60.0f * static_cast<float>(k)};
+                    AddSprite(piece, a.shard, {kBoard, 12}, Color::From(palette::kShardLight));
+                    auto& tr = piece.AddComponent<TrailRenderer>();
+                    tr.emitting = true;
+                    tr.width = 0.25f;
+                    tr.time = 0.3f;
+                    tr.startColor = Color::From(palette::kShardLight);
+                    go.singleParts.push_back(&piece);
+                    go.singlePartsRender.push_back(&tr);
+                }
+            }};
+}
+
+// Plays the music once the game has been loaded, when its switch is on.
+class MusicStart : public Component {
+public:
+    Board* board = nullptr;
+    void Start() override {
+        auto* src = gameObject().GetComponent<AudioSource>();
+        if (src != nullptr && board != nullptr && board->isMusicPlay) src->Play();
+    }
+};
+
+}  // namespace
+
+MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
+    const Art& art = GetArt();
+    MainSceneRefs refs;
+    s.Assets().AddSheet("BlkNumbers_Effect", art.numbers);
+    for (const auto& c : sounds::All()) s.Assets().AddClip(c);
+
+    // Camera.
+    GameObject& camObj = s.CreateObject("Main Camera");
+    camObj.localPosition = {0.0f, 0.0f, -10.0f};
+    auto& cam = camObj.AddComponent<Camera>();
+    cam.backgroundColor = Color::From(palette::kSky[0]);
+    camObj.AddComponent<FixedWidthCamera>();
+    s.SetMainCamera(&cam);
+    refs.camera = &cam;
+
+    GameObject& gcObj = s.CreateObject("GameController");
+    gcObj.AddComponent<GameController>();
+
+    // The board and its collaborators. The board is made first so that its
+    // creation step runs before the others look for it.
+    GameObject& boardObj = s.CreateObject("Board");
+    auto& board = boardObj.AddComponent<Board>();
+    refs.board = &board;
+    board.hNum = options.hNum;
+    board.vNum = options.vNum;
+    board.gridSpace = 0.25f;
+    if (options.startBlockNum) board.startBlockNum = *options.startBlockNum;
+    board.nameOfSaveData = "HexriseSave";
+    board.blockColors = palette::BlockColors();
+    board.skyColors = palette::SkyColors();
+    board.gridPreb = CellTemplate();
+    board.blockPreb = BlockTemplate();
+    board.SoundPlayer = SoundTemplate();
+    board.preBlockGo = BlockGoTemplate();
+    board.numSprites = art.numbers;
+
+    GameObject& grids = Child(s, &boardObj, "GridsTrans", {0.0f, -1.1f, 0.0f});
+    board.GridsTrans = &grids;
+
+    // Sounds.
+    board.blockAppear = Clip("blockAppear");
+    board.blockClick = Clip("blockClick");
+    board.blockMove = Clip("blockMove");
+    board.blockValUp = Clip("blockValUp");
+    board.blockDel = Clip("blockDel");
+    board.gridTouch = Clip("gridTouch");
+    board.dlgAppear = Clip("dlgAppear");
+    board.dlgDisappear = Clip("dlgDisappear");
+    board.btnGameOverGirl = Clip("btnGameOverGirl");
+    board.pathDeny = Clip("pathDeny");
+    board.pathCango = Clip("pathCango");
+    board.blockGo = Clip("blockGo");
+    board.enegyUp = Clip("enegyUp");
+    board.progressGo = Clip("progressGo");
+    board.addStar = Clip("addStar");
+    board.badgeExchgBtnSndIn = Clip("badgeExchgBtnSndIn");
+    board.badgeExchgBtnSndOut = Clip("badgeExchgBtnSndOut");
+    board.electricArc = Clip("electricArc");
+    board.sndFocusOnGrid = Clip("sndFocusOnGrid");
+    board.blockCombo = {Clip("blockCombo0"), Clip("blockCombo1"), Clip("blockCombo2")};
+    board.blockGos = {Clip("blockGo0"), Clip("blockGo1"), Clip("blockGo2")};
+
+    // Preview row, above the board.
+    GameObject& bufObj = Child(s, nullptr, "BlockBuffer", {0.0f, 8.25f, 0.0f});
+    bufObj.localScale = {0.72f, 0.72f, 1.0f};
+    GameObject& prePos = Child(s, &bufObj, "PrePos", {0.0f, 8.25f, 0.0f});
+    auto& buffer = bufObj.AddComponent<BlockBuffer>();
+    buffer.prePosTrans = &prePos;
+    buffer.blockPreb = board.blockPreb;
+    buffer.SoundPlayer = board.SoundPlayer;
+    buffer.preBlockGridsNum = {3, 4, 5};
+    buffer.blockAppear = Clip("blockAppear");
+    buffer.blockFly = Clip("blockFly");
+    buffer.blockMove = Clip("blockMove");
+    buffer.blockOnGrid = Clip("blockOnGrid");
+    board.preBlockBuffer = &buffer;
+    refs.buffer = &buffer;
+    {
+        GameObject& tray = Child(s, nullptr, "PreviewTray", {0.0f, 8.25f, 0.0f});
+        auto& sr = AddSprite(tray, art.panel, {kBoard, -4}, Color::From(palette::kTray));
+        (void)sr;
+        tray.localScale = {1.55f, 0.2f, 1.0f};
+    }
+
+    // Skills (their screens come later; for now they hold the saved counters).
+    GameObject& skills = s.CreateObject("Skills");
+    board.enegyBar = &skills.AddComponent<EnegyBar>();
+    board.btnRandDel = &skills.AddComponent<BtnRandDel>();
+    board.electricPole = &skills.AddComponent<ElectricPole>();
+    board.clsBadgeExchg = &skills.AddComponent<BadgeExchg>();
+    board.btnDelRandom = &Child(s, nullptr, "BtnDelRandom", {3.6f, -10.4f, 0.0f});
+    board.btnDelShow = &Child(s, nullptr, "BtnDelShow", {3.6f, -10.4f, 0.0f});
+    board.btnDelHide = &Child(s, nullptr, "BtnDelHide", {7.5f, -10.4f, 0.0f});
+    board.helpBtnPanel = &Child(s, nullptr, "HelpBtnPanel", {-4.4f, -10.4f, 0.0f});
+    board.gameHelpBoard = &Child(s, nullptr, "HelpBoard", {0.0f, -22.0f, 0.0f});
+    board.SelBoard = &Child(s, nullptr, "SelBoard", {0.0f, 0.0f, 0.0f});
+    board.SelBoard->SetActive(false);
+
+    // Head of the screen: score, best records, pause.
+    GameObject& hud = s.CreateObject("Hud");
+    {
+        GameObject& score = Child(s, &hud, "Score", {0.0f, 10.2f, 0.0f});
+        board.curScore = &AddText(score, "0", 1.15f, {kHud, 5});
+        board.curScore->outline = Color::From(palette::kTextShadow);
+        board.curScoreAni = &score.AddComponent<Animator>();
+        board.curScoreAni->controller = [t = -1.0f](Animator& a, float dt) mutable {
+            if (a.ConsumeTrigger("OnScoreChg")) t = 0.0f;
+            if (t < 0.0f) return;
+            t += dt;
+            float u = std::min(t / 0.25f, 1.0f);
+            float k = 1.0f + 0.18f * std::sin(3.14159265f * u);
+            a.gameObject().localScale = {k, k, 1.0f};
+            if (u >= 1.0f) t = -1.0f;
+        };
+        GameObject& bestBlk = Child(s, &hud, "BestBlock", {-4.45f, 10.25f, 0.0f});
+        bestBlk.localScale = {0.5f, 0.5f, 1.0f};
+        board.bestScoreBlk = &AddSprite(bestBlk, art.block, {kHud, 3});
+        GameObject& bestVal = s.CreateObject("BestBlockValue", &bestBlk);
+        bestVal.localPosition = {0.0f, 0.03f, 0.0f};
+        board.bestScoreBlkVal = &AddSprite(bestVal, nullptr, {kHud, 4}, Color::From(palette::kNumberInk));
+        GameObject& bestCap = Child(s, &hud, "BestCaption", {-3.85f, 10.55f, 0.0f});
+        AddText(bestCap, "BEST", 0.32f, {kHud, 5}, Color::From(palette::kCaption), TextAlign::Left);
+        GameObject& best = Child(s, &hud, "BestScore", {-3.85f, 10.05f, 0.0f});
+        board.bestScoreText = &AddText(best, "0", 0.5f, {kHud, 5}, {1, 1, 1, 1}, TextAlign::Left);
+        GameObject& swapCap = Child(s, &hud, "SwapCaption", {0.0f, -9.65f, 0.0f});
+        AddText(swapCap, "swap neighbours from", 0.3f, {kHud, 5}, Color::From(palette::kCaption));
+        GameObject& swap = Child(s, &hud, "SwapScore", {0.0f, -10.1f, 0.0f});
+        board.ExchgScoreText = &AddText(swap, "", 0.4f, {kHud, 5}, Color::From(palette::kCaption));
+        GameObject& fx = Child(s, &hud, "ScoreAdd", {0.0f, 9.2f, 0.0f});
+        auto& dmg = fx.AddComponent<DmgTxt>();
+        dmg.spawnTrans = &fx;
+        board.ScoreAddSpawner = &dmg;
+    }
+    GameObject& pauseHolder = Child(s, &hud, "PausePanelBtn", {4.45f, 10.25f, 0.0f});
+    board.panelPauseBtn = &pauseHolder;
+    board.btnPause = &IconButton(s, &pauseHolder, "BtnPause", {4.45f, 10.25f, 0.0f}, art.pause,
+                                 Color::From(palette::kButton), {kHud, 6}, [&board] { board.OnGamePause(); }, 0.75f);
+
+    // Pause panel, to the left; the camera slides to uncover it.
+    GameObject& mask = Child(s, nullptr, "PanelPauseMask", {-1.7f, 0.0f, 0.0f});
+    {
+        auto& sr = AddSprite(mask, art.white, {kMask, 0}, {0.02f, 0.03f, 0.08f, 0.55f});
+        (void)sr;
+        mask.localScale = {24.0f, 60.0f, 1.0f};
+        mask.SetActive(false);
+        board.panelPauseMask = &mask;
+    }
+    board.panelPauseShow = &Child(s, nullptr, "PanelPauseShow", {-4.55f, 0.0f, 0.0f});
+    board.panelPauseHide = &Child(s, nullptr, "PanelPauseHide", {-10.5f, 0.0f, 0.0f});
+    GameObject& panel = Child(s, nullptr, "PanelPause", {-10.5f, 0.0f, 0.0f});
+    board.panelPause = &panel;
+    {
+        GameObject& bg = Child(s, &panel, "PanelBg", {-10.5f, 0.0f, 0.0f});
+        AddSprite(bg, art.panel, {kPanel, 0}, Color::From(palette::kPanel));
+        GameObject& title = Child(s, &panel, "Title", {-10.5f, 3.0f, 0.0f});
+        AddText(title, "Paused", 0.62f, {kPanel, 2}, Color::From(palette::kPanelInk));
+        const Color face = Color::From(palette::kButton);
+        board.btnResume = &IconButton(s, &panel, "BtnResume", {-11.55f, 1.6f, 0.0f}, art.play, face,
+                                      {kPanel, 2}, [&board] { board.OnGameResume(false); });
+        GameObject& resumeCap = Child(s, &panel, "ResumeCaption", {-11.55f, 0.75f, 0.0f});
+        AddText(resumeCap, "resume", 0.3f, {kPanel, 2}, Color::From(palette::kPanelInk));
+        IconButton(s, &panel, "BtnNewGame", {-9.45f, 1.6f, 0.0f}, art.renew, Color::From(palette::kButtonWarm),
+                   {kPanel, 2}, [&board] { board.OnGameResume(true); });
+        GameObject& newCap = Child(s, &panel, "NewGameCaption", {-9.45f, 0.75f, 0.0f});
+        AddText(newCap, "new game", 0.3f, {kPanel, 2}, Color::From(palette::kPanelInk));
+        board.btnSoundOff = &IconButton(s, &panel, "BtnSoundOff", {-11.55f, -0.6f, 0.0f}, art.sound, face,
+                                        {kPanel, 2}, [&board] { board.OnSwitchSoundPlay(false); });
+        board.btnSoundOn = &IconButton(s, &panel, "BtnSoundOn", {-11.55f, -0.6f, 0.0f}, art.mute,
+                                       Color::From(palette::kButtonOff), {kPanel, 2},
+                                       [&board] { board.OnSwitchSoundPlay(true); });
+        board.btnMusicOff = &IconButton(s, &panel, "BtnMusicOff", {-9.45f, -0.6f, 0.0f}, art.music, face,
+                                        {kPanel, 2}, [&board] { board.OnSwitchMusicPlay(false); });
+        board.btnMusicOn = &IconButton(s, &panel, "BtnMusicOn", {-9.45f, -0.6f, 0.0f}, art.nomusic,
+                                       Color::From(palette::kButtonOff), {kPanel, 2},
+                                       [&board] { board.OnSwitchMusicPlay(true); });
+        board.btnSoundOn->SetActive(false);
+        board.btnMusicOn->SetActive(false);
+        GameObject& modeBtn = Child(s, &panel, "BtnMode", {-10.5f, -2.4f, 0.0f});
+        AddSprite(modeBtn, art.panel, {kPanel, 1}, Color::From(palette::kButton)).sorting = {kPanel, 1};
+        modeBtn.localScale = {0.75f, 0.13f, 1.0f};
+        modeBtn.AddComponent<Button>().onClick.push_back([&board] { board.ChangeGameMode(); });
+        modeBtn.GetComponent<Button>()->size = {4.6f, 7.6f};
+        GameObject& modeCap = Child(s, &panel, "ModeCaption", {-10.5f, -2.4f, 0.0f});
+        AddText(modeCap, "display mode", 0.34f, {kPanel, 3}, Color::From(palette::kIconInk));
+        GameObject& skyBtn = Child(s, &panel, "BtnSky", {-10.5f, -3.45f, 0.0f});
+        AddSprite(skyBtn, art.panel, {kPanel, 1}, Color::From(palette::kButton));
+        skyBtn.localScale = {0.75f, 0.13f, 1.0f};
+        auto& skyB = skyBtn.AddComponent<Button>();
+        skyB.size = {4.6f, 7.6f};
+        skyB.onClick.push_back([&board] { board.ChangeSkyColor(-1); });
+        GameObject& skyCap = Child(s, &panel, "SkyCaption", {-10.7f, -3.45f, 0.0f});
+        AddText(skyCap, "sky colour", 0.34f, {kPanel, 3}, Color::From(palette::kIconInk));
+        GameObject& skyIdx = Child(s, &panel, "SkyIdx", {-9.35f, -3.45f, 0.0f});
+        board.skyColorIdx = &AddText(skyIdx, "0", 0.34f, {kPanel, 3}, Color::From(palette::kIconInk));
+    }
+
+    // Game-over card; slides in beside the board (local x 3.23 shown, 8.35 hidden).
+    GameObject& overHolder = Child(s, nullptr, "GameOverHolder", {-4.845f, 0.5f, 0.0f});
+    overHolder.localScale = {1.5f, 1.5f, 1.0f};
+    GameObject& over = s.CreateObject("BtnGameOver", &overHolder);
+    over.localPosition = {8.35f, 0.0f, 0.0f};
+    board.btnGameOver = &over;
+    {
+        GameObject& card = s.CreateObject("Card", &over);
+        card.localScale = {0.62f, 0.3f, 1.0f};
+        AddSprite(card, art.panel, {kCard, 0}, Color::From(palette::kPanel));
+        GameObject& t1 = s.CreateObject("Title", &over);
+        t1.localPosition = {0.0f, 0.35f, 0.0f};
+        AddText(t1, "Board full!", 0.42f, {kCard, 2}, Color::From(palette::kPanelInk));
+        GameObject& t2 = s.CreateObject("Again", &over);
+        t2.localPosition = {0.0f, -0.35f, 0.0f};
+        AddText(t2, "tap to play again", 0.26f, {kCard, 2}, Color::From(palette::kButtonWarm));
+        auto& b = over.AddComponent<Button>();
+        b.size = {2.9f, 2.3f};
+        b.sorting = {kCard, 0};
+        b.onClick.push_back([&board] { board.ReNew(false); });
+    }
+
+    // Music.
+    GameObject& musicObj = s.CreateObject("Music");
+    auto& music = musicObj.AddComponent<AudioSource>();
+    music.clip = Clip("music");
+    music.loop = true;
+    music.volume = 0.45f;
+    musicObj.AddComponent<MusicStart>().board = &board;
+    board.backgroundMusic = &music;
+
+    s.AwakeAll();
+    return refs;
+}
+
+}  // namespace hx

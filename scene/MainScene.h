@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+
+#include "runtime/Scene.h"
+
+namespace hx {
+
+class Board;
+class BlockBuffer;
+class Camera;
+
+struct SceneOptions {
+    int hNum = 5;
+    int vNum = 8;
+    std::optional<int> startBlockNum;  // the board's default otherwise
+};
+
+// What the built scene hands back to the app, the tests and the front end.
+struct MainSceneRefs {
+    Board* board = nullptr;
+    BlockBuffer* buffer = nullptr;
+    Camera* camera = nullptr;
+};
+
+// Builds the game's scene into `scene`: camera, board with its cell and block
+// templates, preview row, the screen around the board, sounds and art. The
+// screen size must be set before. Awake runs on everything; Start runs on the
+// first Step.
+MainSceneRefs BuildMainScene(Scene& scene, const SceneOptions& options);
+
+}  // namespace hx

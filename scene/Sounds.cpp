@@ -1,0 +1,244 @@
+#include "scene/Sounds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+namespace hx::sounds {
+namespace {
+
+constexpr int kRate = 44100;
+constexpr float kTau = 6.2831853f;
+
+struct Buffer {
+    std::vector<float> s;
+    explicit Buffer(float seconds) : s(static_cast<std::size_t>(seconds * kRate), 0.0f) {}
+    float Seconds() const { return static_cast<float>(s.size()) / kRate; }
+};
+
+// A tone whose pitch glides from f0 to f1, with a fast attack and an
+// exponential decay; a touch of the octave makes it round rather than thin.
+void Tone(Buffer& b, float start, float len, float f0, float f1, float amp, float decay,
+          float octave = 0.25f) {
+    std::size_t i0 = static_cast<std::size_t>(start * kRate);
+    std::size_t n = static_cast<std::size_t>(len * kRate);
+    float phase = 0.0f;
+    for (std::size_t i = 0; i < n && i0 + i < b.s.size(); ++i) {
+        float t = static_cast<float>(i) / kRate;
+        float u = t / len;
+        float f = f0 + (f1 - f0) * u;
+        phase += kTau * f / kRate;
+        float env = std::min(1.0f, t / 0.004f) * std::exp(-t * decay) * std::min(1.0f, (len - t) / 0.01f);
+        b.s[i0 + i] += amp * env * (std::sin(phase) + octave * std::sin(2.0f * phase));
+    }
+}
+
+// Filtered noise with a swelling envelope: whooshes.
+void Whoosh(Buffer& b, float start, float len, float cutoff0, float cutoff1, float amp, std::uint32_t seed) {
+    std::size_t i0 = static_cast<std::size_t>(start * kRate);
+    std::size_t n = static_cast<std::size_t>(len * kRate);
+    float low = 0.0f;
+    float band = 0.0f;
+    std::uint32_t x = seed;
+    for (std::size_t i = 0; i < n && i0 + i < b.s.size(); ++i) {
+        x = x * 1664525u + 1013904223u;
+        float white = static_cast<float>(x >> 8) / 8388608.0f - 1.0f;
+        float u = static_cast<float>(i) / static_cast<float>(n);
+        float fc = cutoff0 + (cutoff1 - cutoff0) * u;
+        float k = 2.0f * std::sin(3.14159265f * fc / kRate);
+        // State-variable filter, band-pass output.
+        low += k * band;
+        float high = white - low - 0.5f * band;
+        band += k * high;
+        float env = std::sin(3.14159265f * u);
+        b.s[i0 + i] += amp * env * env * band;
+    }
+}
+
+ClipRef Finish(const std::string& name, Buffer& b, float gain = 0.8f) {
+    float peak = 1e-6f;
+    for (float v : b.s) peak = std::max(peak, std::fabs(v));
+    float scale = gain / peak;
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    clip->sampleRate = kRate;
+    clip->samples.reserve(b.s.size());
+    for (float v : b.s) {
+        float c = std::clamp(v * scale, -1.0f, 1.0f);
+        clip->samples.push_back(static_cast<std::int16_t>(std::lround(c * 32000.0f)));
+    }
+    return clip;
+}
+
+float Note(int semitonesFromA4) { return 440.0f * std::pow(2.0f, static_cast<float>(semitonesFromA4) / 12.0f); }
+
+ClipRef Chime(const std::string& name, std::vector<int> notes, float step, float gain) {
+    Buffer b(step * static_cast<float>(notes.size()) + 0.6f);
+    for (std::size_t k = 0; k < notes.size(); ++k) {
+        float f = Note(notes[k]);
+        Tone(b, step * static_cast<float>(k), 0.6f, f, f, 1.0f, 6.0f, 0.3f);
+        Tone(b, step * static_cast<float>(k), 0.4f, f * 3.0f, f * 3.0f, 0.12f, 12.0f, 0.0f);
+    }
+    return Finish(name, b, gain);
+}
+
+// A calm loop: four soft chords, a slow arpeggio and a quiet bass. The loop
+// ends where it starts, so it repeats without a click.
+ClipRef Music() {
+    const float beat = 0.5f;  // 120 bpm
+    const int beatsPerChord = 8;
+    const std::vector<std::vector<int>> chords = {
+        {-9, -5, -2, 2},   // C maj 7 (C E G B)
+        {0, 3, 7, 10},     // A min 7
+        {-4, 0, 3, 7},     // F maj 7
+        {-2, 2, 5, 9},     // G 6
+    };
+    const float total = beat * static_cast<float>(beatsPerChord * chords.size());
+    Buffer b(total);
+    for (std::size_t c = 0; c < chords.size(); ++c) {
+        float t0 = beat * static_cast<float>(beatsPerChord * c);
+        const auto& ch = chords[c];
+        // Pad: slow swell and fade, so chord changes are smooth.
+        for (int n : ch) {
+            float f = Note(n - 12);
+            std::size_t i0 = static_cast<std::size_t>(t0 * kRate);
+            std::size_t len = static_cast<std::size_t>(beat * beatsPerChord * kRate);
+            for (std::size_t i = 0; i < len && i0 + i < b.s.size(); ++i) {
+                float t = static_cast<float>(i) / kRate;
+                float u = static_cast<float>(i) / static_cast<float>(len);
+                float env = std::sin(3.14159265f * u);
+                b.s[i0 + i] += 0.10f * env * (std::sin(kTau * f * t) + 0.2f * std::sin(kTau * f * 2.0f * t));
+            }
+        }
+        // Bass on the root.
+        Tone(b, t0, beat * 4, Note(ch[0] - 24), Note(ch[0] - 24), 0.35f, 0.8f, 0.1f);
+        Tone(b, t0 + beat * 4, beat * 4, Note(ch[0] - 24), Note(ch[0] - 24), 0.3f, 0.8f, 0.1f);
+        // Arpeggio, gentle bell tones.
+        static const int kPattern[8] = {0, 1, 2, 3, 2, 1, 2, 3};
+        for (int k = 0; k < beatsPerChord; ++k) {
+            float f = Note(ch[static_cast<std::size_t>(kPattern[k])] + 12);
+            Tone(b, t0 + beat * static_cast<float>(k), beat * 1.8f, f, f, 0.12f, 3.0f, 0.15f);
+        }
+    }
+    // Fade the very ends to zero so the seam is silent.
+    const std::size_t edge = kRate / 50;
+    for (std::size_t i = 0; i < edge && i < b.s.size(); ++i) {
+        float g = static_cast<float>(i) / static_cast<float>(edge);
+        b.s[i] *= g;
+        b.s[b.s.size() - 1 - i] *= g;
+    }
+    return Finish("music", b, 0.55f);
+}
+
+std::vector<ClipRef> Build() {
+    std::vector<ClipRef> out;
+    auto add = [&out](ClipRef c) { out.push_back(std::move(c)); };
+    {
+        Buffer b(0.14f);
+        Tone(b, 0, 0.14f, 520, 880, 1.0f, 22.0f);
+        add(Finish("blockAppear", b, 0.5f));
+    }
+    {
+        Buffer b(0.06f);
+        Tone(b, 0, 0.06f, 1300, 1100, 1.0f, 60.0f, 0.1f);
+        add(Finish("blockClick", b, 0.45f));
+    }
+    {
+        Buffer b(0.28f);
+        Whoosh(b, 0, 0.28f, 500, 2200, 1.0f, 7);
+        add(Finish("blockMove", b, 0.45f));
+    }
+    add(Chime("blockValUp", {3, 10}, 0.06f, 0.6f));
+    {
+        Buffer b(0.1f);
+        Tone(b, 0, 0.1f, 760, 420, 1.0f, 28.0f);
+        add(Finish("blockDel", b, 0.45f));
+    }
+    {
+        Buffer b(0.045f);
+        Tone(b, 0, 0.045f, 1600, 1500, 1.0f, 80.0f, 0.0f);
+        add(Finish("gridTouch", b, 0.22f));
+    }
+    {
+        Buffer b(0.3f);
+        Whoosh(b, 0, 0.3f, 400, 1800, 1.0f, 11);
+        add(Finish("dlgAppear", b, 0.4f));
+    }
+    {
+        Buffer b(0.3f);
+        Whoosh(b, 0, 0.3f, 1800, 400, 1.0f, 13);
+        add(Finish("dlgDisappear", b, 0.4f));
+    }
+    add(Chime("btnGameOverGirl", {7, 3, 0, -5}, 0.16f, 0.6f));
+    {
+        Buffer b(0.2f);
+        Tone(b, 0, 0.08f, 262, 247, 1.0f, 18.0f, 0.5f);
+        Tone(b, 0.1f, 0.1f, 233, 220, 1.0f, 18.0f, 0.5f);
+        add(Finish("pathDeny", b, 0.45f));
+    }
+    {
+        Buffer b(0.09f);
+        Tone(b, 0, 0.09f, 560, 840, 1.0f, 30.0f);
+        add(Finish("pathCango", b, 0.4f));
+    }
+    {
+        Buffer b(0.35f);
+        Whoosh(b, 0, 0.35f, 900, 4000, 1.0f, 17);
+        add(Finish("blockGo", b, 0.4f));
+    }
+    add(Chime("blockGo0", {12, 16, 19}, 0.04f, 0.4f));
+    add(Chime("blockGo1", {14, 17, 21}, 0.04f, 0.4f));
+    add(Chime("blockGo2", {16, 19, 24}, 0.04f, 0.4f));
+    add(Chime("enegyUp", {0, 4, 7, 12}, 0.05f, 0.5f));
+    {
+        Buffer b(0.5f);
+        Whoosh(b, 0, 0.5f, 600, 3000, 1.0f, 19);
+        add(Finish("progressGo", b, 0.35f));
+    }
+    add(Chime("addStar", {19, 24}, 0.07f, 0.5f));
+    add(Chime("badgeExchgBtnSndIn", {7, 12}, 0.05f, 0.45f));
+    add(Chime("badgeExchgBtnSndOut", {12, 7}, 0.05f, 0.45f));
+    {
+        Buffer b(0.4f);
+        Whoosh(b, 0, 0.4f, 3000, 5000, 1.0f, 23);
+        Tone(b, 0, 0.4f, 110, 90, 0.4f, 4.0f, 0.8f);
+        add(Finish("electricArc", b, 0.35f));
+    }
+    {
+        Buffer b(0.18f);
+        Tone(b, 0, 0.18f, Note(15), Note(15), 1.0f, 14.0f, 0.2f);
+        add(Finish("sndFocusOnGrid", b, 0.4f));
+    }
+    add(Chime("blockCombo0", {3, 7, 10}, 0.05f, 0.55f));
+    add(Chime("blockCombo1", {5, 9, 12}, 0.05f, 0.55f));
+    add(Chime("blockCombo2", {7, 11, 14, 19}, 0.05f, 0.6f));
+    {
+        Buffer b(0.16f);
+        Whoosh(b, 0, 0.16f, 1200, 2600, 1.0f, 29);
+        add(Finish("blockFly", b, 0.3f));
+    }
+    {
+        Buffer b(0.08f);
+        Tone(b, 0, 0.08f, 330, 260, 1.0f, 40.0f, 0.4f);
+        add(Finish("blockOnGrid", b, 0.4f));
+    }
+    add(Music());
+    return out;
+}
+
+}  // namespace
+
+const std::vector<ClipRef>& All() {
+    static const std::vector<ClipRef> clips = Build();
+    return clips;
+}
+
+ClipRef Get(const std::string& name) {
+    for (const auto& c : All()) {
+        if (c->name == name) return c;
+    }
+    return nullptr;
+}
+
+}  // namespace hx::sounds

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "runtime/Object.h"
+
+namespace hx {
+
+class TextRenderer;
+
+// The app-wide controller: owns the gem count. One instance, the first that
+// woke. Sounds of the cells are parented to its object.
+class GameController : public Component {
+public:
+    static GameController* instance;
+
+    GameObject* dlgIAP = nullptr;
+    int gemsNum = 5;
+    TextRenderer* gemsNumText = nullptr;
+
+    void Awake() override;
+    void OnDestroy() override;
+    // Shows the gem count (when the screen has a label for it).
+    void UpdateGemNum();
+};
+
+}  // namespace hx

@@ -1,0 +1,27 @@
+#include "view/SoundPlayer.h"
+
+#include "runtime/Scene.h"
+
+namespace hx {
+
+void SoundPlayer::Awake() { sndPlayer = gameObject().GetComponent<AudioSource>(); }
+
+void SoundPlayer::PlaySound(const ClipRef& src, float volume, float delay) {
+    if (sndPlayer != nullptr) {
+        sndPlayer->clip = src;
+        sndPlayer->volume = volume;
+        if (delay != 0.0f) {
+            sndPlayer->PlayDelayed(delay);
+        } else {
+            sndPlayer->Play();
+        }
+    }
+    scene().Timers().Invoke(gameObject().Id(), "OnDelMe", lifeTime, [this] { OnDelMe(); });
+}
+
+void SoundPlayer::OnDelMe() {
+    if (sndPlayer != nullptr) sndPlayer->Stop();
+    scene().Destroy(&gameObject());
+}
+
+}  // namespace hx
