@@ -1,0 +1,97 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Session.h"
+#include "board/Block.h"
+#include "board/BlockBuffer.h"
+#include "board/BlockGrid.h"
+#include "board/Board.h"
+#include "runtime/Storage.h"
+
+namespace hx::test {
+
+// A temporary save folder that is removed again.
+class TempDir {
+public:
+    TempDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "hexrise-test-XXXXXX").string();
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        path_ = mkdtemp(buf.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// A game without a window on its own save folder. The board has already
+// started (loaded or dealt) when the fixture hands it over.
+class GameTest : public ::testing::Test {
+protected:
+    void StartGame(int cols = 5, int rows = 8, std::uint64_t seed = 7) {
+        Storage::SetPrivatePath(dir.path());
+        Session::Options o;
+        o.scene.hNum = cols;
+        o.scene.vNum = rows;
+        o.seed = seed;
+        session = std::make_unique<Session>(o);
+    }
+    // A quiet board with input open: the dealt blocks are removed, the
+    // preview row holds `buffer`.
+    void StartEmpty(int cols, int rows, std::vector<int> buffer = {2, 3, 2}) {
+        StartGame(cols, rows);
+        ASSERT_TRUE(session->Settle());
+        session->ClearBoard();
+        session->SetBuffer(buffer);
+        session->RunSeconds(1.0);  // let the board-rest check see the empty board
+        ASSERT_TRUE(session->Settle());
+        session->scene().ClearPlayLog();
+    }
+    void Restart() {
+        session.reset();
+        Session::Options o;
+        o.scene.hNum = board().hNum;
+        session = std::make_unique<Session>(o);
+    }
+
+    Board& board() { return session->board(); }
+    BlockGrid* cell(int k) { return board().blockGrids[static_cast<std::size_t>(k)]; }
+    int value(int k) { return cell(k)->block != nullptr ? cell(k)->block->blockValue : 0; }
+    std::vector<int> values() {
+        std::vector<int> v;
+        for (int k = 0; k < session->CellCount(); ++k) v.push_back(value(k));
+        return v;
+    }
+    std::vector<int> bufferValues() {
+        std::vector<int> v;
+        for (Block* b : session->refs().buffer->blocks) v.push_back(b->blockValue);
+        return v;
+    }
+    // How often `clip` started since the play log was last cleared.
+    int Played(const std::string& clip) {
+        const auto& log = session->scene().PlayLog();
+        return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const PlayRecord& r) { return r.clip == clip; }));
+    }
+    void Place(std::initializer_list<std::pair<int, int>> blocks) {
+        for (auto [c, v] : blocks) ASSERT_TRUE(session->Place(c, v)) << "cell " << c;
+    }
+
+    TempDir dir;
+    std::unique_ptr<Session> session;
+};
+
+}  // namespace hx::test

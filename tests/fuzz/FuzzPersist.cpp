@@ -1,0 +1,104 @@
+// libFuzzer entries for the persistence readers. A binary holds one entry:
+// HEXRISE_FUZZ_ENTRY names the function below that LLVMFuzzerTestOneInput
+// calls (see hexrise_fuzz_target in CMakeLists.txt). A new reader gets its
+// own `int FuzzXxx(const std::uint8_t*, std::size_t)` here and its own
+// target there.
+//
+// Each entry feeds arbitrary bytes to a reader, which must neither crash nor
+// trip a sanitizer, and checks properties that must hold for every input
+// that it accepts; a broken property aborts, which the fuzzer reports.
+
+#include "persist/SaveData.h"
+#include "runtime/Log.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <variant>
+
+namespace {
+
+[[noreturn]] void CheckFailed(const char* what, int line) {
+    std::fprintf(stderr, "fuzz property broken at line %d: %s\n", line, what);
+    std::abort();
+}
+
+#define FUZZ_CHECK(cond)                               \
+    do {                                               \
+        if (!(cond)) CheckFailed(#cond, __LINE__);     \
+    } while (false)
+
+// Reading a row as `T` agrees with the row's own kind.
+template <class T>
+void CheckKindRead(const hx::SaveData& store, const hx::DataContainer& row) {
+    T got{};
+    const bool same = std::holds_alternative<T>(row.value);
+    FUZZ_CHECK(store.TryGetValue(row.key, got) == same);
+    FUZZ_CHECK(same ? got == std::get<T>(row.value) : got == T{});
+    try {
+        T direct = store.GetValue<T>(row.key);
+        FUZZ_CHECK(same && direct == std::get<T>(row.value));
+    } catch (const std::invalid_argument&) {
+        FUZZ_CHECK(!same);
+    }
+}
+
+void CheckReads(const hx::SaveData& store) {
+    std::unordered_set<std::string> seen;
+    for (const hx::DataContainer& row : store.Rows()) {
+        FUZZ_CHECK(seen.insert(row.key).second);  // each key once
+        FUZZ_CHECK(store.HasKey(row.key));
+        FUZZ_CHECK(store.Get(row.key) == row.value);
+        hx::SaveValue any;
+        FUZZ_CHECK(store.TryGetValue(row.key, any) && any == row.value);
+        CheckKindRead<std::int32_t>(store, row);
+        CheckKindRead<bool>(store, row);
+        CheckKindRead<hx::DateTime>(store, row);
+        CheckKindRead<hx::GameMode>(store, row);
+    }
+    const std::string absent = "\x7f absent";
+    if (!store.HasKey(absent)) {
+        hx::DateTime date;
+        date.ticks = 1;
+        FUZZ_CHECK(!store.TryGetValue(absent, date) && date == hx::DateTime::Min());
+    }
+}
+
+// SaveData::Parse on any bytes; an accepted document must read consistently
+// and survive its own writer: written and read again, it holds the same
+// rows and name, and writing that gives the same bytes.
+int FuzzSaveData(const std::uint8_t* data, std::size_t size) {
+    const std::string_view xml(reinterpret_cast<const char*>(data), size);
+    hx::LoadStatus status = hx::LoadStatus::Missing;
+    auto store = hx::SaveData::Parse(xml, &status);
+    FUZZ_CHECK((store != nullptr) == (status == hx::LoadStatus::Ok));
+    FUZZ_CHECK(status == hx::LoadStatus::Ok || status == hx::LoadStatus::Unreadable);
+    if (!store) return 0;
+
+    CheckReads(*store);
+    const std::string written = store->ToXml();
+    hx::LoadStatus againStatus = hx::LoadStatus::Missing;
+    auto again = hx::SaveData::Parse(written, &againStatus);
+    FUZZ_CHECK(again != nullptr && againStatus == hx::LoadStatus::Ok);
+    FUZZ_CHECK(again->Rows() == store->Rows());
+    FUZZ_CHECK(again->fileName == store->fileName);
+    FUZZ_CHECK(again->ToXml() == written);
+    return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    // Hostile input logs a line per refusal; keep the fuzzer's output clean.
+    hx::Log::SetSink([](hx::LogLevel, const std::string&) {});
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return HEXRISE_FUZZ_ENTRY(data, size);
+}

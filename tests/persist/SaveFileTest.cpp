@@ -1,0 +1,244 @@
+// The save file on disk: which files load, how saves replace them, and that
+// a save killed at any moment leaves a whole file behind.
+
+#include "persist/SaveData.h"
+
+#include "PersistTestSupport.h"
+#include "persist/AtomicFile.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+
+namespace hx {
+namespace {
+
+using test::LogCapture;
+using test::MakeGameRecord;
+using test::TempDir;
+
+ino_t InodeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_ino;
+}
+
+std::size_t CountTempFiles(const TempDir& dir) {
+    std::size_t n = 0;
+    for (const std::string& name : dir.Entries()) n += name.size() > 4 && name.ends_with(".tmp");
+    return n;
+}
+
+class SaveFileTest : public ::testing::Test {
+protected:
+    TempDir dir;
+};
+
+TEST_F(SaveFileTest, SavedRecordLoadsBackWhole) {
+    SaveData record = MakeGameRecord(41);
+    const std::string path = dir.File("SavedData.uml");
+    ASSERT_TRUE(record.Save(path));
+
+    LoadStatus status = LoadStatus::Missing;
+    auto loaded = SaveData::Load(path, &status);
+    ASSERT_EQ(status, LoadStatus::Ok);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->Rows(), record.Rows());
+    EXPECT_EQ(loaded->Rows().size(), 17u + 40u + 5u);
+    EXPECT_THAT(loaded->serializedTypes, ::testing::ElementsAre("Hexrise.DateTime", "Hexrise.GameMode"));
+    EXPECT_EQ(test::ReadFileOrEmpty(path), record.ToXml());
+
+    // A loaded store keeps its type list until it is written again.
+    ASSERT_TRUE(loaded->Save(dir.File("again.uml")));
+    EXPECT_TRUE(loaded->serializedTypes.empty());
+    EXPECT_EQ(test::ReadFileOrEmpty(dir.File("again.uml")), record.ToXml());
+    EXPECT_THAT(dir.Entries(), ::testing::ElementsAre("SavedData.uml", "again.uml"));
+}
+
+TEST_F(SaveFileTest, LoadTellsWhyItGaveNoStore) {
+    const std::string valid = MakeGameRecord(3).ToXml();
+    for (const char* name : {"save.xml", "save.UML", "save", "save.uml.bak", "save.um"}) {
+        test::WriteFile(dir.File(name), valid);
+    }
+    test::WriteFile(dir.File("junk.uml"), "not a save file");
+    ASSERT_EQ(::mkdir(dir.File("folder.uml").c_str(), 0755), 0);
+    {
+        // Far too large; sparse, so it costs no disk.
+        test::WriteFile(dir.File("huge.uml"), "");
+        ASSERT_EQ(::truncate(dir.File("huge.uml").c_str(), SaveData::kMaxFileBytes + 1), 0);
+    }
+    struct Case {
+        std::string path;
+        LoadStatus status;
+    } cases[] = {
+        {dir.File("nothing.uml"), LoadStatus::Missing},
+        {dir.File("nothing.xml"), LoadStatus::Missing},
+        {dir.File("no-folder/save.uml"), LoadStatus::Missing},
+        {dir.File("save.xml"), LoadStatus::WrongExtension},
+        {dir.File("save.UML"), LoadStatus::WrongExtension},
+        {dir.File("save"), LoadStatus::WrongExtension},
+        {dir.File("save.uml.bak"), LoadStatus::WrongExtension},
+        {dir.File("save.um"), LoadStatus::WrongExtension},
+        {dir.File("junk.uml"), LoadStatus::Unreadable},
+        {dir.File("folder.uml"), LoadStatus::Unreadable},
+        {dir.File("huge.uml"), LoadStatus::Unreadable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        LogCapture log;
+        LoadStatus status = LoadStatus::Ok;
+        EXPECT_EQ(SaveData::Load(c.path, &status), nullptr);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(log.Count(LogLevel::Warning) > 0, c.status != LoadStatus::Missing);
+    }
+}
+
+TEST_F(SaveFileTest, FailedSaveSaysSoAndLeavesNothingBehind) {
+    SaveData record = MakeGameRecord(5);
+    struct Case {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"missing folder", dir.File("no-folder/SavedData.uml")},
+        {"folder in the way", dir.File("taken.uml")},
+    };
+    ASSERT_EQ(::mkdir(dir.File("taken.uml").c_str(), 0755), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        EXPECT_FALSE(record.Save(c.path));
+        EXPECT_TRUE(log.Has(LogLevel::Error, c.path));
+    }
+    EXPECT_THAT(dir.Entries(), ::testing::ElementsAre("taken.uml"));
+}
+
+TEST_F(SaveFileTest, SavingTheSameBytesWritesNothing) {
+    const std::string path = dir.File("SavedData.uml");
+    ASSERT_TRUE(MakeGameRecord(8).Save(path));
+    const ino_t first = InodeOf(path);
+
+    // Every save replaces the file by rename, so an unchanged inode means
+    // nothing was written.
+    ASSERT_TRUE(MakeGameRecord(8).Save(path));
+    EXPECT_EQ(InodeOf(path), first);
+
+    // Same length, other bytes: written.
+    SaveData changed = MakeGameRecord(8);
+    changed.Set("score", changed.GetValue<std::int32_t>("score") + 1);
+    ASSERT_EQ(changed.ToXml().size(), MakeGameRecord(8).ToXml().size());
+    ASSERT_TRUE(changed.Save(path));
+    EXPECT_NE(InodeOf(path), first);
+    EXPECT_EQ(test::ReadFileOrEmpty(path), changed.ToXml());
+}
+
+TEST_F(SaveFileTest, AssetFolderOperations) {
+    const std::string before = SaveData::AssetFolder();
+    EXPECT_EQ(before, ".");
+    SaveData::SetAssetFolder(dir.Path());
+    SaveData prefs("Prefs");
+    prefs.Set("mscEnable", false);
+    EXPECT_TRUE(prefs.Save());
+    LoadStatus withExtension = LoadStatus::Missing, without = LoadStatus::Ok;
+    auto loaded = SaveData::LoadFromStreamingAssets("Prefs.uml", &withExtension);
+    auto none = SaveData::LoadFromStreamingAssets("Prefs", &without);
+    SaveData::SetAssetFolder(before);
+
+    EXPECT_THAT(dir.Entries(), ::testing::ElementsAre("Prefs.uml"));
+    EXPECT_EQ(withExtension, LoadStatus::Ok);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->fileName, "Prefs");
+    EXPECT_EQ(loaded->Rows(), prefs.Rows());
+    EXPECT_EQ(without, LoadStatus::Missing);
+    EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(SaveFileTest, SaveRemovesTempFilesOfDeadProcessesOnly) {
+    const std::string path = dir.File("SavedData.uml");
+    pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const pid_t alive = ::getppid();
+
+    test::WriteFile(TempPathFor(path, gone), "torn");
+    test::WriteFile(TempPathFor(path, alive), "busy");
+    test::WriteFile(TempPathFor(dir.File("Other.uml"), gone), "not ours");
+    test::WriteFile(dir.File("SavedData.uml.notes.tmp"), "not a temp name");
+
+    LogCapture log;
+    ASSERT_TRUE(MakeGameRecord(1).Save(path));
+    EXPECT_FALSE(::access(TempPathFor(path, gone).c_str(), F_OK) == 0);
+    EXPECT_TRUE(::access(TempPathFor(path, alive).c_str(), F_OK) == 0);
+    EXPECT_TRUE(::access(TempPathFor(dir.File("Other.uml"), gone).c_str(), F_OK) == 0);
+    EXPECT_TRUE(::access(dir.File("SavedData.uml.notes.tmp").c_str(), F_OK) == 0);
+}
+
+// A child process saves two alternating record shapes in a loop, counting
+// up from what the file holds; it is killed at random moments. After every
+// kill the file must load and be exactly one whole record, never older than
+// the one seen before.
+TEST_F(SaveFileTest, SaveKilledAtAnyMomentLeavesAWholeRecord) {
+    const std::string path = dir.File("SavedData.uml");
+    auto record = [](std::int32_t counter) {
+        SaveData s = MakeGameRecord(counter, counter % 2 == 0 ? 5 : 2);
+        s.Set("counter", counter);
+        return s;
+    };
+    ASSERT_TRUE(record(0).Save(path));
+
+    std::mt19937 rng(20240517);
+    std::uniform_int_distribution<int> delayMicros(0, 4000);
+    const int kKills = 200;
+    std::int32_t lastCounter = 0;
+    int killedMidSave = 0;
+    for (int i = 0; i < kKills; ++i) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Log::SetSink([](LogLevel, const std::string&) {});
+            auto current = SaveData::Load(path);
+            std::int32_t counter = 0;
+            if (!current || !current->TryGetValue("counter", counter)) ::_exit(3);
+            while (true) {
+                if (!record(++counter).Save(path)) ::_exit(4);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(rng)));
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        int wstatus = 0;
+        ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(wstatus)) << "the saving child stopped by itself, status "
+                                          << wstatus;
+        killedMidSave += ::access(TempPathFor(path, child).c_str(), F_OK) == 0;
+
+        LoadStatus status = LoadStatus::Missing;
+        auto loaded = SaveData::Load(path, &status);
+        ASSERT_EQ(status, LoadStatus::Ok) << "after kill " << i;
+        std::int32_t counter = -1;
+        ASSERT_TRUE(loaded->TryGetValue("counter", counter));
+        ASSERT_GE(counter, lastCounter);
+        ASSERT_EQ(loaded->Rows(), record(counter).Rows()) << "after kill " << i;
+        lastCounter = counter;
+    }
+    EXPECT_GT(lastCounter, 0) << "the child never completed a save";
+    EXPECT_GT(killedMidSave, 0) << "no kill landed inside a save";
+
+    // Whatever the killed children left is cleared by the next save.
+    LogCapture log;
+    ASSERT_TRUE(record(lastCounter + 1).Save(path));
+    EXPECT_EQ(CountTempFiles(dir), 0u);
+    RecordProperty("saves", lastCounter);
+    RecordProperty("killedMidSave", killedMidSave);
+}
+
+}  // namespace
+}  // namespace hx
