@@ -86,6 +86,22 @@ protected:
         const auto& log = session->scene().PlayLog();
         return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const PlayRecord& r) { return r.clip == clip; }));
     }
+    // Fills every empty cell not in `except` with values from 10 up such that
+    // no two neighbours are equal, so nothing there can ever merge.
+    void FillNoMerge(const std::vector<int>& except = {}) {
+        for (int k = 0; k < session->CellCount(); ++k) {
+            if (value(k) != 0 || std::find(except.begin(), except.end(), k) != except.end()) continue;
+            int v = 10;
+            auto taken = [&](int c) {
+                for (BlockGrid* n : cell(k)->adjoinBlocks) {
+                    if (n->block != nullptr && n->block->blockValue == c) return true;
+                }
+                return false;
+            };
+            while (taken(v)) ++v;
+            ASSERT_TRUE(session->Place(k, v));
+        }
+    }
     void Place(std::initializer_list<std::pair<int, int>> blocks) {
         for (auto [c, v] : blocks) ASSERT_TRUE(session->Place(c, v)) << "cell " << c;
     }
