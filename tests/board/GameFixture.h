@@ -53,6 +53,8 @@ protected:
     // A quiet board with input open: the dealt blocks are removed, the
     // preview row holds `buffer`.
     void StartEmpty(int cols, int rows, std::vector<int> buffer = {2, 3, 2}) {
+        session.reset();
+        RemoveSaves();
         StartGame(cols, rows);
         ASSERT_TRUE(session->Settle());
         session->ClearBoard();
@@ -60,6 +62,10 @@ protected:
         session->RunSeconds(1.0);  // let the board-rest check see the empty board
         ASSERT_TRUE(session->Settle());
         session->scene().ClearPlayLog();
+    }
+    void RemoveSaves() {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path(), ec)) std::filesystem::remove(e.path(), ec);
     }
     void Restart() {
         session.reset();
