@@ -81,7 +81,8 @@ void Board::SaveGameData() {
     s.Set("dtAdsTime", btnRandDel != nullptr ? btnRandDel->dtAdsTime : DateTime::Min());
     s.Set("randRemoveCnt", btnRandDel != nullptr ? btnRandDel->nRandRemoveCount : 0);
     s.Set("curPolesSec", curPolesSec);
-    s.Set("GMode", GMode);
+    const bool knownMode = GMode == GameMode::Default || GMode == GameMode::OnlyNumber || GMode == GameMode::OnlyColor;
+    s.Set("GMode", knownMode ? GMode : GameMode::Default);
     s.Set("lastADViewTime", lastADViewTime);
     for (BlockGrid* g : blockGrids) {
         s.Set("BlksData_" + std::to_string(g->gridIdx), g->block != nullptr ? g->block->blockValue : 0);
