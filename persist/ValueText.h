@@ -10,9 +10,9 @@
 namespace hx {
 
 // Text forms of the save file's value kinds: what the writer puts in a
-// `value` element and what the reader accepts there. The readers take the
-// text with surrounding XML white space already removed or not; they trim it
-// themselves. None of them throws; a false return leaves `out` unchanged.
+// `value` element and what the reader accepts there. Readers ignore XML
+// white space (space, tab, CR, LF) around the text. None of these throws; a
+// false return leaves `out` unchanged.
 
 // Decimal, '-' when negative.
 std::string FormatSaveInt(std::int32_t value);

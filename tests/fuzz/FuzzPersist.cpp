@@ -1,8 +1,8 @@
 // libFuzzer entries for the persistence readers. A binary holds one entry:
 // HEXRISE_FUZZ_ENTRY names the function below that LLVMFuzzerTestOneInput
 // calls (see hexrise_fuzz_target in CMakeLists.txt). A new reader gets its
-// own `int FuzzXxx(const std::uint8_t*, std::size_t)` here and its own
-// target there.
+// own `[[maybe_unused]] int FuzzXxx(const std::uint8_t*, std::size_t)` here
+// (unused in the other binaries) and its own target there.
 //
 // Each entry feeds arbitrary bytes to a reader, which must neither crash nor
 // trip a sanitizer, and checks properties that must hold for every input
@@ -72,7 +72,7 @@ void CheckReads(const hx::SaveData& store) {
 // SaveData::Parse on any bytes; an accepted document must read consistently
 // and survive its own writer: written and read again, it holds the same
 // rows and name, and writing that gives the same bytes.
-int FuzzSaveData(const std::uint8_t* data, std::size_t size) {
+[[maybe_unused]] int FuzzSaveData(const std::uint8_t* data, std::size_t size) {
     const std::string_view xml(reinterpret_cast<const char*>(data), size);
     hx::LoadStatus status = hx::LoadStatus::Missing;
     auto store = hx::SaveData::Parse(xml, &status);

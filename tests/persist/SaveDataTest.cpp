@@ -355,13 +355,20 @@ TEST(SaveDataXml, HostileInputNeverCrashesAndIsRefusedOrSkipped) {
 
 TEST(SaveDataXml, ManyBadRowsLogABoundedNumberOfLines) {
     std::string rows;
-    for (int i = 0; i < 500; ++i) rows += Row("r" + std::to_string(i), "xsd:int", "x");
+    std::string types = "  <serializedTypes>\n";
+    for (int i = 0; i < 500; ++i) {
+        rows += Row("r" + std::to_string(i), "xsd:int", "x");
+        types += "    <string>Old.Kind" + std::to_string(i) + "</string>\n";
+    }
+    types += "  </serializedTypes>\n";
     LogCapture log;
-    auto s = ParseOk(Document(rows));
+    auto s = ParseOk(Document(rows, types));
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->Rows().empty());
+    EXPECT_EQ(s->serializedTypes.size(), 500u);
     EXPECT_LE(log.lines.size(), 20u);
     EXPECT_TRUE(log.Has(LogLevel::Warning, "500 rows"));
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "500 unknown kinds"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -119,6 +120,31 @@ TEST_F(SaveFileTest, FailedSaveSaysSoAndLeavesNothingBehind) {
         EXPECT_TRUE(log.Has(LogLevel::Error, c.path));
     }
     EXPECT_THAT(dir.Entries(), ::testing::ElementsAre("taken.uml"));
+}
+
+// A write that fails half-way (here: the file size limit) must report
+// failure and leave the previous file as it was.
+TEST_F(SaveFileTest, WriteErrorReportsFailureAndKeepsTheOldFile) {
+    const std::string path = dir.File("SavedData.uml");
+    const SaveData before = MakeGameRecord(1);
+    ASSERT_TRUE(SaveData(before).Save(path));
+
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);  // writes past the limit then fail with EFBIG
+        const rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        LogCapture log;
+        const bool saved = MakeGameRecord(2).Save(path);
+        ::_exit(saved ? 1 : log.Has(LogLevel::Error, path) ? 0 : 2);
+    }
+    int wstatus = 0;
+    ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
+    ASSERT_TRUE(WIFEXITED(wstatus));
+    EXPECT_EQ(WEXITSTATUS(wstatus), 0) << "1: reported success, 2: no error line";
+    EXPECT_EQ(test::ReadFileOrEmpty(path), before.ToXml());
+    EXPECT_EQ(CountTempFiles(dir), 0u);
 }
 
 TEST_F(SaveFileTest, SavingTheSameBytesWritesNothing) {
