@@ -39,18 +39,25 @@ bool Session::Settle(double limit) {
     return true;
 }
 
-void Session::TapWorld(const Vec3& world) {
+void Session::TapWorldPress(const Vec3& world) {
     Camera* cam = scene_->MainCamera();
-    Vec2 px = cam != nullptr ? cam->WorldToScreen(world) : Vec2{};
     InputState& in = scene_->Input();
-    in.pointer = px;
+    in.pointer = cam != nullptr ? cam->WorldToScreen(world) : Vec2{};
     in.pointerDown = true;
     in.pointerHeld = true;
     Step();
-    in.pointer = px;
+}
+
+void Session::TapWorldRelease() {
+    InputState& in = scene_->Input();
     in.pointerHeld = false;
     in.pointerUp = true;
     Step();
+}
+
+void Session::TapWorld(const Vec3& world) {
+    TapWorldPress(world);
+    TapWorldRelease();
 }
 
 void Session::Tap(int cell) { TapWorld(refs_.board->blockGrids[static_cast<std::size_t>(cell)]->Position()); }

@@ -42,6 +42,9 @@ public:
     void Tap(int cell);
     // Presses and releases the pointer at a world position (a button, say).
     void TapWorld(const Vec3& world);
+    // The two frames of a tap, one at a time.
+    void TapWorldPress(const Vec3& world);
+    void TapWorldRelease();
     // Puts a block of `value` on an empty cell; false when the cell is taken.
     bool Place(int cell, int value);
     void ClearBoard();

@@ -146,7 +146,11 @@ void Board::ScoreUp(int v) {
     long long gain = NearestPowerOfTwo(v) * 10;
     if (GMode != GameMode::Default) {
         long long bonus = gain / 2;  // gain is a multiple of 10: exact
-        if (ScoreAddSpawner != nullptr) ScoreAddSpawner->SpawnDNSPrefab("+" + std::to_string(bonus));
+        if (ScoreAddSpawner != nullptr) {
+            std::string text(1, '+');
+            text += std::to_string(bonus);
+            ScoreAddSpawner->SpawnDNSPrefab(text);
+        }
         gain += bonus;
     }
     long long next = static_cast<long long>(score) + gain;
