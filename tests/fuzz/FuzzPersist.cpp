@@ -21,6 +21,19 @@
 #include <unordered_set>
 #include <variant>
 
+#ifdef HEXRISE_FUZZ_GAME
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/Session.h"
+#include "board/Block.h"
+#include "board/BlockGrid.h"
+#include "board/Board.h"
+#include "runtime/Storage.h"
+#endif
+
 namespace {
 
 [[noreturn]] void CheckFailed(const char* what, int line) {
@@ -90,6 +103,39 @@ void CheckReads(const hx::SaveData& store) {
     FUZZ_CHECK(again->ToXml() == written);
     return 0;
 }
+
+#ifdef HEXRISE_FUZZ_GAME
+// The game's start on any save file: the board loads it, restores or deals,
+// and plays a few frames. Nothing it holds may crash the game or leave it
+// without a board to play on.
+[[maybe_unused]] int FuzzGameState(const std::uint8_t* data, std::size_t size) {
+    static const std::string dir = [] {
+        std::string base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path().string();
+        std::string d = base + "/hexrise-fuzz-" + std::to_string(::getpid());
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) std::filesystem::remove(e.path(), ec);
+    {
+        std::ofstream f(dir + "/HexriseSave.uml", std::ios::binary);
+        f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    hx::Storage::SetPrivatePath(dir);
+    hx::Session::Options o;
+    o.seed = 3;
+    hx::Session session(o);
+    for (int k = 0; k < 8; ++k) session.Step();
+    FUZZ_CHECK(session.CellCount() == 40);
+    FUZZ_CHECK(session.board().isGameing);
+    for (const auto* g : session.board().blockGrids) {
+        if (g->block == nullptr) continue;
+        FUZZ_CHECK(g->block->blockValue >= 1 &&
+                   g->block->blockValue < static_cast<int>(session.board().numSprites.size()));
+    }
+    return 0;
+}
+#endif
 
 }  // namespace
 
