@@ -62,6 +62,13 @@ public:
 
     void Step(float dt);
     double Time() const { return time_; }
+    // Real seconds since start-up, from the front end's clock; game time in a
+    // run without one.
+    double RealTime() const { return realClock_ ? realClock_() : time_; }
+    void SetRealTimeSource(std::function<double()> clock) { realClock_ = std::move(clock); }
+    // The frame rate a component asked for (0: the front end's own choice).
+    int TargetFrameRate() const { return targetFrameRate_; }
+    void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
     float DeltaTime() const { return dt_; }
     std::uint64_t FrameCount() const { return frame_; }
     bool InStep() const { return inStep_; }
@@ -131,6 +138,8 @@ private:
     bool recordPlays_ = true;
 
     double time_ = 0.0;
+    std::function<double()> realClock_;
+    int targetFrameRate_ = 0;
     float dt_ = 0.0f;
     std::uint64_t frame_ = 0;
     bool inStep_ = false;

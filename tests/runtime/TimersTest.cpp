@@ -42,8 +42,9 @@ TEST(Timers, CancelAndQueryByOwnerAndName) {
     s.Timers().Cancel(a.Id(), "x");
     EXPECT_FALSE(s.Timers().IsInvoking(a.Id(), "x"));
     EXPECT_TRUE(s.Timers().IsInvoking(b.Id(), "x"));
+    const ObjectId bid = b.Id();
     s.Destroy(&b);  // everything of b goes with it
-    EXPECT_FALSE(s.Timers().IsInvoking(b.Id()));
+    EXPECT_FALSE(s.Timers().IsInvoking(bid));
     for (int k = 0; k < 90; ++k) s.Step(1.0f / 60.0f);
     EXPECT_EQ(fired, 100);
 }
