@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,6 +26,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// CPU time of this thread in milliseconds: what a frame costs, whatever the
+// scheduler and vsync do to the wall clock.
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
 
 std::uint64_t SeedFrom(const Args& a) {
     if (a.seed) return *a.seed;
@@ -66,6 +76,7 @@ Session::Options SessionOptions(const Args& a, Vec2 screen) {
     Session::Options o;
     o.scene.hNum = a.cols;
     o.scene.vNum = a.rows;
+    o.scene.showFps = a.fps;
     o.seed = SeedFrom(a);
     o.screen = screen;
     return o;
@@ -156,6 +167,7 @@ int RunWindow(const Args& a, const FrontEndFactory& factory, Clock::time_point p
     auto session = std::make_unique<Session>(SessionOptions(a, fe->ScreenSize()));
     auto attach = [&fe](Session& s) {
         s.scene().SetAudio(fe->Audio());
+        s.scene().SetRealTimeSource([raw = fe.get()] { return raw->Seconds(); });
         s.scene().SetRecordPlays(false);
     };
     attach(*session);
@@ -183,18 +195,18 @@ int RunWindow(const Args& a, const FrontEndFactory& factory, Clock::time_point p
         last = now;
         if (acc > 0.25) acc = 0.25;  // after a stall, do not try to catch up
         int steps = 0;
-        auto t0 = Clock::now();
+        const double u0 = ThreadCpuMs();
         while (acc >= dt) {
             session->Step();
             acc -= dt;
             ++steps;
         }
-        if (steps > 0 && a.stats) updateMs.push_back(Ms(Clock::now() - t0) / steps);
+        if (steps > 0 && a.stats) updateMs.push_back((ThreadCpuMs() - u0) / steps);
         std::uint64_t h = RenderStateHash(session->scene());
         if (!drawnOnce || h != lastHash) {
-            auto d0 = Clock::now();
+            const double d0 = ThreadCpuMs();
             fe->Render(session->scene());
-            if (a.stats) drawMs.push_back(Ms(Clock::now() - d0));
+            if (a.stats) drawMs.push_back(ThreadCpuMs() - d0);
             if (!drawnOnce) firstFrameMs = Ms(Clock::now() - processStart);
             drawnOnce = true;
             lastHash = h;
@@ -205,9 +217,9 @@ int RunWindow(const Args& a, const FrontEndFactory& factory, Clock::time_point p
     session.reset();
     if (a.stats) {
         std::printf("first frame: %.1f ms after start\n", firstFrameMs);
-        std::printf("update per step: median %.3f ms, p99 %.3f ms (%zu frames)\n", Percentile(updateMs, 0.5),
+        std::printf("update CPU per step: median %.3f ms, p99 %.3f ms (%zu frames)\n", Percentile(updateMs, 0.5),
                     Percentile(updateMs, 0.99), updateMs.size());
-        std::printf("draw per frame: median %.3f ms, p99 %.3f ms (%zu frames)\n", Percentile(drawMs, 0.5),
+        std::printf("draw CPU per frame: median %.3f ms, p99 %.3f ms (%zu frames)\n", Percentile(drawMs, 0.5),
                     Percentile(drawMs, 0.99), drawMs.size());
     }
     return 0;

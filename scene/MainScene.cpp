@@ -21,6 +21,9 @@
 #include "view/BlockGo.h"
 #include "view/DmgTxt.h"
 #include "view/FixedWidthCamera.h"
+#include "view/ImageFlashEffect.h"
+#include "view/Ranking.h"
+#include "view/ShowFPS.h"
 #include "view/SoundPlayer.h"
 
 namespace hx {
@@ -226,6 +229,11 @@ Template BlockGoTemplate() {
                     go.singlePartsRender.push_back(&tr);
                 }
             }};
+}
+
+const Material& ShineMaterial() {
+    static const Material m{"Shine", {}, {}, nullptr, false};
+    return m;
 }
 
 // Plays the music once the game has been loaded, when its switch is on.
@@ -444,8 +452,18 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
     board.btnGameOver = &over;
     {
         GameObject& card = s.CreateObject("Card", &over);
-        card.localScale = {0.62f, 0.3f, 1.0f};
-        AddSprite(card, art.panel, {kCard, 0}, Color::From(palette::kPanel));
+        auto& face = card.AddComponent<Image>();
+        face.sprite = art.panel;
+        face.size = {2.85f, 2.28f};
+        face.color = Color::From(palette::kPanel);
+        face.sorting = {kCard, 0};
+        // A slow shine across the card invites the tap.
+        auto& shine = card.AddComponent<ImageFlashEffect>();
+        shine.Material = &ShineMaterial();
+        shine.Duration = 0.9f;
+        shine.Interval = 2.6f;
+        shine.Scale = 0.6f;
+        shine.Power = 0.55f;
         GameObject& t1 = s.CreateObject("Title", &over);
         t1.localPosition = {0.0f, 0.35f, 0.0f};
         AddText(t1, "Board full!", 0.42f, {kCard, 2}, Color::From(palette::kPanelInk));
@@ -457,6 +475,10 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
         b.sorting = {kCard, 0};
         b.onClick.push_back([&board] { board.ReNew(false); });
     }
+
+    GameObject& ranking = s.CreateObject("Ranking");
+    ranking.AddComponent<Ranking>();
+    if (options.showFps) s.CreateObject("ShowFPS").AddComponent<ShowFPS>();
 
     // Music.
     GameObject& musicObj = s.CreateObject("Music");

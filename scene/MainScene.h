@@ -14,6 +14,7 @@ struct SceneOptions {
     int hNum = 5;
     int vNum = 8;
     std::optional<int> startBlockNum;  // the board's default otherwise
+    bool showFps = false;              // the frame-rate label
 };
 
 // What the built scene hands back to the app, the tests and the front end.

@@ -77,6 +77,30 @@ TEST_F(BoardSetup, ASecondBoardLeavesTheInstanceOnTheFirst) {
     EXPECT_EQ(second.board->blockGrids.size(), 4u);  // it still builds its own cells
 }
 
+TEST_F(BoardSetup, TheExchangeThresholdIsFixedAndShown) {
+    StartGame(5, 8);
+    EXPECT_EQ(board().AdjoinBlkExchgScore, 200000);
+    EXPECT_EQ(board().ExchgScoreText->text, "200000");
+}
+
+TEST_F(BoardSetup, TheDeveloperDealFillsPairsOfRisingValues) {
+    StartGame(5, 8);
+    ASSERT_TRUE(session->Settle());
+    board().ReNewTest();
+    std::vector<int> want;
+    for (int k = 0; k < 38; ++k) want.push_back((k / 2) % 19 + 1);
+    want.push_back(0);
+    want.push_back(0);
+    EXPECT_EQ(values(), want);
+    EXPECT_EQ(board().startBlockNum, 38);
+    const ObjectId id = board().gameObject().Id();
+    session->RunSeconds(3.7);
+    EXPECT_TRUE(session->scene().Timers().IsInvoking(id, "TimerCallCanClick"));
+    session->RunSeconds(0.2);
+    EXPECT_FALSE(session->scene().Timers().IsInvoking(id, "TimerCallCanClick"));
+    EXPECT_TRUE(board().canClick);
+}
+
 TEST_F(BoardSetup, ABoardWithoutRowsBuildsNoCellsAndStillStarts) {
     StartGame(0, 3);
     EXPECT_TRUE(board().blockGrids.empty());
