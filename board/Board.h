@@ -247,6 +247,11 @@ private:
     void SlideX(GameObject* obj, GameObject* marker, void (Board::*step)(float));
     void PlayBlockGoSnd(const Vec3& pos);
 
+    // While the saved game is being read, saves wait until it is whole, so a
+    // crash in between can never leave a record with an emptied board.
+    bool loading_ = false;
+    bool savePending_ = false;
+    void LoadGameRecord();
     int panelSlide_ = 0;   // running slide of the pause panel (tween id)
     int delBtnSlide_ = 0;  // running slide of the removal button (tween id)
 };

@@ -64,6 +64,10 @@ std::string Board::SaveFilePath() const { return Storage::PrivatePath() + "/" + 
 
 void Board::SaveGameData() {
     if (bIsNewPlayerHelpUIShow) return;
+    if (loading_) {
+        savePending_ = true;
+        return;
+    }
     SaveData s;
     GameController* gc = GameController::instance;
     s.Set("bestScore", bestScore);
@@ -108,6 +112,14 @@ void Board::WriteBestScoreInfo() {
 }
 
 void Board::LoadGameData() {
+    loading_ = true;
+    savePending_ = false;
+    LoadGameRecord();
+    loading_ = false;
+    if (savePending_) SaveGameData();
+}
+
+void Board::LoadGameRecord() {
     GameController* gc = GameController::instance;
     if (gc != nullptr) gc->gemsNum = 0;
     if (enegyBar != nullptr) enegyBar->enegyNum = 0;
