@@ -66,11 +66,7 @@ bool Session::Place(int cell, int value) {
     Board& b = *refs_.board;
     BlockGrid* g = b.blockGrids[static_cast<std::size_t>(cell)];
     if (g->block != nullptr) return false;
-    GameObject& obj = scene_->Instantiate(b.blockPreb, &g->gameObject(), g->Position());
-    obj.localPosition = {0.0f, 0.0f, 0.0f};
-    Block* blk = obj.GetComponent<Block>();
-    g->block = blk;
-    blk->Init(value, true);
+    b.CreateBlockOn(g, value);
     return true;
 }
 

@@ -160,6 +160,12 @@ Color32 Block::ColorHex2Color32(std::uint32_t c) {
             static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c)};
 }
 
+void Block::EndTravel() {
+    if (blockCollider != nullptr) blockCollider->enabled = false;
+    gameObject().localScale = Vec3::One();
+    SetTrail(false);
+}
+
 void Block::SetTrail(bool on) {
     if (trail == nullptr) return;
     trail->emitting = on;

@@ -62,6 +62,8 @@ public:
     static Color32 ColorHex2Color32(std::uint32_t c);
 
     void SetTrail(bool on);
+    // The end of a move or exchange: collider off, scale 1, trail cleared.
+    void EndTravel();
 
 private:
     void OnDoDelEnd(BlockGrid* core, BlockGrid* fgrid, const DelCallback& callback);

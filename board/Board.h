@@ -137,6 +137,9 @@ public:
     // ---- selection and moves ----------------------------------------------
     void OnBlockHit(BlockGrid* grid);
     void SetGridBlock(BlockGrid* grid, Block* blk);
+    // A new block of `value` from the block template on an empty cell, at the
+    // cell's centre and on the resting layer.
+    Block* CreateBlockOn(BlockGrid* grid, int value);
     void SetFocusOnGrid(BlockGrid* grid);
     void SetClickEnable(bool can);
     bool GetClickEnable() const { return canClick; }
@@ -239,6 +242,8 @@ private:
     void OnAdjoinBlockExchageEnd(BlockGrid* grid, Block* blk);
     // new game
     void Deal();
+    // One dealt block: it grows in with its sound after `delay` seconds.
+    void DealBlock(BlockGrid* cell, int value, float delay);
     void RemoveAllBlocks();
     void ResetBadge();
     // board screen

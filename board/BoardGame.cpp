@@ -90,17 +90,15 @@ void Board::Deal() {
         int target = candidates[static_cast<std::size_t>(pos)];
         candidates.erase(candidates.begin() + pos);
         int value = GetNewBlockValue(target);
-        BlockGrid* cell = blockGrids[static_cast<std::size_t>(target)];
-        GameObject& obj = scene().Instantiate(blockPreb, &cell->gameObject(), cell->Position());
-        obj.localPosition = {0.0f, 0.0f, 0.0f};
-        Block* blk = obj.GetComponent<Block>();
-        cell->block = blk;
-        blk->Init(value, true);
-        obj.localScale = {0.0f, 0.0f, 0.0f};
-        float delay = static_cast<float>(k) * 0.1f;
-        PlaySnd(blockAppear, obj.Position(), delay, sndVolume);
-        blk->ElasticToScale(1.0f, 1.0f, 1.5f, delay);
+        DealBlock(blockGrids[static_cast<std::size_t>(target)], value, static_cast<float>(k) * 0.1f);
     }
+}
+
+void Board::DealBlock(BlockGrid* cell, int value, float delay) {
+    Block* blk = CreateBlockOn(cell, value);
+    blk->gameObject().localScale = {0.0f, 0.0f, 0.0f};
+    PlaySnd(blockAppear, blk->gameObject().Position(), delay, sndVolume);
+    blk->ElasticToScale(1.0f, 1.0f, 1.5f, delay);
 }
 
 int Board::GetNewBlockValue(int idx) {
@@ -137,16 +135,7 @@ void Board::ReNewTest() {
     const int n = std::min(38, static_cast<int>(blockGrids.size()));
     if (n < 38) Log::Warning("developer deal needs 38 cells; the board has " + std::to_string(n));
     for (int k = 0; k < n; ++k) {
-        BlockGrid* cell = blockGrids[static_cast<std::size_t>(k)];
-        GameObject& obj = scene().Instantiate(blockPreb, &cell->gameObject(), cell->Position());
-        obj.localPosition = {0.0f, 0.0f, 0.0f};
-        Block* blk = obj.GetComponent<Block>();
-        cell->block = blk;
-        blk->Init((k / 2) % 19 + 1, true);
-        obj.localScale = {0.0f, 0.0f, 0.0f};
-        float delay = static_cast<float>(k) * 0.1f;
-        PlaySnd(blockAppear, obj.Position(), delay, sndVolume);
-        blk->ElasticToScale(1.0f, 1.0f, 1.5f, delay);
+        DealBlock(blockGrids[static_cast<std::size_t>(k)], (k / 2) % 19 + 1, static_cast<float>(k) * 0.1f);
     }
     SetFocusOnGrid(nullptr);
     scene().Timers().Invoke(gameObject().Id(), "TimerCallCanClick", 3.8, [this] { TimerCallCanClick(); });

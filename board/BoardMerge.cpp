@@ -227,10 +227,6 @@ void Board::AdjoinBlockExchage(BlockGrid* fromgrid, BlockGrid* togrid) {
     }
 }
 
-void Board::OnAdjoinBlockExchageEnd(BlockGrid*, Block* blk) {
-    if (blk->blockCollider != nullptr) blk->blockCollider->enabled = false;
-    blk->gameObject().localScale = Vec3::One();
-    blk->SetTrail(false);
-}
+void Board::OnAdjoinBlockExchageEnd(BlockGrid*, Block* blk) { blk->EndTravel(); }
 
 }  // namespace hx

@@ -156,10 +156,15 @@ void Board::OnMoveEnd(BlockGrid* grid, Block* blk) {
     OnDoMoveEnd(grid);
 }
 
-void Board::OnElasticEnd(BlockGrid*, Block* blk) {
-    if (blk->blockCollider != nullptr) blk->blockCollider->enabled = false;
-    blk->gameObject().localScale = Vec3::One();
-    blk->SetTrail(false);
+void Board::OnElasticEnd(BlockGrid*, Block* blk) { blk->EndTravel(); }
+
+Block* Board::CreateBlockOn(BlockGrid* grid, int value) {
+    GameObject& obj = scene().Instantiate(blockPreb, &grid->gameObject(), grid->Position());
+    obj.localPosition = {0.0f, 0.0f, 0.0f};
+    Block* blk = obj.GetComponent<Block>();
+    grid->block = blk;
+    blk->Init(value, true);
+    return blk;
 }
 
 void Board::SetGridBlock(BlockGrid* grid, Block* blk) {

@@ -225,13 +225,7 @@ void Board::LoadGameRecord() {
             Log::Warning("save file: '" + key + "' = " + std::to_string(v) + " is not a block value; cell left empty");
             continue;
         }
-        BlockGrid* cell = blockGrids[static_cast<std::size_t>(i)];
-        GameObject& obj = scene().Instantiate(blockPreb, &cell->gameObject(), cell->Position());
-        obj.localPosition = {0.0f, 0.0f, 0.0f};
-        Block* blk = obj.GetComponent<Block>();
-        cell->block = blk;
-        blk->Init(v, true);
-        obj.localScale = Vec3::One();
+        CreateBlockOn(blockGrids[static_cast<std::size_t>(i)], v)->gameObject().localScale = Vec3::One();
     }
     std::vector<int> waiting;
     for (int k = 0; k < bufferCount; ++k) {
