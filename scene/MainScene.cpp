@@ -284,7 +284,7 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
     board.preBlockGo = BlockGoTemplate();
     board.numSprites = art.numbers;
 
-    GameObject& grids = Child(s, &boardObj, "GridsTrans", {0.0f, -1.1f, 0.0f});
+    GameObject& grids = Child(s, &boardObj, "GridsTrans", {0.0f, -1.55f, 0.0f});
     board.GridsTrans = &grids;
 
     // Sounds.
@@ -372,9 +372,9 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
         AddText(bestCap, "BEST", 0.32f, {kHud, 5}, Color::From(palette::kCaption), TextAlign::Left);
         GameObject& best = Child(s, &hud, "BestScore", {-3.85f, 10.05f, 0.0f});
         board.bestScoreText = &AddText(best, "0", 0.5f, {kHud, 5}, {1, 1, 1, 1}, TextAlign::Left);
-        GameObject& swapCap = Child(s, &hud, "SwapCaption", {0.0f, -9.65f, 0.0f});
+        GameObject& swapCap = Child(s, &hud, "SwapCaption", {0.0f, -10.2f, 0.0f});
         AddText(swapCap, "swap neighbours from", 0.3f, {kHud, 5}, Color::From(palette::kCaption));
-        GameObject& swap = Child(s, &hud, "SwapScore", {0.0f, -10.1f, 0.0f});
+        GameObject& swap = Child(s, &hud, "SwapScore", {0.0f, -10.65f, 0.0f});
         board.ExchgScoreText = &AddText(swap, "", 0.4f, {kHud, 5}, Color::From(palette::kCaption));
         GameObject& fx = Child(s, &hud, "ScoreAdd", {0.0f, 9.2f, 0.0f});
         auto& dmg = fx.AddComponent<DmgTxt>();
