@@ -111,23 +111,26 @@ GameObject& IconButton(Scene& s, GameObject* parent, const std::string& name, Ve
     return o;
 }
 
-// Cells: the touch pulse on "OnClick" and, while "isFocusOn", a loop whose
-// every round raises "OnRoundFlash" and pulses the focus ring.
-Animator::Controller CellAnimation(SpriteRenderer* ring) {
+// Cells: a light ripple on "OnClick" and, while "isFocusOn", a loop whose
+// every round raises "OnRoundFlash" and pulses the focus ring. The ripple
+// lives on an overlay of its own, so the cell (and the block standing on it)
+// keeps its size.
+Animator::Controller CellAnimation(SpriteRenderer* ring, SpriteRenderer* ripple) {
     struct State {
         float pulse = -1.0f;
         float round = 0.0f;
     };
-    return [st = State{}, ring](Animator& a, float dt) mutable {
-        constexpr float kPulse = 0.22f;
+    return [st = State{}, ring, ripple](Animator& a, float dt) mutable {
+        constexpr float kPulse = 0.3f;
         constexpr float kRound = 0.4f;
-        GameObject& o = a.gameObject();
         if (a.ConsumeTrigger("OnClick")) st.pulse = 0.0f;
         if (st.pulse >= 0.0f) {
             st.pulse += dt;
             float u = std::min(st.pulse / kPulse, 1.0f);
-            float k = 1.0f - 0.1f * std::sin(3.14159265f * u);
-            o.localScale = {k, k, 1.0f};
+            ripple->enabled = u < 1.0f;
+            ripple->color.a = 0.45f * (1.0f - u);
+            float k = 0.9f + 0.12f * u;
+            ripple->gameObject().localScale = {k, k, 1.0f};
             if (u >= 1.0f) st.pulse = -1.0f;
         }
         if (a.GetBool("isFocusOn")) {
@@ -136,13 +139,11 @@ Animator::Controller CellAnimation(SpriteRenderer* ring) {
                 st.round -= kRound;
                 a.FireEvent("OnRoundFlash");
             }
-            if (ring != nullptr) {
-                ring->enabled = true;
-                ring->color.a = 0.55f + 0.45f * std::cos(6.2831853f * st.round / kRound);
-            }
+            ring->enabled = true;
+            ring->color.a = 0.55f + 0.45f * std::cos(6.2831853f * st.round / kRound);
         } else {
             st.round = 0.0f;
-            if (ring != nullptr) ring->enabled = false;
+            ring->enabled = false;
         }
     };
 }
@@ -162,8 +163,11 @@ Template CellTemplate() {
                 GameObject& ringObj = s.CreateObject("Focus", &o);
                 auto& ring = AddSprite(ringObj, a.ring, {kBoard, -2}, Color::From(palette::kFocus));
                 ring.enabled = false;
+                GameObject& rippleObj = s.CreateObject("Ripple", &o);
+                auto& ripple = AddSprite(rippleObj, a.ring, {kBoard, -2}, Color::From(palette::kRipple));
+                ripple.enabled = false;
                 auto& anim = o.AddComponent<Animator>();
-                anim.controller = CellAnimation(&ring);
+                anim.controller = CellAnimation(&ring, &ripple);
                 GameObject& fx = s.CreateObject("Effect", &o);
                 auto& ps = fx.AddComponent<ParticleSystem>();
                 ps.sorting = {kBoard, 20};

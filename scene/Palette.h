@@ -41,6 +41,7 @@ inline constexpr Color32 kCellDefault{70, 84, 130, 255};
 inline constexpr Color32 kCellOnlyColor{44, 50, 72, 255};
 inline constexpr Color32 kOnlyNumberBlock{236, 238, 245, 255};
 inline constexpr Color32 kFocus{255, 250, 210, 255};
+inline constexpr Color32 kRipple{190, 215, 255, 255};
 inline constexpr Color32 kNumberInk{34, 36, 58, 255};
 inline constexpr Color32 kTray{50, 60, 100, 255};
 inline constexpr Color32 kTextShadow{10, 12, 30, 200};

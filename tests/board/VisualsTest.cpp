@@ -1,3 +1,5 @@
+#include <set>
+
 #include "tests/board/GameFixture.h"
 
 #include "runtime/Physics.h"
@@ -141,12 +143,15 @@ TEST_F(Visuals, ATravellingBlockRipplesTheCellsItLeaves) {
     session->Tap(0);
     session->Tap(30);  // a long path straight up the column
     session->scene().ClearPlayLog();
-    int pulsed = 0;
+    std::set<int> rippled;
     for (int f = 0; f < 30; ++f) {
         session->Step();
-        for (int k : {5, 10, 15, 20}) pulsed += cell(k)->gameObject().localScale.x < 0.999f ? 1 : 0;
+        for (int k : {5, 10, 15, 20}) {
+            auto* ripple = cell(k)->gameObject().FindChild("Ripple")->GetComponent<SpriteRenderer>();
+            if (ripple->enabled) rippled.insert(k);
+        }
     }
-    EXPECT_GT(pulsed, 0);
+    EXPECT_EQ(rippled, (std::set<int>{5, 10, 15, 20}));
 }
 
 TEST_F(Visuals, SoundsAreShortLivedCopiesAndNoneExistWhileSoundIsOff) {
