@@ -6,8 +6,10 @@
 
 int main(int argc, char** argv) {
 #ifdef HEXRISE_HAVE_WINDOW
-    auto factory = [](const hx::FrontEndSpec& spec) {
-        return hx::sdl::CreateFrontEnd(spec.width, spec.height, spec.offscreen, spec.withAudio);
+    // The app says what it wants (window size, offscreen, sound); the SDL front end opens it.
+    auto factory = [](const auto& wanted) {
+        return hx::sdl::CreateFrontEnd(wanted.width, wanted.height, wanted.offscreen,
+                                       wanted.withAudio);
     };
     return hx::RunApp(argc, argv, factory);
 #else

@@ -46,7 +46,7 @@ std::uint64_t RenderStateHash(const Scene& scene) {
         h.F(cam->orthographicSize);
         h.C(cam->backgroundColor);
     }
-    scene.ForEachObject([&h](GameObject& o) {
+    scene.ForEachObject([&h, &scene](GameObject& o) {
         if (!o.ActiveInHierarchy()) return;
         bool drawn = false;
         for (const auto& c : o.Components()) {
@@ -55,14 +55,23 @@ std::uint64_t RenderStateHash(const Scene& scene) {
                 h.U(sr->sprite ? sr->sprite->serial : 0);
                 h.C(sr->color);
                 h.U(static_cast<std::uint64_t>(sr->sorting.order));
+                h.U(static_cast<std::uint64_t>(sr->sorting.layer));
                 drawn = true;
             } else if (auto* t = dynamic_cast<const TextRenderer*>(c.get())) {
                 h.S(t->text);
                 h.C(t->color);
+                h.C(t->outline);
+                h.F(t->height);
+                h.U(static_cast<std::uint64_t>(t->align));
                 drawn = true;
             } else if (auto* im = dynamic_cast<const Image*>(c.get())) {
                 h.F(im->fillAmount);
                 h.C(im->color);
+                h.U(im->sprite ? im->sprite->serial : 0);
+                h.F(im->size.x);
+                h.F(im->size.y);
+                // A shine sweeps with time: every frame is a new picture.
+                if (im->material != nullptr && im->material->colors.count("_LightColor") != 0) h.U(scene.FrameCount());
                 drawn = true;
             } else if (auto* ps = dynamic_cast<const ParticleSystem*>(c.get())) {
                 h.U(ps->Particles().size());
@@ -72,7 +81,10 @@ std::uint64_t RenderStateHash(const Scene& scene) {
                 }
             } else if (auto* tr = dynamic_cast<const TrailRenderer*>(c.get())) {
                 h.U(tr->Points().size());
-                if (!tr->Points().empty()) h.V(tr->Points().back().pos);
+                if (!tr->Points().empty()) {
+                    h.V(tr->Points().back().pos);
+                    h.F(static_cast<float>(scene.Time()));  // a trail fades with time
+                }
             } else if (auto* ln = dynamic_cast<const LineRenderer*>(c.get())) {
                 h.V(ln->points[0]);
                 h.V(ln->points[1]);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "runtime/Math.h"
+
+#include <bit>
+#include <cstdint>
+#include <string_view>
+
+namespace hx::sdl {
+
+// Mixes values into 64 bits that change whenever any of them does (for
+// noticing change, not for security).
+struct Fingerprint {
+    std::uint64_t h = 0x84222325CBF29CE4ull;
+
+    void U(std::uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); }
+    void F(float v) { U(std::bit_cast<std::uint32_t>(v)); }
+    void D(double v) { U(std::bit_cast<std::uint64_t>(v)); }
+    void V(const Vec3& v) {
+        F(v.x);
+        F(v.y);
+    }
+    void C(const Color& c) {
+        F(c.r);
+        F(c.g);
+        F(c.b);
+        F(c.a);
+    }
+    void S(std::string_view s) {
+        U(s.size());
+        std::uint64_t word = 0;
+        int n = 0;
+        for (char ch : s) {
+            word = word << 8 | static_cast<unsigned char>(ch);
+            if (++n == 8) {
+                U(word);
+                word = 0;
+                n = 0;
+            }
+        }
+        U(word);
+    }
+};
+
+}  // namespace hx::sdl

@@ -1,0 +1,436 @@
+#include "platform/sdl/SdlFrontEnd.h"
+
+#include "platform/sdl/MixerAudio.h"
+#include "platform/sdl/Png.h"
+#include "platform/sdl/SceneDrawer.h"
+#include "runtime/Camera.h"
+#include "runtime/Log.h"
+#include "runtime/Scene.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace hx::sdl {
+namespace {
+
+bool MapKey(SDL_Keycode code, Key& out) {
+    switch (code) {
+        case SDLK_e:
+            out = Key::E;
+            return true;
+        case SDLK_b:
+            out = Key::B;
+            return true;
+        case SDLK_g:
+            out = Key::G;
+            return true;
+        case SDLK_F11:
+            out = Key::F11;
+            return true;
+        case SDLK_ESCAPE:
+            out = Key::Escape;
+            return true;
+        case SDLK_SPACE:
+            out = Key::Space;
+            return true;
+        default:
+            return false;
+    }
+}
+
+// One window (or, offscreen, one picture), its renderer, input and sound.
+// SDL is started when it opens and shut down when it closes, so only one
+// front end may be open at a time.
+class SdlFrontEnd final : public FrontEnd {
+  public:
+    SdlFrontEnd() = default;
+    ~SdlFrontEnd() override;
+    SdlFrontEnd(const SdlFrontEnd&) = delete;
+    SdlFrontEnd& operator=(const SdlFrontEnd&) = delete;
+
+    bool Open(int width, int height, bool offscreen, bool withAudio);
+
+    Vec2 ScreenSize() const override {
+        return {static_cast<float>(drawW_), static_cast<float>(drawH_)};
+    }
+    AudioOut* Audio() override { return audio_.get(); }
+    Event Pump(InputState& in, const Scene& scene) override;
+    void Render(const Scene& scene) override;
+    bool Screenshot(const Scene& scene, const std::string& path) override;
+    double Seconds() const override;
+    void Wait(double seconds) override;
+    const SceneDrawer& Drawer() const { return *drawer_; }
+    SceneDrawer& Drawer() { return *drawer_; }
+
+  private:
+    // Window coordinates (origin top left) of the pixel at (x, y) to drawable
+    // pixels with the origin at the bottom left.
+    Vec2 FromWindow(float x, float y) const;
+    void Press(InputState& in, Vec2 at);
+    void Release(InputState& in, Vec2 at);
+    void FollowSize(const Scene& scene);
+    void ToggleFullscreen();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* target_ = nullptr;  // offscreen: the picture everything is drawn into
+    std::unique_ptr<SceneDrawer> drawer_;
+    std::unique_ptr<MixerAudio> audio_;
+    bool sdlUp_ = false;
+    bool offscreen_ = false;
+    int drawW_ = 0;
+    int drawH_ = 0;
+    int windowedW_ = 0;  // the window's size before it went full screen
+    int windowedH_ = 0;
+    bool mouseHeld_ = false;
+    bool fingerHeld_ = false;
+    SDL_FingerID finger_ = 0;
+    Vec2 lastPointer_;
+    bool redraw_ = false;     // the window needs its picture again (shown, resized, reset)
+    bool presented_ = false;  // Render has run at least once
+    Uint64 start_ = 0;
+    double ticksPerSecond_ = 1.0;
+};
+
+SdlFrontEnd::~SdlFrontEnd() {
+    audio_.reset();
+    drawer_.reset();
+    if (target_ != nullptr) SDL_DestroyTexture(target_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (sdlUp_) SDL_Quit();
+}
+
+bool SdlFrontEnd::Open(int width, int height, bool offscreen, bool withAudio) {
+    offscreen_ = offscreen;
+    width = std::max(width, 16);
+    height = std::max(height, 16);
+    if (offscreen) {
+        // Whatever the environment says: no display, and the renderer whose
+        // pixels are the same everywhere.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+        // A plain window surface: no GL context (nor GL library) behind it.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+    }
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_APP_NAME, "Hexrise");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::string first = SDL_GetError();
+        bool retried = false;
+        if (offscreen) {
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+            retried = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+        }
+        if (!retried) {
+            Log::Error("video: cannot start (" + first + ")");
+            return false;
+        }
+    }
+    sdlUp_ = true;
+    start_ = SDL_GetPerformanceCounter();
+    ticksPerSecond_ = static_cast<double>(SDL_GetPerformanceFrequency());
+
+    Uint32 flags =
+        offscreen ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    int ww = width;
+    int wh = height;
+    SDL_Rect usable;
+    if (!offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 &&
+        wh > usable.h * 92 / 100) {
+        // Keep the portrait shape on a display too short for the asked size.
+        float k = static_cast<float>(usable.h) * 0.92f / static_cast<float>(wh);
+        ww = std::max(16, static_cast<int>(static_cast<float>(ww) * k));
+        wh = std::max(16, static_cast<int>(static_cast<float>(wh) * k));
+    }
+    window_ =
+        SDL_CreateWindow("Hexrise", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
+    if (window_ == nullptr) {
+        Log::Error(std::string("video: cannot open a window (") + SDL_GetError() + ")");
+        return false;
+    }
+    if (offscreen) {
+        renderer_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    } else {
+        renderer_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (renderer_ == nullptr)
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer_ == nullptr) {
+        Log::Error(std::string("video: no renderer (") + SDL_GetError() + ")");
+        return false;
+    }
+    SDL_RendererInfo info;
+    bool software =
+        SDL_GetRendererInfo(renderer_, &info) != 0 || std::strcmp(info.name, "software") == 0;
+    if (offscreen) {
+        target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    width, height);
+        if (target_ == nullptr) {
+            Log::Error(std::string("video: no offscreen picture of ") + std::to_string(width) +
+                       "x" + std::to_string(height) + " (" + SDL_GetError() + ")");
+            return false;
+        }
+        drawW_ = width;
+        drawH_ = height;
+    } else {
+        SDL_SetWindowMinimumSize(window_, 200, 320);
+        SDL_GetRendererOutputSize(renderer_, &drawW_, &drawH_);
+        SDL_StopTextInput();  // the game reads keys, not typed text
+    }
+    drawer_ = std::make_unique<SceneDrawer>(renderer_, software);
+    drawer_->SetPersistentTarget(target_);
+    if (withAudio) audio_ = MixerAudio::Open();
+    return true;
+}
+
+Vec2 SdlFrontEnd::FromWindow(float x, float y) const {
+    int ww = 0;
+    int wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    float sx = ww > 0 ? static_cast<float>(drawW_) / static_cast<float>(ww) : 1.0f;
+    float sy = wh > 0 ? static_cast<float>(drawH_) / static_cast<float>(wh) : 1.0f;
+    return {(x + 0.5f) * sx, static_cast<float>(drawH_) - (y + 0.5f) * sy};
+}
+
+void SdlFrontEnd::Press(InputState& in, Vec2 at) {
+    in.pointer = at;
+    in.pointerDown = true;
+    in.pointerHeld = true;
+    lastPointer_ = at;
+}
+
+void SdlFrontEnd::Release(InputState& in, Vec2 at) {
+    // A press earlier in the same pump stays visible: the frame sees both.
+    in.pointer = at;
+    in.pointerUp = true;
+    in.pointerHeld = false;
+    lastPointer_ = at;
+}
+
+FrontEnd::Event SdlFrontEnd::Pump(InputState& in, const Scene& scene) {
+    Event result = Event::None;
+    auto raise = [&result](Event e) {
+        if (result != Event::Quit) result = e;
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) {
+        switch (e.type) {
+            case SDL_QUIT:
+            case SDL_APP_TERMINATING:
+                raise(Event::Quit);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                raise(Event::Background);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                redraw_ = true;
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                drawer_->Forget();
+                redraw_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE:
+                        raise(Event::Quit);
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESTORED:
+                        redraw_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        // The release may never come once another window has the mouse.
+                        if (mouseHeld_) Release(in, lastPointer_);
+                        mouseHeld_ = false;
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                    fingerHeld_)
+                    break;
+                mouseHeld_ = true;
+                Press(in,
+                      FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                    !mouseHeld_)
+                    break;
+                mouseHeld_ = false;
+                Release(in,
+                        FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || fingerHeld_) break;
+                lastPointer_ =
+                    FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                in.pointer = lastPointer_;
+                break;
+            case SDL_FINGERDOWN:
+                if (fingerHeld_ || mouseHeld_) break;
+                fingerHeld_ = true;
+                finger_ = e.tfinger.fingerId;
+                Press(in, {e.tfinger.x * static_cast<float>(drawW_),
+                           (1.0f - e.tfinger.y) * static_cast<float>(drawH_)});
+                break;
+            case SDL_FINGERMOTION:
+                if (!fingerHeld_ || e.tfinger.fingerId != finger_) break;
+                lastPointer_ = {e.tfinger.x * static_cast<float>(drawW_),
+                                (1.0f - e.tfinger.y) * static_cast<float>(drawH_)};
+                in.pointer = lastPointer_;
+                break;
+            case SDL_FINGERUP:
+                if (!fingerHeld_ || e.tfinger.fingerId != finger_) break;
+                fingerHeld_ = false;
+                Release(in, {e.tfinger.x * static_cast<float>(drawW_),
+                             (1.0f - e.tfinger.y) * static_cast<float>(drawH_)});
+                break;
+            case SDL_KEYUP: {
+                Key k;
+                if (!MapKey(e.key.keysym.sym, k)) break;
+                in.keysUp.push_back(k);
+                if (k == Key::F11 && !offscreen_) ToggleFullscreen();
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    FollowSize(scene);
+    // Only once the loop has drawn a first picture: until then it is about to.
+    if (redraw_ && presented_ && result == Event::None) Render(scene);
+    return result;
+}
+
+void SdlFrontEnd::ToggleFullscreen() {
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        SDL_SetWindowFullscreen(window_, 0);
+        // Without a window manager nobody else puts the old size back.
+        if (windowedW_ > 0 && windowedH_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
+    } else {
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    redraw_ = true;
+}
+
+void SdlFrontEnd::FollowSize(const Scene& scene) {
+    int w = 0;
+    int h = 0;
+    if (!offscreen_ && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0 &&
+        (w != drawW_ || h != drawH_)) {
+        drawW_ = w;
+        drawH_ = h;
+        redraw_ = true;
+    }
+    Vec2 old = scene.ScreenSize();
+    if (old.x == static_cast<float>(drawW_) && old.y == static_cast<float>(drawH_)) return;
+    Camera* cam = scene.MainCamera();
+    if (cam == nullptr) return;
+    // The scene sizes its camera once, for the screen it started on; keep the
+    // world width it chose on the new shape.
+    if (old.x > 0.0f && old.y > 0.0f) {
+        float visibleWidth = cam->orthographicSize * 2.0f * old.x / old.y;
+        cam->orthographicSize =
+            visibleWidth * static_cast<float>(drawH_) / static_cast<float>(drawW_) * 0.5f;
+    }
+    cam->scene().SetScreenSize(ScreenSize());
+    redraw_ = true;
+}
+
+void SdlFrontEnd::Render(const Scene& scene) {
+    if (offscreen_) SDL_SetRenderTarget(renderer_, target_);
+    drawer_->Draw(scene, drawW_, drawH_);
+    if (offscreen_) {
+        SDL_RenderFlush(renderer_);
+    } else {
+        SDL_RenderPresent(renderer_);
+    }
+    presented_ = true;
+    redraw_ = false;
+}
+
+bool SdlFrontEnd::Screenshot(const Scene& scene, const std::string& path) {
+    SDL_Texture* tex = target_;
+    if (tex == nullptr) {
+        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                drawW_, drawH_);
+    }
+    if (tex == nullptr || SDL_SetRenderTarget(renderer_, tex) != 0) {
+        Log::Error(std::string("screenshot: cannot draw offscreen (") + SDL_GetError() + ")");
+        if (tex != nullptr && tex != target_) SDL_DestroyTexture(tex);
+        return false;
+    }
+    // What the player sees: when the first draw of something had to use a
+    // stand-in texture (the proper one is made from the second draw on), draw again.
+    drawer_->Draw(scene, drawW_, drawH_);
+    if (drawer_->LastFrame().provisional > 0) drawer_->Draw(scene, drawW_, drawH_);
+    PngImage img;
+    img.width = drawW_;
+    img.height = drawH_;
+    img.rgba.resize(static_cast<std::size_t>(drawW_) * static_cast<std::size_t>(drawH_) * 4);
+    // Read before anything is presented: after a present the buffer is undefined.
+    int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(),
+                                  drawW_ * 4);
+    std::string error = rc != 0 ? SDL_GetError() : "";
+    SDL_SetRenderTarget(renderer_, nullptr);
+    if (tex != target_) SDL_DestroyTexture(tex);
+    if (rc != 0) {
+        Log::Error("screenshot: cannot read the picture back (" + error + ")");
+        return false;
+    }
+    for (std::size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+    if (!offscreen_) redraw_ = true;  // the window's own picture was not drawn this time
+    return WritePng(path, img);
+}
+
+double SdlFrontEnd::Seconds() const {
+    return static_cast<double>(SDL_GetPerformanceCounter() - start_) / ticksPerSecond_;
+}
+
+void SdlFrontEnd::Wait(double seconds) {
+    if (!(seconds > 0.0)) return;
+    int ms = static_cast<int>(std::ceil(std::min(seconds, 1.0) * 1000.0));
+    SDL_WaitEventTimeout(nullptr, ms);
+}
+
+}  // namespace
+
+FrameStats LastFrameStats(const FrontEnd& fe) {
+    FrameStats out;
+    auto* sdl = dynamic_cast<const SdlFrontEnd*>(&fe);
+    if (sdl == nullptr) return out;
+    const SceneDrawer::Stats& s = sdl->Drawer().LastFrame();
+    out.items = s.items;
+    out.drawCalls = s.drawn;
+    out.redrawnPercent = s.redrawnPercent;
+    out.spriteTextures = s.spriteTextures;
+    out.bakedTextures = s.bakedTextures;
+    out.textTextures = s.textTextures;
+    out.textsRasterised = s.textsRasterised;
+    return out;
+}
+
+void ForgetLastPicture(FrontEnd& fe) {
+    if (auto* sdl = dynamic_cast<SdlFrontEnd*>(&fe)) sdl->Drawer().ForgetPicture();
+}
+
+std::unique_ptr<FrontEnd> CreateFrontEnd(int width, int height, bool offscreen, bool withAudio) {
+    auto fe = std::make_unique<SdlFrontEnd>();
+    if (!fe->Open(width, height, offscreen, withAudio)) return nullptr;
+    return fe;
+}
+
+}  // namespace hx::sdl

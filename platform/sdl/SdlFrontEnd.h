@@ -1,0 +1,35 @@
+#pragma once
+
+#include "runtime/FrontEnd.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace hx::sdl {
+
+// Opens the game's window: `width` x `height` logical pixels, portrait,
+// resizable and sharp on high-DPI screens. With `offscreen` there is no
+// window to see: drawing goes to a picture of exactly `width` x `height`
+// pixels made by the software renderer, so screenshots come out the same on
+// every machine. Without `withAudio`, or when no sound device opens, Audio()
+// is null. Returns null, with a log line, when no video can be opened.
+std::unique_ptr<FrontEnd> CreateFrontEnd(int width, int height, bool offscreen, bool withAudio);
+
+// What drawing the last frame involved, for measuring tools and tests.
+struct FrameStats {
+    int items = 0;             // drawable components found
+    int drawCalls = 0;         // of those, drawn (each particle counts)
+    int redrawnPercent = 100;  // share of the picture drawn again (the rest was kept)
+    std::size_t spriteTextures = 0;
+    std::size_t bakedTextures = 0;  // sprites kept tinted and scaled
+    std::size_t textTextures = 0;
+    std::uint64_t textsRasterised = 0;  // since the front end opened
+};
+// Zeros for a front end that this file did not make.
+FrameStats LastFrameStats(const FrontEnd& fe);
+// The next draw paints the whole picture instead of only what changed (the
+// front end does this itself when the window's pixels were lost).
+void ForgetLastPicture(FrontEnd& fe);
+
+}  // namespace hx::sdl

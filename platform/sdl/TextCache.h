@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace hx::sdl {
+
+// Lines of text drawn with the game's bold font, kept as textures per text,
+// colour and pixel size; they are made in their colour so that drawing them
+// needs no colour modulation (slow in the software renderer). Rasterising is
+// the expensive part of drawing text, so it happens once per (text, colour,
+// size); while a text's size animates, at most a few new sizes are made per
+// frame and the nearest one already made is scaled instead.
+class TextCache {
+  public:
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        int px = 0;     // the font size it was made at (pixels per em)
+        int width = 0;  // texture size in pixels
+        int height = 0;
+        float anchorY = 0;  // pixels from the top to the middle of a capital letter
+        std::uint64_t lastUsed = 0;
+    };
+
+    explicit TextCache(SDL_Renderer* renderer);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // False when the font could not be opened (logged once); texts are then not drawn.
+    bool Ready() const { return font_ != nullptr; }
+    // Starts a frame: resets the budget of new textures and drops old ones.
+    void BeginFrame(std::uint64_t frame);
+    // The texture of `text` in `rgb` (alpha is left to the caller) at `px`
+    // pixels per em, or the nearest size made so far when this frame's budget
+    // is spent; null for empty text or no font.
+    const Entry* Get(std::string_view text, std::uint32_t rgb, int px, bool smooth);
+    // The texture of exactly that text, colour and size if it was made; no side effects.
+    const Entry* Peek(std::string_view text, std::uint32_t rgb, int px) const;
+    // Forgets every texture (after the renderer lost them).
+    void Clear();
+    std::size_t TextureCount() const;
+    // Textures made since the cache was created.
+    std::uint64_t Rasterised() const { return rasterised_; }
+
+    static constexpr int kNewPerFrame = 8;
+    static constexpr int kMinPx = 3;
+    static constexpr int kMaxPx = 600;
+
+  private:
+    struct Family {
+        std::string text;
+        std::uint32_t rgb = 0;
+        std::vector<Entry> sizes;
+        std::vector<std::pair<int, std::uint64_t>>
+            wanted;  // sizes asked for, not made: (px, frame)
+        std::uint64_t lastUsed = 0;
+    };
+    static std::uint64_t Key(std::string_view text, std::uint32_t rgb);
+    bool Make(std::string_view text, std::uint32_t rgb, int px, bool smooth, Entry& out);
+    void Evict();
+
+    SDL_Renderer* renderer_;
+    TTF_Font* font_ = nullptr;
+    std::unordered_map<std::uint64_t, Family> families_;
+    std::string scratch_;
+    std::uint64_t frame_ = 0;
+    int budget_ = kNewPerFrame;
+    std::uint64_t rasterised_ = 0;
+};
+
+// Where the game's font lives on this machine; empty when it is not installed.
+std::string FindFont();
+
+}  // namespace hx::sdl

@@ -1,0 +1,157 @@
+// Pictures of the real game drawn offscreen by the software renderer, with
+// pixels checked where a player would look.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/Session.h"
+#include "board/Block.h"
+#include "board/BlockGrid.h"
+#include "board/Board.h"
+#include "platform/sdl/Png.h"
+#include "platform/sdl/SdlFrontEnd.h"
+#include "runtime/Camera.h"
+#include "runtime/Storage.h"
+#include "scene/Palette.h"
+
+namespace hx {
+namespace {
+
+constexpr int kW = 540;
+constexpr int kH = 1170;
+
+class Screenshot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("hexrise-shot-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        Storage::SetPrivatePath(dir);
+        fe = sdl::CreateFrontEnd(kW, kH, true, false);
+        ASSERT_TRUE(fe) << "no offscreen renderer";
+        Session::Options o;
+        o.seed = 21;
+        o.screen = fe->ScreenSize();
+        session = std::make_unique<Session>(o);
+        ASSERT_TRUE(session->Settle());
+    }
+    void TearDown() override {
+        session.reset();
+        fe.reset();
+        std::filesystem::remove_all(dir);
+    }
+    // Draws the scene now and reads the picture back.
+    void Shoot(const std::string& name) {
+        const std::string path = dir + "/" + name + ".png";
+        ASSERT_TRUE(fe->Screenshot(session->scene(), path));
+        std::string err;
+        ASSERT_TRUE(sdl::ReadPng(path, img, err)) << err;
+        ASSERT_EQ(img.width, kW);
+        ASSERT_EQ(img.height, kH);
+    }
+    Color32 PixelAt(const Vec3& world) {
+        Vec2 px = session->scene().MainCamera()->WorldToScreen(world);
+        int x = static_cast<int>(px.x);
+        int y = kH - 1 - static_cast<int>(px.y);
+        EXPECT_TRUE(x >= 0 && x < kW && y >= 0 && y < kH) << "off the picture";
+        x = std::clamp(x, 0, kW - 1);
+        y = std::clamp(y, 0, kH - 1);
+        const std::uint8_t* p = &img.rgba[static_cast<std::size_t>((y * kW + x) * 4)];
+        return {p[0], p[1], p[2], p[3]};
+    }
+    // The colour `c` shaded by `light`, as the art draws it, within `tol`.
+    static void ExpectShade(Color32 got, Color32 c, float light, int tol, const std::string& what) {
+        auto near = [&](int a, int b) { return std::abs(a - b) <= tol; };
+        EXPECT_TRUE(near(got.r, static_cast<int>(c.r * light)) && near(got.g, static_cast<int>(c.g * light)) &&
+                    near(got.b, static_cast<int>(c.b * light)))
+            << what << ": got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << "), want about ("
+            << int(c.r * light) << "," << int(c.g * light) << "," << int(c.b * light) << ")";
+    }
+    Board& board() { return session->board(); }
+    Block* BlockOn(int k) { return board().blockGrids[static_cast<std::size_t>(k)]->block; }
+    Vec3 Left(const Vec3& p) { return p + Vec3{-0.5f, 0.0f, 0.0f}; }  // beside the number
+
+    std::string dir;
+    std::unique_ptr<FrontEnd> fe;
+    std::unique_ptr<Session> session;
+    sdl::PngImage img;
+};
+
+TEST_F(Screenshot, ADealtBoardShowsCellTintsAndBlockColours) {
+    Shoot("dealt");
+    int checkedCells = 0;
+    int checkedBlocks = 0;
+    for (BlockGrid* g : board().blockGrids) {
+        if (g->block == nullptr && checkedCells < 3) {
+            ExpectShade(PixelAt(g->Position()), g->ColorDefault, 0.80f, 6, "empty cell " + std::to_string(g->gridIdx));
+            ++checkedCells;
+        } else if (g->block != nullptr && checkedBlocks < 4) {
+            const Color32 want = board().blockColors[static_cast<std::size_t>(g->block->blockValue) % board().blockColors.size()];
+            ExpectShade(PixelAt(Left(g->Position())), want, 0.86f, 8, "block on " + std::to_string(g->gridIdx));
+            ++checkedBlocks;
+        }
+    }
+    EXPECT_EQ(checkedCells, 3);
+    EXPECT_EQ(checkedBlocks, 4);
+}
+
+TEST_F(Screenshot, AMergeInFlightDrawsTheFlyingBlocksOnTheirWay) {
+    session->ClearBoard();
+    session->Place(0, 3);
+    session->Place(1, 3);
+    session->Place(2, 3);
+    session->Place(39, 3);
+    session->RunSeconds(1.0);
+    ASSERT_TRUE(session->Settle());
+    session->Tap(39);
+    session->Tap(3);
+    // Once the moved block arrives the flights begin: a few frames later
+    // cell 0's block is on its way to cell 3.
+    for (int f = 0; f < 120 && BlockOn(3) == nullptr; ++f) session->Step();
+    for (int f = 0; f < 4; ++f) session->Step();
+    Block* flier = BlockOn(0);
+    ASSERT_NE(flier, nullptr);
+    const Vec3 at = flier->gameObject().Position();
+    ASSERT_GT(Vec3::Distance(at, board().blockGrids[0]->Position()), 0.3f) << "it has left its cell";
+    Shoot("merge");
+    const Color32 three = board().blockColors[3];
+    ExpectShade(PixelAt(at + Vec3{0.0f, -0.45f, 0.0f}), three, 0.86f, 14, "the flying 3");
+    // Where it came from, the empty cell shows through again.
+    ExpectShade(PixelAt(board().blockGrids[0]->Position() + Vec3{-0.6f, 0.0f, 0.0f}),
+                board().blockGrids[0]->ColorDefault, 0.80f, 12, "its cell left behind");
+}
+
+TEST_F(Screenshot, PausingBringsThePanelIntoView) {
+    const Vec3 panelPlace = board().panelPauseShow->Position();
+    Shoot("before-pause");
+    const Color32 before = PixelAt(panelPlace + Vec3{1.7f, 0.0f, 0.0f});
+    board().OnGamePause();
+    session->RunSeconds(2.0);
+    Shoot("paused");
+    const Color32 panel = PixelAt(panelPlace + Vec3{0.0f, -1.5f, 0.0f});
+    EXPECT_GT(panel.r, 200);
+    EXPECT_GT(panel.g, 200);
+    EXPECT_GT(panel.b, 200);
+    EXPECT_LT(before.r, 150) << "the panel was not there before";
+}
+
+TEST_F(Screenshot, GameOverSlidesTheCardOverTheBoard) {
+    const Vec3 centre{0.0f, 0.5f, 0.0f};
+    Shoot("playing");
+    EXPECT_LT(PixelAt(centre).g, 200);
+    board().DoGameOverEnd();
+    session->RunSeconds(4.0);
+    Shoot("over");
+    const Color32 card = PixelAt(centre + Vec3{0.0f, 0.9f, 0.0f});
+    EXPECT_GT(card.r, 200);
+    EXPECT_GT(card.g, 200);
+    EXPECT_GT(card.b, 200);
+}
+
+}  // namespace
+}  // namespace hx

@@ -1,0 +1,99 @@
+// Only the front end under platform/ may include SDL: the game and its tests
+// must build and run without it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::regex& SdlInclude() {
+    // A directive starts its line; a mention in a comment or a string is no include.
+    static const std::regex re(R"(^\s*#\s*include\s*[<"]SDL)");
+    return re;
+}
+
+bool LineIncludesSdl(const std::string& line) {
+    return line.find("include") != std::string::npos && std::regex_search(line, SdlInclude());
+}
+
+bool FileIncludesSdl(const fs::path& file) {
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (LineIncludesSdl(line)) return true;
+    }
+    return false;
+}
+
+// Every .h and .cpp of the source tree, leaving out hidden folders and build
+// trees (any folder with a CMakeCache.txt).
+std::vector<fs::path> Sources(const fs::path& root) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        const fs::path& p = it->path();
+        if (it->is_directory(ec)) {
+            std::string name = p.filename().string();
+            if ((!name.empty() && name[0] == '.') || fs::exists(p / "CMakeCache.txt", ec))
+                it.disable_recursion_pending();
+            continue;
+        }
+        std::string ext = p.extension().string();
+        if (ext == ".h" || ext == ".cpp") out.push_back(p);
+    }
+    return out;
+}
+
+bool Under(const fs::path& file, const fs::path& dir) {
+    auto rel = file.lexically_relative(dir);
+    return !rel.empty() && rel.native().rfind("..", 0) != 0;
+}
+
+TEST(SdlBoundary, PatternFindsEveryWayOfIncludingSdl) {
+    EXPECT_TRUE(LineIncludesSdl("#include <SDL.h>"));
+    EXPECT_TRUE(LineIncludesSdl("#include \"SDL_ttf.h\""));
+    EXPECT_TRUE(LineIncludesSdl("  #  include <SDL2/SDL_mixer.h>"));
+    EXPECT_FALSE(LineIncludesSdl("#include \"platform/sdl/SdlFrontEnd.h\""));
+    EXPECT_FALSE(LineIncludesSdl("#include <string>"));
+    EXPECT_FALSE(LineIncludesSdl("// never #include <SDL.h> here"));
+}
+
+TEST(SdlBoundary, NothingOutsidePlatformIncludesSdl) {
+    const fs::path root = fs::weakly_canonical(HEXRISE_SOURCE_DIR);
+    const fs::path platform = root / "platform";
+    std::vector<fs::path> files = Sources(root);
+
+    // The scan must have seen the real tree, or passing would mean nothing.
+    ASSERT_GT(files.size(), 20u) << "scanned " << root;
+    bool sawMain = false;
+    for (const auto& f : files) sawMain = sawMain || f == root / "app" / "main.cpp";
+    ASSERT_TRUE(sawMain) << "app/main.cpp not found under " << root;
+
+    std::vector<std::string> offenders;
+    int insidePlatform = 0;
+    for (const auto& f : files) {
+        if (!FileIncludesSdl(f)) continue;
+        if (Under(f, platform)) {
+            ++insidePlatform;
+        } else {
+            offenders.push_back(f.lexically_relative(root).string());
+        }
+    }
+    for (const auto& o : offenders)
+        ADD_FAILURE() << o << " includes SDL; only code under platform/ may";
+    if (fs::exists(platform / "sdl")) {
+        EXPECT_GT(insidePlatform, 0)
+            << "the front end under platform/sdl was expected to include SDL";
+    }
+}
+
+}  // namespace
