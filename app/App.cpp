@@ -19,6 +19,7 @@
 #include "runtime/Log.h"
 #include "runtime/RenderHash.h"
 #include "runtime/Storage.h"
+#include "scene/Sounds.h"
 
 namespace hx {
 namespace {
@@ -72,8 +73,9 @@ private:
     std::map<std::string, std::string> files_;
 };
 
-Session::Options SessionOptions(const Args& a, Vec2 screen) {
+Session::Options SessionOptions(const Args& a, Vec2 screen, bool windowed = false) {
     Session::Options o;
+    o.scene.musicInBackground = windowed;
     o.scene.hNum = a.cols;
     o.scene.vNum = a.rows;
     o.scene.showFps = a.fps;
@@ -155,6 +157,7 @@ double Percentile(std::vector<double> v, double p) {
 }
 
 int RunWindow(const Args& a, const FrontEndFactory& factory, Clock::time_point processStart) {
+    sounds::Prepare();  // made while the window opens
     FrontEndSpec spec;
     spec.width = a.width;
     spec.height = a.height;
@@ -164,7 +167,7 @@ int RunWindow(const Args& a, const FrontEndFactory& factory, Clock::time_point p
                      "or run under a display (for example: xvfb-run -a hexrise).\n";
         return 1;
     }
-    auto session = std::make_unique<Session>(SessionOptions(a, fe->ScreenSize()));
+    auto session = std::make_unique<Session>(SessionOptions(a, fe->ScreenSize(), true));
     auto attach = [&fe](Session& s) {
         s.scene().SetAudio(fe->Audio());
         s.scene().SetRealTimeSource([raw = fe.get()] { return raw->Seconds(); });
@@ -187,7 +190,7 @@ int RunWindow(const Args& a, const FrontEndFactory& factory, Clock::time_point p
             // Leaving for the background destroys the scene, which saves; the
             // next one loads the game back exactly where it was.
             session.reset();
-            session = std::make_unique<Session>(SessionOptions(a, fe->ScreenSize()));
+            session = std::make_unique<Session>(SessionOptions(a, fe->ScreenSize(), true));
             attach(*session);
         }
         double now = fe->Seconds();

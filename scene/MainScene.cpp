@@ -240,14 +240,26 @@ const Material& ShineMaterial() {
     return m;
 }
 
-// Plays the music once the game has been loaded, when its switch is on.
+// Plays the music once the game has been loaded, when its switch is on. A
+// loop still being made on a worker thread is picked up on a later frame.
 class MusicStart : public Component {
 public:
     Board* board = nullptr;
-    void Start() override {
+    void Update(float) override {
+        if (done_) return;
         auto* src = gameObject().GetComponent<AudioSource>();
-        if (src != nullptr && board != nullptr && board->isMusicPlay) src->Play();
+        if (src == nullptr) {
+            done_ = true;
+            return;
+        }
+        if (!src->clip) src->clip = sounds::MusicIfReady();
+        if (!src->clip) return;
+        if (board != nullptr && board->isMusicPlay && !src->IsPlaying()) src->Play();
+        done_ = true;
     }
+
+private:
+    bool done_ = false;
 };
 
 }  // namespace
@@ -256,6 +268,7 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
     const Art& art = GetArt();
     MainSceneRefs refs;
     s.Assets().AddSheet("BlkNumbers_Effect", art.numbers);
+    if (options.musicInBackground) sounds::StartMusic();
     for (const auto& c : sounds::All()) s.Assets().AddClip(c);
 
     // Camera.
@@ -487,7 +500,7 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
     // Music.
     GameObject& musicObj = s.CreateObject("Music");
     auto& music = musicObj.AddComponent<AudioSource>();
-    music.clip = Clip("music");
+    music.clip = options.musicInBackground ? sounds::MusicIfReady() : sounds::Music();
     music.loop = true;
     music.volume = 0.45f;
     musicObj.AddComponent<MusicStart>().board = &board;

@@ -15,6 +15,7 @@ struct SceneOptions {
     int vNum = 8;
     std::optional<int> startBlockNum;  // the board's default otherwise
     bool showFps = false;              // the frame-rate label
+    bool musicInBackground = false;    // make the music loop on a worker thread (faster start)
 };
 
 // What the built scene hands back to the app, the tests and the front end.

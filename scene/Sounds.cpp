@@ -3,13 +3,38 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <chrono>
 #include <functional>
+#include <future>
 
 namespace hx::sounds {
 namespace {
 
 constexpr int kRate = 44100;
 constexpr float kTau = 6.2831853f;
+
+// Sine by table, with the phase in cycles: synthesis runs at start-up, so it
+// must be quick (a table lookup instead of a library call per sample).
+class SineTable {
+public:
+    static constexpr int kSize = 4096;
+    SineTable() {
+        for (int i = 0; i <= kSize; ++i) table_[i] = std::sin(kTau * static_cast<float>(i) / kSize);
+    }
+    float operator()(float cycles) const {
+        float x = (cycles - std::floor(cycles)) * kSize;
+        int i = static_cast<int>(x);
+        float f = x - static_cast<float>(i);
+        return table_[i] + (table_[i + 1] - table_[i]) * f;
+    }
+
+private:
+    float table_[kSize + 1];
+};
+const SineTable& Sine() {
+    static const SineTable table;
+    return table;
+}
 
 struct Buffer {
     std::vector<float> s;
@@ -21,21 +46,27 @@ struct Buffer {
 // exponential decay; a touch of the octave makes it round rather than thin.
 void Tone(Buffer& b, float start, float len, float f0, float f1, float amp, float decay,
           float octave = 0.25f) {
+    const SineTable& sine = Sine();
     std::size_t i0 = static_cast<std::size_t>(start * kRate);
     std::size_t n = static_cast<std::size_t>(len * kRate);
-    float phase = 0.0f;
+    float phase = 0.0f;  // cycles
+    float fall = 1.0f;
+    const float fallStep = std::exp(-decay / kRate);
     for (std::size_t i = 0; i < n && i0 + i < b.s.size(); ++i) {
         float t = static_cast<float>(i) / kRate;
         float u = t / len;
         float f = f0 + (f1 - f0) * u;
-        phase += kTau * f / kRate;
-        float env = std::min(1.0f, t / 0.004f) * std::exp(-t * decay) * std::min(1.0f, (len - t) / 0.01f);
-        b.s[i0 + i] += amp * env * (std::sin(phase) + octave * std::sin(2.0f * phase));
+        phase += f / kRate;
+        if (phase >= 1.0f) phase -= 1.0f;
+        float env = std::min(1.0f, t / 0.004f) * fall * std::min(1.0f, (len - t) / 0.01f);
+        fall *= fallStep;
+        b.s[i0 + i] += amp * env * (sine(phase) + octave * sine(2.0f * phase));
     }
 }
 
 // Filtered noise with a swelling envelope: whooshes.
 void Whoosh(Buffer& b, float start, float len, float cutoff0, float cutoff1, float amp, std::uint32_t seed) {
+    const SineTable& sine = Sine();
     std::size_t i0 = static_cast<std::size_t>(start * kRate);
     std::size_t n = static_cast<std::size_t>(len * kRate);
     float low = 0.0f;
@@ -46,12 +77,12 @@ void Whoosh(Buffer& b, float start, float len, float cutoff0, float cutoff1, flo
         float white = static_cast<float>(x >> 8) / 8388608.0f - 1.0f;
         float u = static_cast<float>(i) / static_cast<float>(n);
         float fc = cutoff0 + (cutoff1 - cutoff0) * u;
-        float k = 2.0f * std::sin(3.14159265f * fc / kRate);
+        float k = 2.0f * sine(0.5f * fc / kRate);
         // State-variable filter, band-pass output.
         low += k * band;
         float high = white - low - 0.5f * band;
         band += k * high;
-        float env = std::sin(3.14159265f * u);
+        float env = sine(0.5f * u);
         b.s[i0 + i] += amp * env * env * band;
     }
 }
@@ -85,7 +116,7 @@ ClipRef Chime(const std::string& name, std::vector<int> notes, float step, float
 
 // A calm loop: four soft chords, a slow arpeggio and a quiet bass. The loop
 // ends where it starts, so it repeats without a click.
-ClipRef Music() {
+ClipRef MakeMusic() {
     const float beat = 0.5f;  // 120 bpm
     const int beatsPerChord = 8;
     const std::vector<std::vector<int>> chords = {
@@ -102,13 +133,16 @@ ClipRef Music() {
         // Pad: slow swell and fade, so chord changes are smooth.
         for (int n : ch) {
             float f = Note(n - 12);
+            const SineTable& sine = Sine();
             std::size_t i0 = static_cast<std::size_t>(t0 * kRate);
             std::size_t len = static_cast<std::size_t>(beat * beatsPerChord * kRate);
+            float phase = 0.0f;
             for (std::size_t i = 0; i < len && i0 + i < b.s.size(); ++i) {
-                float t = static_cast<float>(i) / kRate;
                 float u = static_cast<float>(i) / static_cast<float>(len);
-                float env = std::sin(3.14159265f * u);
-                b.s[i0 + i] += 0.10f * env * (std::sin(kTau * f * t) + 0.2f * std::sin(kTau * f * 2.0f * t));
+                float env = sine(0.5f * u);
+                phase += f / kRate;
+                if (phase >= 1.0f) phase -= 1.0f;
+                b.s[i0 + i] += 0.10f * env * (sine(phase) + 0.2f * sine(2.0f * phase));
             }
         }
         // Bass on the root.
@@ -223,15 +257,54 @@ std::vector<ClipRef> Build() {
         Tone(b, 0, 0.08f, 330, 260, 1.0f, 40.0f, 0.4f);
         add(Finish("blockOnGrid", b, 0.4f));
     }
-    add(Music());
     return out;
 }
 
 }  // namespace
 
+namespace {
+std::future<std::vector<ClipRef>>& EffectsJob() {
+    static std::future<std::vector<ClipRef>> job;
+    return job;
+}
+}  // namespace
+
+void Prepare() {
+    if (!EffectsJob().valid()) EffectsJob() = std::async(std::launch::async, Build);
+    StartMusic();
+}
+
 const std::vector<ClipRef>& All() {
-    static const std::vector<ClipRef> clips = Build();
+    static const std::vector<ClipRef> clips = EffectsJob().valid() ? EffectsJob().get() : Build();
     return clips;
+}
+
+namespace {
+std::future<ClipRef>& MusicJob() {
+    static std::future<ClipRef> job;
+    return job;
+}
+ClipRef& MusicClip() {
+    static ClipRef clip;
+    return clip;
+}
+}  // namespace
+
+void StartMusic() {
+    if (!MusicJob().valid() && !MusicClip()) MusicJob() = std::async(std::launch::async, MakeMusic);
+}
+
+ClipRef MusicIfReady() {
+    if (!MusicClip() && MusicJob().valid() &&
+        MusicJob().wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        MusicClip() = MusicJob().get();
+    }
+    return MusicClip();
+}
+
+ClipRef Music() {
+    if (!MusicClip()) MusicClip() = MusicJob().valid() ? MusicJob().get() : MakeMusic();
+    return MusicClip();
 }
 
 ClipRef Get(const std::string& name) {

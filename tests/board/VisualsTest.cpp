@@ -176,7 +176,7 @@ TEST_F(Visuals, SoundsAreShortLivedCopiesAndNoneExistWhileSoundIsOff) {
 }
 
 TEST_F(Visuals, ADelayedSoundIsCutAtItsLifetimeNotAfterIt) {
-    ClipRef longClip = session->scene().Assets().GetClip("music");
+    ClipRef longClip = board().backgroundMusic->clip;  // the music loop: longer than any lifetime
     const double t0 = session->scene().Time();
     board().PlaySnd(longClip, {}, 1.5f, 1.0f);
     board().PlaySnd(longClip, {}, 0.0f, 0.7f);
