@@ -199,8 +199,12 @@ SpriteRef Icon(const std::string& name, int size) {
                 float len = std::hypot(ex, ey);
                 return ((ux - px0) * ey - (uy - py0) * ex) / len;
             };
-            float e = std::max({edge(ax, ay, bx, by), edge(bx, by, cx, cy), edge(cx, cy, ax, ay)});
-            d = std::min(d, e);
+            // Inside means on the same side of all three edges, whichever
+            // way round the corners are given.
+            float e1 = edge(ax, ay, bx, by);
+            float e2 = edge(bx, by, cx, cy);
+            float e3 = edge(cx, cy, ax, ay);
+            d = std::min(d, std::min(std::max({e1, e2, e3}), std::max({-e1, -e2, -e3})));
         };
         auto ring = [&](float cx, float cy, float rad, float width) {
             d = std::min(d, std::fabs(std::hypot(ux - cx, uy - cy) - rad) - width);

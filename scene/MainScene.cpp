@@ -442,22 +442,22 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
                                        [&board] { board.OnSwitchMusicPlay(true); });
         board.btnSoundOn->SetActive(false);
         board.btnMusicOn->SetActive(false);
-        GameObject& modeBtn = Child(s, &panel, "BtnMode", {-10.5f, -2.4f, 0.0f});
+        GameObject& modeBtn = Child(s, &panel, "BtnMode", {-10.5f, -2.0f, 0.0f});
         AddSprite(modeBtn, art.panel, {kPanel, 1}, Color::From(palette::kButton)).sorting = {kPanel, 1};
         modeBtn.localScale = {0.75f, 0.13f, 1.0f};
         modeBtn.AddComponent<Button>().onClick.push_back([&board] { board.ChangeGameMode(); });
         modeBtn.GetComponent<Button>()->size = {4.6f, 7.6f};
-        GameObject& modeCap = Child(s, &panel, "ModeCaption", {-10.5f, -2.4f, 0.0f});
+        GameObject& modeCap = Child(s, &panel, "ModeCaption", {-10.5f, -2.0f, 0.0f});
         AddText(modeCap, "display mode", 0.34f, {kPanel, 3}, Color::From(palette::kIconInk));
-        GameObject& skyBtn = Child(s, &panel, "BtnSky", {-10.5f, -3.45f, 0.0f});
+        GameObject& skyBtn = Child(s, &panel, "BtnSky", {-10.5f, -3.1f, 0.0f});
         AddSprite(skyBtn, art.panel, {kPanel, 1}, Color::From(palette::kButton));
         skyBtn.localScale = {0.75f, 0.13f, 1.0f};
         auto& skyB = skyBtn.AddComponent<Button>();
         skyB.size = {4.6f, 7.6f};
         skyB.onClick.push_back([&board] { board.ChangeSkyColor(-1); });
-        GameObject& skyCap = Child(s, &panel, "SkyCaption", {-10.7f, -3.45f, 0.0f});
+        GameObject& skyCap = Child(s, &panel, "SkyCaption", {-10.7f, -3.1f, 0.0f});
         AddText(skyCap, "sky colour", 0.34f, {kPanel, 3}, Color::From(palette::kIconInk));
-        GameObject& skyIdx = Child(s, &panel, "SkyIdx", {-9.35f, -3.45f, 0.0f});
+        GameObject& skyIdx = Child(s, &panel, "SkyIdx", {-9.35f, -3.1f, 0.0f});
         board.skyColorIdx = &AddText(skyIdx, "0", 0.34f, {kPanel, 3}, Color::From(palette::kIconInk));
     }
 
