@@ -131,12 +131,12 @@ int RunScreenshot(const Args& a, const FrontEndFactory& factory) {
         std::cerr << "hexrise: this build has no renderer for --screenshot\n";
         return 2;
     }
-    FrontEndSpec spec;
-    spec.width = a.sizeGiven ? a.width : 1080;
-    spec.height = a.sizeGiven ? a.height : 2340;
-    spec.offscreen = true;
-    spec.withAudio = false;
-    auto fe = factory(spec);
+    FrontEndSpec wanted;
+    wanted.width = a.sizeGiven ? a.width : 1080;
+    wanted.height = a.sizeGiven ? a.height : 2340;
+    wanted.offscreen = true;
+    wanted.withAudio = false;
+    auto fe = factory(wanted);
     if (!fe) return 1;
     std::vector<ScenarioCommand> commands;
     if (a.script && !LoadScript(*a.script, a.cols * a.rows, commands)) return 2;
@@ -158,10 +158,10 @@ double Percentile(std::vector<double> v, double p) {
 
 int RunWindow(const Args& a, const FrontEndFactory& factory, Clock::time_point processStart) {
     sounds::Prepare();  // made while the window opens
-    FrontEndSpec spec;
-    spec.width = a.width;
-    spec.height = a.height;
-    auto fe = factory ? factory(spec) : nullptr;
+    FrontEndSpec wanted;
+    wanted.width = a.width;
+    wanted.height = a.height;
+    auto fe = factory ? factory(wanted) : nullptr;
     if (!fe) {
         std::cerr << "hexrise: no window could be opened (no display?). Try --headless --script FILE,\n"
                      "or run under a display (for example: xvfb-run -a hexrise).\n";

@@ -59,12 +59,14 @@ bool Under(const fs::path& file, const fs::path& dir) {
 }
 
 TEST(SdlBoundary, PatternFindsEveryWayOfIncludingSdl) {
-    EXPECT_TRUE(LineIncludesSdl("#include <SDL.h>"));
-    EXPECT_TRUE(LineIncludesSdl("#include \"SDL_ttf.h\""));
-    EXPECT_TRUE(LineIncludesSdl("  #  include <SDL2/SDL_mixer.h>"));
-    EXPECT_FALSE(LineIncludesSdl("#include \"platform/sdl/SdlFrontEnd.h\""));
-    EXPECT_FALSE(LineIncludesSdl("#include <string>"));
-    EXPECT_FALSE(LineIncludesSdl("// never #include <SDL.h> here"));
+    // Spelt in pieces so that this file itself never reads as an SDL include.
+    const std::string hash = "#";
+    EXPECT_TRUE(LineIncludesSdl(hash + "include <SDL.h>"));
+    EXPECT_TRUE(LineIncludesSdl(hash + "include \"SDL_ttf.h\""));
+    EXPECT_TRUE(LineIncludesSdl("  " + hash + "  include <SDL2/SDL_mixer.h>"));
+    EXPECT_FALSE(LineIncludesSdl(hash + "include \"platform/sdl/SdlFrontEnd.h\""));
+    EXPECT_FALSE(LineIncludesSdl(hash + "include <string>"));
+    EXPECT_FALSE(LineIncludesSdl("// never " + hash + "include <SDL.h> here"));
 }
 
 TEST(SdlBoundary, NothingOutsidePlatformIncludesSdl) {
