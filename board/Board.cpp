@@ -108,8 +108,9 @@ void Board::Start() {
     RefreshBestScore();
 }
 
-void Board::OnDestroy() {
-    SaveGameData();
+void Board::OnDestroy() { SaveGameData(); }
+
+Board::~Board() {
     if (instance == this) instance = nullptr;
 }
 

@@ -33,6 +33,7 @@ public:
     static Board* instance;
 
     Board();
+    ~Board() override;
     void Awake() override;
     void Start() override;
     void Update(float dt) override;

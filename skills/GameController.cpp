@@ -12,7 +12,9 @@ void GameController::Awake() {
     if (instance == nullptr) instance = this;
 }
 
-void GameController::OnDestroy() {
+// Cleared only when the component goes, after every OnDestroy of its scene:
+// the board still saves the gem count from its own.
+GameController::~GameController() {
     if (instance == this) instance = nullptr;
 }
 

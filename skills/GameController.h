@@ -16,8 +16,8 @@ public:
     int gemsNum = 5;
     TextRenderer* gemsNumText = nullptr;
 
+    ~GameController() override;
     void Awake() override;
-    void OnDestroy() override;
     // Shows the gem count (when the screen has a label for it).
     void UpdateGemNum();
 };

@@ -144,10 +144,12 @@ TEST_F(SaveGame, ClosingSavesAndTheNextStartFindsTheGameWhereItWas) {
     session->Tap(0);  // whatever happens, the state at closing is what comes back
     session->RunSeconds(0.3);
     board().score = 777;
+    GameController::instance->gemsNum = 33;
     auto cellsBefore = values();
     session.reset();
     StartGame(5, 8, 1);
     EXPECT_EQ(board().score, 777);
+    EXPECT_EQ(GameController::instance->gemsNum, 33);
     EXPECT_EQ(values(), cellsBefore);
 }
 
