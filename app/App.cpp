@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -157,17 +158,24 @@ double Percentile(std::vector<double> v, double p) {
 }
 
 int RunWindow(const Args& a, const FrontEndFactory& factory, Clock::time_point processStart) {
-    sounds::Prepare();  // made while the window opens
+    // The scene is built and the saved game loaded on a worker thread while the
+    // window opens; the scene is handed over whole and used on this thread only
+    // from then on. It starts with the window's logical size; the front end
+    // adjusts the camera to the real drawable size on its first pump.
+    sounds::Prepare();
+    const Vec2 logical{static_cast<float>(a.width), static_cast<float>(a.height)};
+    auto building = std::async(std::launch::async,
+                               [&a, logical] { return std::make_unique<Session>(SessionOptions(a, logical, true)); });
     FrontEndSpec wanted;
     wanted.width = a.width;
     wanted.height = a.height;
     auto fe = factory ? factory(wanted) : nullptr;
+    auto session = building.get();
     if (!fe) {
         std::cerr << "hexrise: no window could be opened (no display?). Try --headless --script FILE,\n"
                      "or run under a display (for example: xvfb-run -a hexrise).\n";
         return 1;
     }
-    auto session = std::make_unique<Session>(SessionOptions(a, fe->ScreenSize(), true));
     auto attach = [&fe](Session& s) {
         s.scene().SetAudio(fe->Audio());
         s.scene().SetRealTimeSource([raw = fe.get()] { return raw->Seconds(); });
