@@ -1,5 +1,6 @@
 #include "runtime/RenderHash.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "runtime/Camera.h"
@@ -37,6 +38,18 @@ struct Hasher {
     }
 };
 
+// Whether any part of the image lies in the camera's view.
+bool OnScreen(const Scene& scene, const Image& im) {
+    Camera* cam = scene.MainCamera();
+    if (cam == nullptr) return true;
+    Vec3 c = cam->gameObject().Position();
+    Vec3 p = im.gameObject().Position();
+    Vec3 s = im.gameObject().LossyScale();
+    float hw = std::fabs(im.size.x * s.x) * 0.5f + cam->VisibleWidth() * 0.5f;
+    float hh = std::fabs(im.size.y * s.y) * 0.5f + cam->VisibleHeight() * 0.5f;
+    return std::fabs(p.x - c.x) <= hw && std::fabs(p.y - c.y) <= hh;
+}
+
 }  // namespace
 
 std::uint64_t RenderStateHash(const Scene& scene) {
@@ -70,8 +83,11 @@ std::uint64_t RenderStateHash(const Scene& scene) {
                 h.U(im->sprite ? im->sprite->serial : 0);
                 h.F(im->size.x);
                 h.F(im->size.y);
-                // A shine sweeps with time: every frame is a new picture.
-                if (im->material != nullptr && im->material->colors.count("_LightColor") != 0) h.U(scene.FrameCount());
+                // A shine sweeps with time: while the image is on screen every
+                // frame is a new picture.
+                if (im->material != nullptr && im->material->colors.count("_LightColor") != 0 && OnScreen(scene, *im)) {
+                    h.U(scene.FrameCount());
+                }
                 drawn = true;
             } else if (auto* ps = dynamic_cast<const ParticleSystem*>(c.get())) {
                 h.U(ps->Particles().size());
