@@ -49,10 +49,6 @@ bool AudioSource::IsPlaying() const {
     return loop || scene().Time() - startedAt_ < clip->Length();
 }
 
-bool AudioSource::IsScheduled() const {
-    return scene().Timers().IsInvoking(gameObject().Id(), kDelayedPlay);
-}
-
 void AudioSource::OnDestroy() { Stop(); }
 
 }  // namespace hx

@@ -55,7 +55,6 @@ public:
     void Stop();
     void SetMute(bool m);
     bool IsPlaying() const;
-    bool IsScheduled() const;
     void OnDestroy() override;
 
 private:

@@ -162,13 +162,6 @@ void Scene::ForEachObject(const std::function<void(GameObject&)>& fn) const {
     }
 }
 
-GameObject* Scene::FindObject(const std::string& name) const {
-    for (auto* o : order_) {
-        if (!o->destroyed_ && o->name == name) return o;
-    }
-    return nullptr;
-}
-
 void Scene::DispatchButtons() {
     if (!input_.pointerUp || mainCamera_ == nullptr) return;
     Vec3 w = mainCamera_->ScreenToWorld(input_.pointer);

@@ -58,7 +58,6 @@ public:
     bool Alive(ObjectId id) const { return Get(id) != nullptr; }
     // Objects in creation order (live ones only).
     void ForEachObject(const std::function<void(GameObject&)>& fn) const;
-    GameObject* FindObject(const std::string& name) const;
 
     void Step(float dt);
     double Time() const { return time_; }
@@ -71,7 +70,6 @@ public:
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
     float DeltaTime() const { return dt_; }
     std::uint64_t FrameCount() const { return frame_; }
-    bool InStep() const { return inStep_; }
 
     TimerQueue& Timers() { return timers_; }
     const TimerQueue& Timers() const { return timers_; }

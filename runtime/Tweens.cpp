@@ -108,13 +108,6 @@ std::size_t TweenRunner::Count() const {
     return n;
 }
 
-float TweenRunner::DurationOf(int id) const {
-    for (auto& t : tweens_) {
-        if (t->id == id && t->begun) return t->duration;
-    }
-    return -1.0f;
-}
-
 void TweenRunner::Advance(float dt, Scene& scene) {
     for (auto& p : pending_) tweens_.push_back(std::move(p));
     pending_.clear();

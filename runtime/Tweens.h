@@ -62,8 +62,6 @@ public:
 
     void Advance(float dt, Scene& scene);
 
-    // Duration the tween will take, known once it has begun (-1 before).
-    float DurationOf(int id) const;
 
 private:
     struct State;

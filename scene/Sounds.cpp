@@ -39,7 +39,6 @@ const SineTable& Sine() {
 struct Buffer {
     std::vector<float> s;
     explicit Buffer(float seconds) : s(static_cast<std::size_t>(seconds * kRate), 0.0f) {}
-    float Seconds() const { return static_cast<float>(s.size()) / kRate; }
 };
 
 // A tone whose pitch glides from f0 to f1, with a fast attack and an

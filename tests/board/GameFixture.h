@@ -67,13 +67,6 @@ protected:
         std::error_code ec;
         for (const auto& e : std::filesystem::directory_iterator(dir.path(), ec)) std::filesystem::remove(e.path(), ec);
     }
-    void Restart() {
-        session.reset();
-        Session::Options o;
-        o.scene.hNum = board().hNum;
-        session = std::make_unique<Session>(o);
-    }
-
     Board& board() { return session->board(); }
     BlockGrid* cell(int k) { return board().blockGrids[static_cast<std::size_t>(k)]; }
     int value(int k) { return cell(k)->block != nullptr ? cell(k)->block->blockValue : 0; }
