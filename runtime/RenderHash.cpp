@@ -59,7 +59,7 @@ std::uint64_t RenderStateHash(const Scene& scene) {
         h.F(cam->orthographicSize);
         h.C(cam->backgroundColor);
     }
-    scene.ForEachObject([&h, &scene](GameObject& o) {
+    scene.VisitObjects([&h, &scene](const GameObject& o) {
         if (!o.ActiveInHierarchy()) return;
         bool drawn = false;
         for (const auto& c : o.Components()) {

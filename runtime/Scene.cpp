@@ -155,6 +155,12 @@ GameObject* Scene::Get(ObjectId id) const {
     return slot.obj.get();
 }
 
+void Scene::VisitObjects(const std::function<void(const GameObject&)>& fn) const {
+    for (const auto* o : order_) {
+        if (!o->destroyed_) fn(*o);
+    }
+}
+
 void Scene::ForEachObject(const std::function<void(GameObject&)>& fn) const {
     auto snapshot = order_;
     for (auto* o : snapshot) {

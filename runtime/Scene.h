@@ -58,6 +58,9 @@ public:
     bool Alive(ObjectId id) const { return Get(id) != nullptr; }
     // Objects in creation order (live ones only).
     void ForEachObject(const std::function<void(GameObject&)>& fn) const;
+    // The same without a copy of the list, for visitors that neither create
+    // nor destroy objects (drawing, fingerprints).
+    void VisitObjects(const std::function<void(const GameObject&)>& fn) const;
 
     void Step(float dt);
     double Time() const { return time_; }

@@ -64,7 +64,7 @@ void SceneDrawer::Draw(const Scene& scene, int width, int height) {
 
     items_.clear();
     seq_ = 0;
-    scene.ForEachObject([this](GameObject& o) { Collect(o); });
+    scene.VisitObjects([this](const GameObject& o) { Collect(o); });
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
         if (a.order != b.order) return a.order < b.order;
