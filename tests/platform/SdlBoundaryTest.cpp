@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -13,14 +12,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::regex& SdlInclude() {
-    // A directive starts its line; a mention in a comment or a string is no include.
-    static const std::regex re(R"(^\s*#\s*include\s*[<"]SDL)");
-    return re;
-}
-
+// A directive starts its line (after blanks): '#', blanks, "include", blanks,
+// then '<' or '"' and "SDL". A mention in a comment or a string is no include.
 bool LineIncludesSdl(const std::string& line) {
-    return line.find("include") != std::string::npos && std::regex_search(line, SdlInclude());
+    std::size_t i = 0;
+    auto blanks = [&] {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    };
+    auto word = [&](const char* w) {
+        std::size_t n = std::char_traits<char>::length(w);
+        if (line.compare(i, n, w) != 0) return false;
+        i += n;
+        return true;
+    };
+    blanks();
+    if (!word("#")) return false;
+    blanks();
+    if (!word("include")) return false;
+    blanks();
+    if (i >= line.size() || (line[i] != '<' && line[i] != '"')) return false;
+    ++i;
+    return word("SDL");
 }
 
 bool FileIncludesSdl(const fs::path& file) {
