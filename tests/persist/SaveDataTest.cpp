@@ -15,6 +15,14 @@
 namespace hx {
 namespace {
 
+// prefix + n; built by appending, which also keeps g++ 12's -Wrestrict quiet
+// about string concatenation in optimised builds.
+std::string Numbered(const char* prefix, std::size_t n) {
+    std::string s(prefix);
+    s += std::to_string(n);
+    return s;
+}
+
 using test::LogCapture;
 using ::testing::ElementsAre;
 
@@ -201,7 +209,7 @@ TEST(SaveDataXml, TypeListFollowsFirstAppearance) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SaveData s;
-        for (std::size_t i = 0; i < c.values.size(); ++i) s.Set("k" + std::to_string(i), c.values[i]);
+        for (std::size_t i = 0; i < c.values.size(); ++i) s.Set(Numbered("k", i), c.values[i]);
         EXPECT_EQ(ParseOk(s.ToXml())->serializedTypes, c.types);
     }
 }
@@ -357,7 +365,7 @@ TEST(SaveDataXml, ManyBadRowsLogABoundedNumberOfLines) {
     std::string rows;
     std::string types = "  <serializedTypes>\n";
     for (int i = 0; i < 500; ++i) {
-        rows += Row("r" + std::to_string(i), "xsd:int", "x");
+        rows += Row(Numbered("r", i), "xsd:int", "x");
         types += "    <string>Old.Kind" + std::to_string(i) + "</string>\n";
     }
     types += "  </serializedTypes>\n";
