@@ -132,6 +132,16 @@ bool SdlFrontEnd::Open(int width, int height, bool offscreen, bool withAudio) {
         }
     }
     sdlUp_ = true;
+    if (!offscreen) {
+        // Without a display SDL can fall back to a driver that shows nothing;
+        // a window nobody can see is no game, so say so instead.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string name = driver != nullptr ? driver : "";
+        if (name == "offscreen" || name == "dummy" || name == "evdev") {
+            Log::Error("video: no display to open a window on (video driver '" + name + "')");
+            return false;
+        }
+    }
     start_ = SDL_GetPerformanceCounter();
     ticksPerSecond_ = static_cast<double>(SDL_GetPerformanceFrequency());
 
