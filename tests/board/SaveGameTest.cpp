@@ -1,4 +1,6 @@
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -77,6 +79,31 @@ TEST_F(SaveGame, ARunningGameComesBackExactly) {
     EXPECT_FALSE(board().isMusicPlay);
     EXPECT_EQ(GameController::instance->gemsNum, 42);
     // The restore wrote the board back at once.
+    EXPECT_EQ(SavedInt("BlksData_3"), 7);
+}
+
+TEST_F(SaveGame, ReadingTheGameNeverWritesARecordWithAnEmptiedBoard) {
+    SaveData s = Record();
+    s.Set("BlksData_3", 7);
+    s.Set("curSkyColorIdx", 1);  // the load sets the sky colour, which saves
+    Write(s, MainFile());
+    // Every replacement of the save file is a rename into the folder (the
+    // moves out of the temporary names keep the kernel from merging events).
+    int fd = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    ASSERT_GE(inotify_add_watch(fd, dir.path().c_str(), IN_MOVED_FROM | IN_MOVED_TO), 0);
+    StartGame();
+    int replaced = 0;
+    alignas(inotify_event) char buf[4096];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) {
+        for (char* p = buf; p < buf + n;) {
+            auto* e = reinterpret_cast<inotify_event*>(p);
+            if ((e->mask & IN_MOVED_TO) != 0 && e->len > 0 && std::string(e->name) == "HexriseSave.uml") ++replaced;
+            p += sizeof(inotify_event) + e->len;
+        }
+    }
+    close(fd);
+    EXPECT_LE(replaced, 1) << "one write, with the board restored";
     EXPECT_EQ(SavedInt("BlksData_3"), 7);
 }
 
