@@ -86,10 +86,14 @@ void Whoosh(Buffer& b, float start, float len, float cutoff0, float cutoff1, flo
     }
 }
 
+// Effects overlap (a deal plays fourteen, a cascade several at once) on top
+// of the music, so each is kept well below full scale: the mix must not clip.
+constexpr float kEffectsHeadroom = 0.55f;
+
 ClipRef Finish(const std::string& name, Buffer& b, float gain = 0.8f) {
     float peak = 1e-6f;
     for (float v : b.s) peak = std::max(peak, std::fabs(v));
-    float scale = gain / peak;
+    float scale = gain * (name == "music" ? 1.0f : kEffectsHeadroom) / peak;
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
     clip->sampleRate = kRate;
