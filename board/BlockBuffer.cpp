@@ -137,9 +137,8 @@ void BlockBuffer::OnPopBlocksEnd(const PopParams& p) {
 
 void BlockBuffer::PlaySnd(const ClipRef& src, const Vec3& pos, float delay) {
     Board* board = Board::instance;
-    if (board == nullptr || !board->isSoundPlay || !SoundPlayer) return;
-    GameObject& obj = scene().Instantiate(SoundPlayer, &gameObject(), pos);
-    if (auto* sp = obj.GetComponent<hx::SoundPlayer>()) sp->PlaySound(src, board->sndVolume, delay);
+    if (board == nullptr || !board->isSoundPlay) return;
+    hx::SoundPlayer::Spawn(scene(), SoundPlayer, &gameObject(), pos, src, board->sndVolume, delay);
 }
 
 }  // namespace hx

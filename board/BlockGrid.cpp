@@ -57,12 +57,10 @@ void BlockGrid::UpdateGrid() {
 
 void BlockGrid::PlaySnd(const ClipRef& src, const Vec3& pos, float delay, float volum) {
     Board* b = Board::instance;
-    if (b == nullptr || !b->isSoundPlay || !b->SoundPlayer) return;
+    if (b == nullptr || !b->isSoundPlay) return;
     GameController* gc = GameController::instance;
-    GameObject* parent = gc != nullptr ? &gc->gameObject() : nullptr;
-    GameObject& obj = scene().Instantiate(b->SoundPlayer, parent, pos);
-    obj.localEuler = {};
-    if (auto* sp = obj.GetComponent<hx::SoundPlayer>()) sp->PlaySound(src, volum, delay);
+    hx::SoundPlayer::Spawn(scene(), b->SoundPlayer, gc != nullptr ? &gc->gameObject() : nullptr, pos, src,
+                           volum, delay);
 }
 
 }  // namespace hx

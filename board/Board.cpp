@@ -115,20 +115,11 @@ Board::~Board() {
 }
 
 void Board::PlaySnd(const ClipRef& src, const Vec3& pos, float delay, float volum) {
-    if (!isSoundPlay || !SoundPlayer) return;
-    GameObject& obj = scene().Instantiate(SoundPlayer, &gameObject(), pos);
-    obj.localEuler = {};
-    if (auto* sp = obj.GetComponent<hx::SoundPlayer>()) sp->PlaySound(src, volum, delay);
+    if (isSoundPlay) hx::SoundPlayer::Spawn(scene(), SoundPlayer, &gameObject(), pos, src, volum, delay);
 }
 
 void Board::PlaySnd(const ClipRef& src, const Vec3& pos, float delay, float volum, float time) {
-    if (!isSoundPlay || !SoundPlayer) return;
-    GameObject& obj = scene().Instantiate(SoundPlayer, &gameObject(), pos);
-    obj.localEuler = {};
-    if (auto* sp = obj.GetComponent<hx::SoundPlayer>()) {
-        sp->lifeTime = time;
-        sp->PlaySound(src, volum, delay);
-    }
+    if (isSoundPlay) hx::SoundPlayer::Spawn(scene(), SoundPlayer, &gameObject(), pos, src, volum, delay, time);
 }
 
 void Board::PlayBlockGoSnd(const Vec3& pos) {
