@@ -215,29 +215,25 @@ void Board::LoadGameRecord() {
     if (fullRecord && btnRandDel != nullptr) btnRandDel->Init(delCounts, randRemoveCnt, adsTime);
     RemoveAllBlocks();
     const int lastValue = static_cast<int>(numSprites.size()) - 1;
+    // A block row's value: 0 for none; a value no block can have reads as none.
+    auto blockValue = [&s, lastValue](const std::string& key) {
+        std::int32_t v = 0;
+        s.TryGetValue(key, v);
+        if (v != 0 && (v < 1 || v > lastValue)) {
+            Log::Warning("save file: '" + key + "' = " + std::to_string(v) + " is not a block value; left out");
+            v = 0;
+        }
+        return static_cast<int>(v);
+    };
     const int cells = hNum > 0 && vNum > 0 ? hNum * vNum : 0;
     for (int i = 0; i < cells && i < static_cast<int>(blockGrids.size()); ++i) {
-        std::int32_t v = 0;
-        const std::string key = "BlksData_" + std::to_string(i);
-        s.TryGetValue(key, v);
-        if (v == 0) continue;
-        if (v < 1 || v > lastValue) {
-            Log::Warning("save file: '" + key + "' = " + std::to_string(v) + " is not a block value; cell left empty");
-            continue;
-        }
-        CreateBlockOn(blockGrids[static_cast<std::size_t>(i)], v)->gameObject().localScale = Vec3::One();
+        const int v = blockValue("BlksData_" + std::to_string(i));
+        if (v != 0) CreateBlockOn(blockGrids[static_cast<std::size_t>(i)], v)->gameObject().localScale = Vec3::One();
     }
     std::vector<int> waiting;
     for (int k = 0; k < bufferCount; ++k) {
-        std::int32_t v = 0;
-        const std::string key = "BlkBuffer_" + std::to_string(k);
-        s.TryGetValue(key, v);
-        if (v == 0) continue;
-        if (v < 1 || v > lastValue) {
-            Log::Warning("save file: '" + key + "' = " + std::to_string(v) + " is not a block value; left out");
-            continue;
-        }
-        waiting.push_back(v);
+        const int v = blockValue("BlkBuffer_" + std::to_string(k));
+        if (v != 0) waiting.push_back(v);
     }
     if (preBlockBuffer != nullptr) preBlockBuffer->RestoreBlocks(waiting);
     ReNew(true);
