@@ -179,6 +179,15 @@ public:
     void SaveGameData();
     void LoadGameData();
     std::string SaveFilePath() const;
+    // The board as the running turn will leave it, for the save record: a
+    // block in flight counts on the cell it is bound for, a dropping block on
+    // its cell, a waiting one in the preview row. One value a cell (0 for
+    // none), in index order; the preview row in its order.
+    struct TurnRecord {
+        std::vector<int> cells;
+        std::vector<int> buffer;
+    };
+    TurnRecord RecordedBoard() const;
 
     // ---- board screen -----------------------------------------------------
     void OnGamePause();

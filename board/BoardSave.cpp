@@ -68,6 +68,7 @@ void Board::SaveGameData() {
         savePending_ = true;
         return;
     }
+    const TurnRecord rec = RecordedBoard();
     SaveData s;
     GameController* gc = GameController::instance;
     s.Set("bestScore", bestScore);
@@ -79,7 +80,7 @@ void Board::SaveGameData() {
     s.Set("sndEnable", isSoundPlay);
     s.Set("mscEnable", isMusicPlay);
     s.Set("curSkyColorIdx", curSkyColorIdx);
-    s.Set("blkBufferCount", preBlockBuffer != nullptr ? static_cast<int>(preBlockBuffer->blocks.size()) : 0);
+    s.Set("blkBufferCount", static_cast<int>(rec.buffer.size()));
     s.Set("enegyNum", enegyBar != nullptr ? enegyBar->enegyNum : 0);
     s.Set("delCounts", btnRandDel != nullptr ? btnRandDel->delCounts : 0);
     s.Set("dtAdsTime", btnRandDel != nullptr ? btnRandDel->dtAdsTime : DateTime::Min());
@@ -88,14 +89,8 @@ void Board::SaveGameData() {
     const bool knownMode = GMode == GameMode::Default || GMode == GameMode::OnlyNumber || GMode == GameMode::OnlyColor;
     s.Set("GMode", knownMode ? GMode : GameMode::Default);
     s.Set("lastADViewTime", lastADViewTime);
-    for (BlockGrid* g : blockGrids) {
-        s.Set("BlksData_" + std::to_string(g->gridIdx), g->block != nullptr ? g->block->blockValue : 0);
-    }
-    if (preBlockBuffer != nullptr) {
-        for (std::size_t k = 0; k < preBlockBuffer->blocks.size(); ++k) {
-            s.Set("BlkBuffer_" + std::to_string(k), preBlockBuffer->blocks[k]->blockValue);
-        }
-    }
+    for (std::size_t k = 0; k < rec.cells.size(); ++k) s.Set("BlksData_" + std::to_string(k), rec.cells[k]);
+    for (std::size_t k = 0; k < rec.buffer.size(); ++k) s.Set("BlkBuffer_" + std::to_string(k), rec.buffer[k]);
     if (!Storage::EnsureFolder(Storage::PrivatePath())) return;
     s.Save(SaveFilePath());
 }
