@@ -12,7 +12,9 @@
 #include "runtime/Render.h"
 #include "scene/Art.h"
 #include "scene/Palette.h"
+#include "scene/SceneKit.h"
 #include "scene/Sounds.h"
+#include "scene/Templates.h"
 #include "skills/BadgeExchg.h"
 #include "skills/BtnRandDel.h"
 #include "skills/ElectricPole.h"
@@ -27,219 +29,10 @@
 #include "view/SoundPlayer.h"
 
 namespace hx {
+
+using namespace kit;
+
 namespace {
-
-// Draw layers of the screen, back to front.
-enum Layer { kBoard = 0, kHud = 2, kMask = 3, kPanel = 4, kFloat = 5, kCard = 6 };
-
-constexpr int kNumberSprites = 31;  // values 0 .. 30
-
-struct Art {
-    SpriteRef cell, block, ring, dot, panel, button, shard, white;
-    SpriteRef pause, play, sound, mute, music, nomusic, renew;
-    std::vector<SpriteRef> numbers;
-};
-
-const Art& GetArt() {
-    static const Art art = [] {
-        Art a;
-        a.cell = art::HexCell(200, 175);
-        a.block = art::HexBlock(176, 154);
-        a.ring = art::HexRing(200, 175);
-        a.dot = art::Dot(32);
-        a.panel = art::Panel(460, 760, 36);
-        a.button = art::RoundButton(120);
-        a.shard = art::Shard(40);
-        a.white = art::Panel(64, 64, 4);
-        a.pause = art::Icon("pause", 80);
-        a.play = art::Icon("play", 80);
-        a.sound = art::Icon("sound", 80);
-        a.mute = art::Icon("mute", 80);
-        a.music = art::Icon("music", 80);
-        a.nomusic = art::Icon("nomusic", 80);
-        a.renew = art::Icon("renew", 80);
-        for (int k = 0; k < kNumberSprites; ++k) {
-            a.numbers.push_back(art::Text("num" + std::to_string(k), std::to_string(k), 0.78f));
-        }
-        return a;
-    }();
-    return art;
-}
-
-ClipRef Clip(const char* name) { return sounds::Get(name); }
-
-SpriteRenderer& AddSprite(GameObject& o, const SpriteRef& s, Sorting sort, Color c = {}) {
-    auto& sr = o.AddComponent<SpriteRenderer>();
-    sr.sprite = s;
-    sr.sorting = sort;
-    sr.color = c;
-    return sr;
-}
-
-TextRenderer& AddText(GameObject& o, const std::string& text, float height, Sorting sort,
-                      Color c = {1, 1, 1, 1}, TextAlign align = TextAlign::Center) {
-    auto& t = o.AddComponent<TextRenderer>();
-    t.text = text;
-    t.height = height;
-    t.sorting = sort;
-    t.color = c;
-    t.align = align;
-    return t;
-}
-
-GameObject& Child(Scene& s, GameObject* parent, const std::string& name, Vec3 pos) {
-    GameObject& o = s.CreateObject(name, parent);
-    o.SetPosition(pos);
-    return o;
-}
-
-// A round button with an icon, calling `fn` when pressed.
-GameObject& IconButton(Scene& s, GameObject* parent, const std::string& name, Vec3 pos,
-                       const SpriteRef& icon, Color face, Sorting sort, std::function<void()> fn,
-                       float scale = 0.9f) {
-    const Art& a = GetArt();
-    GameObject& o = Child(s, parent, name, pos);
-    o.localScale = {scale, scale, 1.0f};
-    AddSprite(o, a.button, sort, face);
-    GameObject& ic = s.CreateObject(name + "Icon", &o);
-    ic.localPosition = {0.0f, 0.0f, 0.0f};
-    AddSprite(ic, icon, {sort.layer, sort.order + 1}, Color::From(palette::kIconInk));
-    auto& b = o.AddComponent<Button>();
-    b.size = {1.2f, 1.2f};
-    b.sorting = sort;
-    b.onClick.push_back(std::move(fn));
-    return o;
-}
-
-// Cells: a light ripple on "OnClick" and, while "isFocusOn", a loop whose
-// every round raises "OnRoundFlash" and pulses the focus ring. The ripple
-// lives on an overlay of its own, so the cell (and the block standing on it)
-// keeps its size.
-Animator::Controller CellAnimation(SpriteRenderer* ring, SpriteRenderer* ripple) {
-    struct State {
-        float pulse = -1.0f;
-        float round = 0.0f;
-    };
-    return [st = State{}, ring, ripple](Animator& a, float dt) mutable {
-        constexpr float kPulse = 0.3f;
-        constexpr float kRound = 0.4f;
-        if (a.ConsumeTrigger("OnClick")) st.pulse = 0.0f;
-        if (st.pulse >= 0.0f) {
-            st.pulse += dt;
-            float u = std::min(st.pulse / kPulse, 1.0f);
-            ripple->enabled = u < 1.0f;
-            ripple->color.a = 0.45f * (1.0f - u);
-            float k = 0.9f + 0.12f * u;
-            ripple->gameObject().localScale = {k, k, 1.0f};
-            if (u >= 1.0f) st.pulse = -1.0f;
-        }
-        if (a.GetBool("isFocusOn")) {
-            st.round += dt;
-            while (st.round >= kRound) {
-                st.round -= kRound;
-                a.FireEvent("OnRoundFlash");
-            }
-            ring->enabled = true;
-            ring->color.a = 0.55f + 0.45f * std::cos(6.2831853f * st.round / kRound);
-        } else {
-            st.round = 0.0f;
-            ring->enabled = false;
-        }
-    };
-}
-
-Template CellTemplate() {
-    return {"Grid", [](GameObject& o) {
-                const Art& a = GetArt();
-                Scene& s = o.scene();
-                o.tag = "Grid";
-                AddSprite(o, a.cell, {kBoard, -3}, Color::From(palette::kCellDefault));
-                auto& col = o.AddComponent<Collider2D>();
-                col.shape = Collider2D::Shape::Polygon;
-                for (int k = 0; k < 6; ++k) {
-                    float ang = 1.0471976f * static_cast<float>(k);
-                    col.polygon.push_back({std::cos(ang) * 1.0f, std::sin(ang) * 0.875f});
-                }
-                GameObject& ringObj = s.CreateObject("Focus", &o);
-                auto& ring = AddSprite(ringObj, a.ring, {kBoard, -2}, Color::From(palette::kFocus));
-                ring.enabled = false;
-                GameObject& rippleObj = s.CreateObject("Ripple", &o);
-                auto& ripple = AddSprite(rippleObj, a.ring, {kBoard, -2}, Color::From(palette::kRipple));
-                ripple.enabled = false;
-                auto& anim = o.AddComponent<Animator>();
-                anim.controller = CellAnimation(&ring, &ripple);
-                GameObject& fx = s.CreateObject("Effect", &o);
-                auto& ps = fx.AddComponent<ParticleSystem>();
-                ps.sorting = {kBoard, 20};
-                auto& grid = o.AddComponent<BlockGrid>();
-                grid.ColorDefault = palette::kCellDefault;
-                grid.ColorOnlyColor = palette::kCellOnlyColor;
-                grid.effect = &ps;
-            }};
-}
-
-Template BlockTemplate() {
-    return {"Block", [](GameObject& o) {
-                const Art& a = GetArt();
-                Scene& s = o.scene();
-                AddSprite(o, a.block, {kBoard, 1});
-                GameObject& num = s.CreateObject("Number", &o);
-                num.localPosition = {0.0f, 0.03f, 0.0f};
-                auto& nr = AddSprite(num, nullptr, {kBoard, 2}, Color::From(palette::kNumberInk));
-                auto& col = o.AddComponent<Collider2D>();
-                col.radius = 0.45f;
-                col.isTrigger = true;
-                col.enabled = false;
-                auto& trail = o.AddComponent<TrailRenderer>();
-                trail.width = 0.9f;
-                trail.time = 0.18f;
-                trail.startColor = {1, 1, 1, 0.35f};
-                trail.sorting = {kBoard, 0};
-                GameObject& fx = s.CreateObject("Effect", &o);
-                auto& ps = fx.AddComponent<ParticleSystem>();
-                ps.sorting = {kBoard, 21};
-                auto& b = o.AddComponent<Block>();
-                b.srNumber = &nr;
-                b.effect = &ps;
-                b.trail = &trail;
-                b.OnlyNumberModeColor = palette::kOnlyNumberBlock;
-            }};
-}
-
-Template SoundTemplate() {
-    return {"SoundPlayer", [](GameObject& o) {
-                o.AddComponent<AudioSource>();
-                o.AddComponent<hx::SoundPlayer>();
-            }};
-}
-
-Template BlockGoTemplate() {
-    return {"BlockGo", [](GameObject& o) {
-                const Art& a = GetArt();
-                Scene& s = o.scene();
-                auto& go = o.AddComponent<BlockGo>();
-                for (int k = 0; k < 6; ++k) {
-                    GameObject& piece = s.CreateObject("Piece" + std::to_string(k), &o);
-                    float ang = 1.0471976f * static_cast<float>(k) + 0.5235988f;
-                    piece.localPosition = {std::cos(ang) * 0.45f, std::sin(ang) * 0.4f, 0.0f};
-                    piece.localEuler = {0.0f, 0.0f, 60.0f * static_cast<float>(k)};
-                    AddSprite(piece, a.shard, {kBoard, 12}, Color::From(palette::kShardLight));
-                    auto& tr = piece.AddComponent<TrailRenderer>();
-                    tr.emitting = true;
-                    tr.width = 0.25f;
-                    tr.time = 0.3f;
-                    tr.startColor = Color::From(palette::kShardLight);
-                    go.singleParts.push_back(&piece);
-                    go.singlePartsRender.push_back(&tr);
-                }
-            }};
-}
-
-const Material& ShineMaterial() {
-    static const Material m{"Shine", {}, {}, nullptr, false};
-    return m;
-}
-
 // Plays the music once the game has been loaded, when its switch is on. A
 // loop still being made on a worker thread is picked up on a later frame.
 class MusicStart : public Component {
@@ -295,10 +88,10 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
     board.nameOfSaveData = "HexriseSave";
     board.blockColors = palette::BlockColors();
     board.skyColors = palette::SkyColors();
-    board.gridPreb = CellTemplate();
-    board.blockPreb = BlockTemplate();
-    board.SoundPlayer = SoundTemplate();
-    board.preBlockGo = BlockGoTemplate();
+    board.gridPreb = templates::Cell();
+    board.blockPreb = templates::Block();
+    board.SoundPlayer = templates::Sound();
+    board.preBlockGo = templates::BlockGo();
     board.numSprites = art.numbers;
 
     GameObject& grids = Child(s, &boardObj, "GridsTrans", {0.0f, -1.55f, 0.0f});
@@ -476,7 +269,7 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
         face.sorting = {kCard, 0};
         // A slow shine across the card invites the tap.
         auto& shine = card.AddComponent<ImageFlashEffect>();
-        shine.Material = &ShineMaterial();
+        shine.Material = &templates::ShineMaterial();
         shine.Duration = 0.9f;
         shine.Interval = 2.6f;
         shine.Scale = 0.6f;
