@@ -1,10 +1,12 @@
 #include "board/Board.h"
 
+#include <array>
 #include <string>
 
 #include "board/Block.h"
 #include "board/BlockBuffer.h"
 #include "board/BlockGrid.h"
+#include "board/PathSearch.h"
 #include "runtime/Log.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
@@ -75,29 +77,13 @@ void Board::Init() {
             x += S;
         }
     }
-    const int hh = hNum;
-    const int v = vNum;
-    auto at = [this](int k) { return blockGrids[static_cast<std::size_t>(k)]; };
-    for (int i = 0; i < v; ++i) {
-        for (int j = 0; j < hh; ++j) {
-            const int k = i * hh + j;
-            auto& adj = at(k)->adjoinBlocks;
-            adj.clear();
-            if (j % 2 == 0) {
-                if (i > 0) adj.push_back(at(k - hh));
-                if (i > 0 && j > 0) adj.push_back(at(k - hh - 1));
-                if (j > 0) adj.push_back(at(k - 1));
-                if (i + 1 < v) adj.push_back(at(k + hh));
-                if (j + 1 < hh) adj.push_back(at(k + 1));
-                if (i > 0 && j + 1 < hh) adj.push_back(at(k - hh + 1));
-            } else {
-                if (i > 0) adj.push_back(at(k - hh));
-                adj.push_back(at(k - 1));
-                if (i + 1 < v) adj.push_back(at(k + hh - 1));
-                if (i + 1 < v) adj.push_back(at(k + hh));
-                if (i + 1 < v && j + 1 < hh) adj.push_back(at(k + hh + 1));
-                if (j + 1 < hh) adj.push_back(at(k + 1));
-            }
+    std::array<int, 6> adj{};
+    for (BlockGrid* g : blockGrids) {
+        const int n = HexNeighbours(hNum, vNum, g->gridIdx, adj);
+        g->adjoinBlocks.clear();
+        for (int k = 0; k < n; ++k) {
+            const auto cell = static_cast<std::size_t>(adj[static_cast<std::size_t>(k)]);
+            g->adjoinBlocks.push_back(blockGrids[cell]);
         }
     }
 }

@@ -225,10 +225,11 @@ private:
     void Init();
     // selection and moves
     void ReadPointer();
-    // Resets every cell's search scratch and searches from `from` to `to`.
+    // Searches the path of the block on `from` to `to` (PathSearch): `to`'s
+    // pathGrid gets it, start first, and its pathdeep the number of steps;
+    // pathGrid stays empty when `to` cannot be reached. Every other cell's
+    // search scratch is reset.
     void SearchPath(BlockGrid* from, BlockGrid* to);
-    void CheckPath(BlockGrid* fgrid, BlockGrid* tgrid, const std::vector<BlockGrid*>* fgrids,
-                   int deep);
     void OnMoveEnd(BlockGrid* grid, Block* blk);
     void OnElasticEnd(BlockGrid* grid, Block* blk);
     void TimerCallCanClick() { SetClickEnable(true); }

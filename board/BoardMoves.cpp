@@ -1,9 +1,12 @@
 // Selection, path search and path moves; the input gate.
+#include <cassert>
+#include <ranges>
 #include <string>
 
 #include "board/Block.h"
 #include "board/BlockGrid.h"
 #include "board/Board.h"
+#include "board/PathSearch.h"
 #include "runtime/Camera.h"
 #include "runtime/Physics.h"
 #include "runtime/Scene.h"
@@ -108,12 +111,29 @@ void Board::OnBlockHit(BlockGrid* grid) {
 }
 
 void Board::SearchPath(BlockGrid* from, BlockGrid* to) {
+    assert(from != nullptr && to != nullptr && "a search needs both cells");
     const int cells = static_cast<int>(blockGrids.size());
     for (BlockGrid* g : blockGrids) {
         g->pathGrid.clear();
         g->pathdeep = cells;
     }
-    CheckPath(from, to, nullptr, 0);
+    // One scratch for every board: a search runs to its end within the call.
+    static PathSearch search;
+    auto neighbours = [this](int k) {
+        return std::views::transform(blockGrids[static_cast<std::size_t>(k)]->adjoinBlocks,
+                                     [](const BlockGrid* n) { return n->gridIdx; });
+    };
+    auto isEmpty = [this](int k) {
+        return blockGrids[static_cast<std::size_t>(k)]->block == nullptr;
+    };
+    const std::vector<int>& path =
+        search.Find(cells, from->gridIdx, to->gridIdx, neighbours, isEmpty);
+    if (path.empty()) return;
+    from->pathGrid.assign(1, from);
+    from->pathdeep = 0;
+    to->pathGrid.clear();
+    for (int k : path) to->pathGrid.push_back(blockGrids[static_cast<std::size_t>(k)]);
+    to->pathdeep = static_cast<int>(path.size()) - 1;
 }
 
 std::vector<BlockGrid*> Board::PathBetween(int from, int to) {
@@ -123,22 +143,6 @@ std::vector<BlockGrid*> Board::PathBetween(int from, int to) {
     BlockGrid* t = blockGrids[static_cast<std::size_t>(to)];
     SearchPath(f, t);
     return t->pathGrid;
-}
-
-// Depth-first with depth relaxation: a cell is entered again only along a
-// strictly shorter path. The neighbour order decides between equal paths, so
-// this must stay exactly this recursion.
-void Board::CheckPath(BlockGrid* fgrid, BlockGrid* tgrid, const std::vector<BlockGrid*>* fgrids,
-                      int deep) {
-    if (deep >= fgrid->pathdeep) return;
-    fgrid->pathGrid.clear();
-    if (fgrids != nullptr) fgrid->pathGrid.insert(fgrid->pathGrid.end(), fgrids->begin(), fgrids->end());
-    fgrid->pathGrid.push_back(fgrid);
-    fgrid->pathdeep = deep;
-    if (fgrid == tgrid) return;
-    for (BlockGrid* n : fgrid->adjoinBlocks) {
-        if (n->block == nullptr) CheckPath(n, tgrid, &fgrid->pathGrid, deep + 1);
-    }
 }
 
 void Board::OnMoveEnd(BlockGrid* grid, Block* blk) {
