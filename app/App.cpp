@@ -6,14 +6,16 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <iostream>
-#include <map>
+#include <optional>
 #include <sstream>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/Args.h"
+#include "app/FolderSnapshot.h"
 #include "app/Scenario.h"
 #include "app/Session.h"
 #include "board/Board.h"
@@ -42,38 +44,6 @@ std::uint64_t SeedFrom(const Args& a) {
     return static_cast<std::uint64_t>(Clock::now().time_since_epoch().count());
 }
 
-// The save folder's files as they were, so that a failed script can leave it
-// exactly so.
-class FolderSnapshot {
-public:
-    explicit FolderSnapshot(const std::string& dir) : dir_(dir) {
-        std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
-            if (!e.is_regular_file(ec)) continue;
-            std::ifstream f(e.path(), std::ios::binary);
-            std::ostringstream s;
-            s << f.rdbuf();
-            files_[e.path().filename().string()] = s.str();
-        }
-    }
-    void Restore() const {
-        std::error_code ec;
-        std::vector<std::filesystem::path> extra;
-        for (const auto& e : std::filesystem::directory_iterator(dir_, ec)) {
-            if (e.is_regular_file(ec) && files_.count(e.path().filename().string()) == 0) extra.push_back(e.path());
-        }
-        for (const auto& p : extra) std::filesystem::remove(p, ec);
-        for (const auto& [name, bytes] : files_) {
-            std::ofstream f(std::filesystem::path(dir_) / name, std::ios::binary | std::ios::trunc);
-            f << bytes;
-        }
-    }
-
-private:
-    std::string dir_;
-    std::map<std::string, std::string> files_;
-};
-
 Session::Options SessionOptions(const Args& a, Vec2 screen, bool windowed = false) {
     Session::Options o;
     o.scene.musicInBackground = windowed;
@@ -87,32 +57,58 @@ Session::Options SessionOptions(const Args& a, Vec2 screen, bool windowed = fals
 
 // Reads and checks the script; prints the error itself.
 bool LoadScript(const std::string& path, int cells, std::vector<ScenarioCommand>& commands) {
+    std::string text, error;
+    if (!ReadScenarioFile(path, text, error)) {
+        std::cerr << "hexrise: " << error << "\n";
+        return false;
+    }
+    std::istringstream in(std::move(text));
     ScenarioError err;
-    bool ok;
-    if (path == "-") {
-        ok = ParseScenario(std::cin, cells, commands, err);
-    } else {
-        std::ifstream f(path);
-        if (!f) {
-            std::cerr << "hexrise: cannot read script '" << path << "'\n";
+    if (!ParseScenario(in, cells, commands, err)) {
+        std::cerr << "hexrise: script line " << err.line << ": " << err.message << "\n";
+        return false;
+    }
+    return true;
+}
+
+// The data folder, made when missing, and what a failed script must leave
+// there; prints the error itself.
+class DataFolder {
+public:
+    bool Prepare() {
+        std::error_code ec;
+        existed_ = std::filesystem::exists(dir_, ec);
+        if (!Storage::EnsureFolder(dir_)) {
+            std::cerr << "hexrise: cannot make the data folder '" << dir_ << "'\n";
             return false;
         }
-        ok = ParseScenario(f, cells, commands, err);
+        before_.emplace(dir_);
+        return true;
     }
-    if (!ok) std::cerr << "hexrise: script line " << err.line << ": " << err.message << "\n";
-    return ok;
-}
+    // After a failed script, once the scene is gone (which saves).
+    void PutBack() const {
+        if (!before_->Restore()) {
+            std::cerr << "hexrise: the data folder '" << dir_ << "' could not be left as it was\n";
+        }
+        std::error_code ec;
+        if (!existed_) std::filesystem::remove(dir_, ec);  // only when empty
+    }
+
+private:
+    std::string dir_ = Storage::PrivatePath();
+    bool existed_ = true;
+    std::optional<FolderSnapshot> before_;
+};
 
 int RunHeadless(const Args& a) {
     if (!a.script) {
         std::cerr << "hexrise: --headless needs --script FILE (or '-')\n" << Usage();
         return 2;
     }
-    const std::string dir = Storage::PrivatePath();
-    Storage::EnsureFolder(dir);
-    FolderSnapshot before(dir);
     std::vector<ScenarioCommand> commands;
     if (!LoadScript(*a.script, a.cols * a.rows, commands)) return 2;
+    DataFolder folder;
+    if (!folder.Prepare()) return 2;
     ScenarioError err;
     bool ok;
     {
@@ -121,7 +117,7 @@ int RunHeadless(const Args& a) {
     }  // the scene is destroyed here, which saves the game
     if (!ok) {
         std::cerr << "hexrise: script line " << err.line << ": " << err.message << "\n";
-        before.Restore();
+        folder.PutBack();
         return 2;
     }
     return 0;
@@ -132,6 +128,8 @@ int RunScreenshot(const Args& a, const FrontEndFactory& factory) {
         std::cerr << "hexrise: this build has no renderer for --screenshot\n";
         return 2;
     }
+    std::vector<ScenarioCommand> commands;
+    if (a.script && !LoadScript(*a.script, a.cols * a.rows, commands)) return 2;
     FrontEndSpec wanted;
     wanted.width = a.sizeGiven ? a.width : 1080;
     wanted.height = a.sizeGiven ? a.height : 2340;
@@ -139,15 +137,17 @@ int RunScreenshot(const Args& a, const FrontEndFactory& factory) {
     wanted.withAudio = false;
     auto fe = factory(wanted);
     if (!fe) return 1;
-    std::vector<ScenarioCommand> commands;
-    if (a.script && !LoadScript(*a.script, a.cols * a.rows, commands)) return 2;
-    Session session(SessionOptions(a, fe->ScreenSize()));
+    DataFolder folder;
+    if (!folder.Prepare()) return 2;
+    auto session = std::make_unique<Session>(SessionOptions(a, fe->ScreenSize()));
     ScenarioError err;
-    if (!RunScenario(session, commands, std::cout, err)) {
+    if (!RunScenario(*session, commands, std::cout, err)) {
         std::cerr << "hexrise: script line " << err.line << ": " << err.message << "\n";
+        session.reset();  // saves
+        folder.PutBack();
         return 2;
     }
-    return fe->Screenshot(session.scene(), *a.screenshot) ? 0 : 1;
+    return fe->Screenshot(session->scene(), *a.screenshot) ? 0 : 1;
 }
 
 double Percentile(std::vector<double> v, double p) {
@@ -251,7 +251,6 @@ int RunApp(int argc, char** argv, const FrontEndFactory& factory) {
         std::cout << Usage();
         return 0;
     }
-    for (const auto& w : a.warnings) Log::Warning(w);
     if (a.dataDir) Storage::SetPrivatePath(*a.dataDir);
     if (a.headless) return RunHeadless(a);
     if (a.screenshot) return RunScreenshot(a, factory);

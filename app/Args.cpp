@@ -1,13 +1,26 @@
 #include "app/Args.h"
 
+#include "app/Printable.h"
+
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace hx {
 namespace {
 
+constexpr int kMaxBoardSide = 64;
+constexpr int kMinScreenSide = 64;
+constexpr int kMaxScreenSide = 8192;
+constexpr std::size_t kEchoPath = 200;  // bytes of a path echoed in a message
+
+// Digits only: no sign, no blanks, no base prefix.
 bool ParseUnsigned(const std::string& s, std::uint64_t& v) {
-    if (s.empty() || s[0] == '-' || s[0] == '+') return false;
+    if (s.empty() || s.size() > 20) return false;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+    }
     errno = 0;
     char* end = nullptr;
     unsigned long long r = std::strtoull(s.c_str(), &end, 10);
@@ -23,11 +36,38 @@ bool ParsePair(const std::string& s, int lo, int hi, int& a, int& b) {
     std::uint64_t va = 0;
     std::uint64_t vb = 0;
     if (!ParseUnsigned(s.substr(0, x), va) || !ParseUnsigned(s.substr(x + 1), vb)) return false;
-    if (va < static_cast<std::uint64_t>(lo) || va > static_cast<std::uint64_t>(hi)) return false;
-    if (vb < static_cast<std::uint64_t>(lo) || vb > static_cast<std::uint64_t>(hi)) return false;
+    const auto inRange = [lo, hi](std::uint64_t v) {
+        return v >= static_cast<std::uint64_t>(lo) && v <= static_cast<std::uint64_t>(hi);
+    };
+    if (!inRange(va) || !inRange(vb)) return false;
     a = static_cast<int>(va);
     b = static_cast<int>(vb);
     return true;
+}
+
+// The folder, or the nearest of its parents that exists, must be a folder:
+// the game creates what is missing below it.
+bool CheckFolder(const std::string& dir, std::string& error) {
+    namespace fs = std::filesystem;
+    for (fs::path p = dir; !p.empty(); p = p.parent_path()) {
+        std::error_code ec;
+        const fs::file_status st = fs::status(p, ec);
+        if (st.type() == fs::file_type::not_found) {
+            if (p == p.parent_path()) break;
+            continue;
+        }
+        if (ec) {
+            error = "'" + Printable(dir, kEchoPath) + "' cannot be looked at: " + ec.message();
+            return false;
+        }
+        if (fs::is_directory(st)) return true;
+        error = "'" + Printable(dir, kEchoPath) + "' is not a folder";
+        if (p != fs::path(dir)) {
+            error += " and cannot become one: '" + Printable(p.string(), kEchoPath) + "' is a file";
+        }
+        return false;
+    }
+    return true;  // a relative path below the current folder
 }
 
 }  // namespace
@@ -35,12 +75,12 @@ bool ParsePair(const std::string& s, int lo, int hi, int& a, int& b) {
 const char* Usage() {
     return "usage: hexrise [options]\n"
            "  --data-dir DIR        folder of the save file (default: $XDG_DATA_HOME/hexrise)\n"
-           "  --seed N              seed of the game's random draws\n"
+           "  --seed N              seed of the game's random draws (0..18446744073709551615)\n"
            "  --board COLSxROWS     board size (1..64 each; default 5x8)\n"
            "  --headless            run without a window (with --script)\n"
            "  --script FILE         scenario script to run ('-' reads standard input)\n"
            "  --screenshot FILE     draw one frame offscreen into a PNG (after --script)\n"
-           "  --size WxH            window or screenshot size in pixels (default 450x975)\n"
+           "  --size WxH            window or screenshot size in pixels (64..8192 each; default 450x975)\n"
            "  --fps                 show the frame rate\n"
            "  --stats               print start-up and frame timings at exit\n"
            "  --help                this text\n";
@@ -57,6 +97,10 @@ bool ParseArgs(const std::vector<std::string>& argv, Args& out, std::string& err
             v = argv[++i];
             return true;
         };
+        auto wrong = [&](const std::string& v, const std::string& allowed) {
+            error = a + " '" + Printable(v) + "' is not " + allowed;
+            return false;
+        };
         std::string v;
         if (a == "--help" || a == "-h") {
             out.help = true;
@@ -69,24 +113,24 @@ bool ParseArgs(const std::vector<std::string>& argv, Args& out, std::string& err
         } else if (a == "--seed") {
             if (!value(v)) return false;
             std::uint64_t s = 0;
-            if (ParseUnsigned(v, s)) {
-                out.seed = s;
-            } else {
-                out.warnings.push_back("--seed '" + v + "' is not a whole number; using a random seed");
-            }
+            if (!ParseUnsigned(v, s)) return wrong(v, "a whole number 0..18446744073709551615");
+            out.seed = s;
         } else if (a == "--data-dir") {
             if (!value(v)) return false;
             if (v.empty()) {
-                out.warnings.push_back("--data-dir is empty; using the default folder");
-            } else {
-                out.dataDir = v;
+                error = "--data-dir needs a folder (created when missing)";
+                return false;
             }
+            std::string why;
+            if (!CheckFolder(v, why)) {
+                error = "--data-dir " + why + "; give a folder (created when missing)";
+                return false;
+            }
+            out.dataDir = v;
         } else if (a == "--board") {
             if (!value(v)) return false;
-            if (!ParsePair(v, 1, 64, out.cols, out.rows)) {
-                out.cols = 5;
-                out.rows = 8;
-                out.warnings.push_back("--board '" + v + "' is not COLSxROWS with 1..64 each; using 5x8");
+            if (!ParsePair(v, 1, kMaxBoardSide, out.cols, out.rows)) {
+                return wrong(v, "COLSxROWS with 1..64 each (for example 5x8)");
             }
         } else if (a == "--script") {
             if (!value(v)) return false;
@@ -96,17 +140,19 @@ bool ParseArgs(const std::vector<std::string>& argv, Args& out, std::string& err
             out.screenshot = v;
         } else if (a == "--size") {
             if (!value(v)) return false;
-            if (ParsePair(v, 64, 8192, out.width, out.height)) {
-                out.sizeGiven = true;
-            } else {
-                out.width = 450;
-                out.height = 975;
-                out.warnings.push_back("--size '" + v + "' is not WxH with 64..8192 each; using 450x975");
+            if (!ParsePair(v, kMinScreenSide, kMaxScreenSide, out.width, out.height)) {
+                return wrong(v, "WxH with 64..8192 each (for example 450x975)");
             }
+            out.sizeGiven = true;
         } else {
-            error = "unknown option '" + a + "'";
+            error = "unknown option '" + Printable(a) + "'";
             return false;
         }
+    }
+    if (out.headless && out.screenshot) {
+        error = "--headless and --screenshot do not go together (not both: --screenshot draws a frame, "
+                "--headless draws none)";
+        return false;
     }
     return true;
 }

@@ -7,8 +7,10 @@
 
 namespace hx {
 
-// The command line. Unknown options are errors; odd values of known options
-// are reported and replaced by their defaults, so the game still starts.
+// The command line. Every option is checked before anything runs: an unknown
+// option, a missing value, a value outside its allowed form or options that
+// cannot go together make the whole command line an error, so that a typing
+// mistake never starts a game with settings nobody asked for.
 struct Args {
     bool help = false;
     bool headless = false;
@@ -23,10 +25,11 @@ struct Args {
     bool sizeGiven = false;
     bool fps = false;
     bool stats = false;
-    std::vector<std::string> warnings;
 };
 
-// False with a message in `error` for an unknown option or a missing value.
+// False with a one-line message in `error` naming the option and what it
+// allows. `argv[0]` is the program's name. Looks at the file system only to
+// check that --data-dir is, or can become, a folder; writes nothing.
 bool ParseArgs(const std::vector<std::string>& argv, Args& out, std::string& error);
 const char* Usage();
 

@@ -1,5 +1,15 @@
 #include "app/Scenario.h"
 
+#include "app/Printable.h"
+#include "app/Session.h"
+#include "board/Board.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -7,12 +17,18 @@
 #include <limits>
 #include <ostream>
 #include <sstream>
-
-#include "app/Session.h"
-#include "board/Board.h"
+#include <streambuf>
+#include <system_error>
+#include <utility>
 
 namespace hx {
 namespace {
+
+constexpr std::size_t kEchoBytes = 40;   // of a word of the script, in a message
+constexpr std::size_t kEchoPath = 200;   // of a file name, in a message
+constexpr long long kMaxBlockValue = 30;
+
+std::string Quoted(const std::string& word) { return "'" + Printable(word, kEchoBytes) + "'"; }
 
 bool ParseInt(const std::string& s, long long lo, long long hi, long long& v) {
     if (s.empty()) return false;
@@ -44,65 +60,251 @@ int ModeIndex(const std::string& name) {
     return -1;
 }
 
+// What a command's check works on: the command as read, whose `numbers` and
+// `seconds` it fills in, and the size of the board.
+struct Check {
+    ScenarioCommand& c;
+    long long lastCell;
+    std::string error;
+
+    bool Fail(std::string message) {
+        error = std::move(message);
+        return false;
+    }
+    bool Count(std::size_t n, const char* usage) {
+        return c.args.size() == n || Fail(std::string("usage: ") + usage);
+    }
+    bool Number(std::size_t k, long long lo, long long hi, const char* what) {
+        long long v = 0;
+        if (!ParseInt(c.args[k], lo, hi, v)) {
+            return Fail(std::string(what) + " " + Quoted(c.args[k]) + " is not in " + std::to_string(lo) +
+                        ".." + std::to_string(hi));
+        }
+        c.numbers.push_back(v);
+        return true;
+    }
+    bool Cell(std::size_t k) {
+        long long v = 0;
+        if (!ParseInt(c.args[k], 0, lastCell, v)) {
+            return Fail("cell " + Quoted(c.args[k]) + " is not on the board (0.." + std::to_string(lastCell) +
+                        ")");
+        }
+        c.numbers.push_back(v);
+        return true;
+    }
+    bool Value(std::size_t k) {
+        long long v = 0;
+        if (!ParseInt(c.args[k], 1, kMaxBlockValue, v)) {
+            return Fail("value " + Quoted(c.args[k]) + " is not a block value (1.." +
+                        std::to_string(kMaxBlockValue) + ")");
+        }
+        c.numbers.push_back(v);
+        return true;
+    }
+};
+
+// What a command's run works on.
+struct Run {
+    Session& s;
+    const ScenarioCommand& c;
+    std::ostream& out;
+    std::string error;
+
+    int Num(std::size_t k) const { return static_cast<int>(c.numbers[k]); }
+    bool Fail(std::string message) {
+        error = std::move(message);
+        return false;
+    }
+};
+
+struct Command {
+    const char* name;
+    bool (*check)(Check&);  // checks the arguments and fills in what run needs
+    bool (*run)(Run&);      // false with an error when it cannot be carried out now
+};
+
+bool NoArgs(Check& k) { return k.c.args.empty() || k.Fail("'" + k.c.name + "' takes no arguments"); }
+
+// The runner's commands, one row each.
+const Command kCommands[] = {
+    {"new", NoArgs,
+     [](Run& r) {
+         r.s.board().ReNew(false);
+         return r.s.Settle() || r.Fail("the new game did not open input within 60 s of game time");
+     }},
+    {"clear", NoArgs,
+     [](Run& r) {
+         r.s.ClearBoard();
+         return true;
+     }},
+    {"place", [](Check& k) { return k.Count(2, "place CELL VALUE") && k.Cell(0) && k.Value(1); },
+     [](Run& r) {
+         return r.s.Place(r.Num(0), r.Num(1)) ||
+                r.Fail("cell " + std::to_string(r.Num(0)) + " already holds a block");
+     }},
+    {"buffer",
+     [](Check& k) {
+         for (std::size_t i = 0; i < k.c.args.size(); ++i) {
+             if (!k.Value(i)) return false;
+         }
+         return true;
+     },
+     [](Run& r) {
+         std::vector<int> values;
+         for (long long v : r.c.numbers) values.push_back(static_cast<int>(v));
+         r.s.SetBuffer(values);
+         return true;
+     }},
+    {"score",
+     [](Check& k) {
+         return k.Count(1, "score N") && k.Number(0, 0, std::numeric_limits<int>::max(), "score");
+     },
+     [](Run& r) {
+         r.s.SetScore(r.Num(0));
+         return true;
+     }},
+    {"mode",
+     [](Check& k) {
+         if (!k.Count(1, "mode Default|OnlyNumber|OnlyColor")) return false;
+         const int mode = ModeIndex(k.c.args[0]);
+         if (mode < 0) return k.Fail("usage: mode Default|OnlyNumber|OnlyColor");
+         k.c.numbers.push_back(mode);
+         return true;
+     },
+     [](Run& r) {
+         r.s.SetMode(r.Num(0));
+         return true;
+     }},
+    {"tap", [](Check& k) { return k.Count(1, "tap CELL") && k.Cell(0); },
+     [](Run& r) {
+         r.s.Tap(r.Num(0));
+         return true;
+     }},
+    {"run",
+     [](Check& k) {
+         return (k.Count(1, "run SECONDS (0..86400)") && ParseSeconds(k.c.args[0], k.c.seconds)) ||
+                k.Fail("usage: run SECONDS (0..86400)");
+     },
+     [](Run& r) {
+         r.s.RunSeconds(r.c.seconds);
+         return true;
+     }},
+    {"settle", NoArgs,
+     [](Run& r) { return r.s.Settle() || r.Fail("the turn did not settle within 60 s of game time"); }},
+    {"path", [](Check& k) { return k.Count(2, "path FROM TO") && k.Cell(0) && k.Cell(1); },
+     [](Run& r) {
+         auto p = r.s.Path(r.Num(0), r.Num(1));
+         if (p.size() < 2) p.clear();
+         r.out << "{\"path\":[";
+         for (std::size_t k = 0; k < p.size(); ++k) r.out << (k ? "," : "") << p[k];
+         r.out << "]}\n";
+         return true;
+     }},
+    {"dump", NoArgs,
+     [](Run& r) {
+         r.out << r.s.Dump() << "\n";
+         return true;
+     }},
+};
+
+const Command* FindCommand(const std::string& name) {
+    for (const Command& c : kCommands) {
+        if (name == c.name) return &c;
+    }
+    return nullptr;
+}
+
+enum class LineRead { Line, End, TooLong, TooLarge };
+
+// The next line without its "\n" into `line`; `total` counts the bytes read
+// so far. Stops reading as soon as a bound is passed.
+LineRead NextLine(std::streambuf* in, std::string& line, std::size_t& total) {
+    line.clear();
+    if (in == nullptr) return LineRead::End;
+    bool any = false;
+    using Traits = std::streambuf::traits_type;
+    for (auto ch = in->sbumpc(); !Traits::eq_int_type(ch, Traits::eof()); ch = in->sbumpc()) {
+        any = true;
+        if (++total > kMaxScenarioBytes) return LineRead::TooLarge;
+        if (ch == '\n') return LineRead::Line;
+        if (line.size() == kMaxScenarioLineBytes) return LineRead::TooLong;
+        line.push_back(Traits::to_char_type(ch));
+    }
+    return any ? LineRead::Line : LineRead::End;
+}
+
+std::string ErrnoText(int err) { return std::generic_category().message(err); }
+
 }  // namespace
+
+bool ReadScenarioFile(const std::string& path, std::string& text, std::string& error) {
+    const bool standardInput = path == "-";
+    const std::string shown = standardInput ? "standard input" : "'" + Printable(path, kEchoPath) + "'";
+    const int fd = standardInput ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot read the script " + shown + ": " + ErrnoText(errno);
+        return false;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() {
+            if (fd >= 0) ::close(fd);
+        }
+    } closer{standardInput ? -1 : fd};
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        error = "the script " + shown + " is a folder, not a file";
+        return false;
+    }
+    text.clear();
+    std::array<char, 1 << 16> buf{};
+    while (text.size() <= kMaxScenarioBytes) {
+        const std::size_t want = std::min(buf.size(), kMaxScenarioBytes + 1 - text.size());
+        const ssize_t n = ::read(fd, buf.data(), want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = "cannot read the script " + shown + ": " + ErrnoText(errno);
+            return false;
+        }
+        if (n == 0) break;
+        text.append(buf.data(), static_cast<std::size_t>(n));
+    }
+    return true;
+}
 
 bool ParseScenario(std::istream& in, int cells, std::vector<ScenarioCommand>& out, ScenarioError& err) {
     std::string text;
+    std::size_t total = 0;
     int lineNo = 0;
     const long long lastCell = cells - 1;
-    while (std::getline(in, text)) {
+    while (true) {
+        const LineRead got = NextLine(in.rdbuf(), text, total);
+        if (got == LineRead::End) break;
         ++lineNo;
-        if (!text.empty() && text.back() == '\r') text.pop_back();
+        if (got == LineRead::TooLong) {
+            err = {lineNo, "the line is longer than " + std::to_string(kMaxScenarioLineBytes) + " bytes"};
+            return false;
+        }
+        if (got == LineRead::TooLarge) {
+            err = {lineNo, "the script is larger than 4 MiB (" + std::to_string(kMaxScenarioBytes) + " bytes)"};
+            return false;
+        }
+        const auto comment = text.find('#');
+        if (comment != std::string::npos) text.erase(comment);
         std::istringstream words(text);
         ScenarioCommand c;
         c.line = lineNo;
-        if (!(words >> c.name) || c.name[0] == '#') continue;
+        if (!(words >> c.name)) continue;
         for (std::string w; words >> w;) c.args.push_back(w);
-        auto fail = [&](const std::string& msg) {
-            err = {lineNo, msg};
+        const Command* command = FindCommand(c.name);
+        if (command == nullptr) {
+            err = {lineNo, "unknown command " + Quoted(c.name)};
             return false;
-        };
-        auto wantArgs = [&](std::size_t n) { return c.args.size() == n; };
-        auto cellArg = [&](std::size_t k) {
-            long long v = 0;
-            if (!ParseInt(c.args[k], 0, lastCell, v)) return false;
-            c.numbers.push_back(v);
-            return true;
-        };
-        const std::string& n = c.name;
-        if (n == "new" || n == "clear" || n == "settle" || n == "dump") {
-            if (!wantArgs(0)) return fail("'" + n + "' takes no arguments");
-        } else if (n == "place") {
-            if (!wantArgs(2)) return fail("usage: place CELL VALUE");
-            if (!cellArg(0)) return fail("cell '" + c.args[0] + "' is not on the board (0.." + std::to_string(lastCell) + ")");
-            long long v = 0;
-            if (!ParseInt(c.args[1], 1, 30, v)) return fail("value '" + c.args[1] + "' is not a block value (1..30)");
-            c.numbers.push_back(v);
-        } else if (n == "buffer") {
-            for (const auto& a : c.args) {
-                long long v = 0;
-                if (!ParseInt(a, 1, 30, v)) return fail("value '" + a + "' is not a block value (1..30)");
-                c.numbers.push_back(v);
-            }
-        } else if (n == "score") {
-            long long v = 0;
-            if (!wantArgs(1) || !ParseInt(c.args[0], 0, std::numeric_limits<int>::max(), v)) {
-                return fail("usage: score N (0.." + std::to_string(std::numeric_limits<int>::max()) + ")");
-            }
-            c.numbers.push_back(v);
-        } else if (n == "mode") {
-            if (!wantArgs(1) || ModeIndex(c.args[0]) < 0) return fail("usage: mode Default|OnlyNumber|OnlyColor");
-            c.numbers.push_back(ModeIndex(c.args[0]));
-        } else if (n == "tap") {
-            if (!wantArgs(1)) return fail("usage: tap CELL");
-            if (!cellArg(0)) return fail("cell '" + c.args[0] + "' is not on the board (0.." + std::to_string(lastCell) + ")");
-        } else if (n == "run") {
-            if (!wantArgs(1) || !ParseSeconds(c.args[0], c.seconds)) return fail("usage: run SECONDS (0..86400)");
-        } else if (n == "path") {
-            if (!wantArgs(2)) return fail("usage: path FROM TO");
-            if (!cellArg(0) || !cellArg(1)) return fail("a cell of 'path' is not on the board (0.." + std::to_string(lastCell) + ")");
-        } else {
-            return fail("unknown command '" + n + "'");
+        }
+        Check check{c, lastCell, {}};
+        if (!command->check(check)) {
+            err = {lineNo, check.error};
+            return false;
         }
         out.push_back(std::move(c));
     }
@@ -111,46 +313,16 @@ bool ParseScenario(std::istream& in, int cells, std::vector<ScenarioCommand>& ou
 
 bool RunScenario(Session& s, const std::vector<ScenarioCommand>& commands, std::ostream& out, ScenarioError& err) {
     for (const auto& c : commands) {
-        const std::string& n = c.name;
-        auto num = [&c](std::size_t k) { return static_cast<int>(c.numbers[k]); };
-        if (n == "new") {
-            s.board().ReNew(false);
-            if (!s.Settle()) {
-                err = {c.line, "the new game did not open input within 60 s of game time"};
-                return false;
-            }
-        } else if (n == "clear") {
-            s.ClearBoard();
-        } else if (n == "place") {
-            if (!s.Place(num(0), num(1))) {
-                err = {c.line, "cell " + std::to_string(num(0)) + " already holds a block"};
-                return false;
-            }
-        } else if (n == "buffer") {
-            std::vector<int> values;
-            for (long long v : c.numbers) values.push_back(static_cast<int>(v));
-            s.SetBuffer(values);
-        } else if (n == "score") {
-            s.SetScore(num(0));
-        } else if (n == "mode") {
-            s.SetMode(num(0));
-        } else if (n == "tap") {
-            s.Tap(num(0));
-        } else if (n == "run") {
-            s.RunSeconds(c.seconds);
-        } else if (n == "settle") {
-            if (!s.Settle()) {
-                err = {c.line, "the turn did not settle within 60 s of game time"};
-                return false;
-            }
-        } else if (n == "path") {
-            auto p = s.Path(num(0), num(1));
-            if (p.size() < 2) p.clear();
-            out << "{\"path\":[";
-            for (std::size_t k = 0; k < p.size(); ++k) out << (k ? "," : "") << p[k];
-            out << "]}\n";
-        } else if (n == "dump") {
-            out << s.Dump() << "\n";
+        const Command* command = FindCommand(c.name);
+        if (command == nullptr) {
+            err = {c.line, "unknown command " + Quoted(c.name)};
+            return false;
+        }
+        Run run{s, c, out, {}};
+        if (!command->run(run)) {
+            err = {c.line, run.error};
+            out.flush();
+            return false;
         }
     }
     out.flush();

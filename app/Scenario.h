@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -8,7 +9,8 @@ namespace hx {
 
 class Session;
 
-// A scenario script: one command a line, '#' comments and blank lines skipped.
+// A scenario script: one command a line; '#' starts a comment that runs to
+// the end of the line; blank lines are skipped.
 // Commands: new, clear, place CELL VALUE, buffer V..., score N, mode NAME,
 // tap CELL, run SECONDS, settle, path FROM TO, dump.
 struct ScenarioCommand {
@@ -21,11 +23,22 @@ struct ScenarioCommand {
 
 struct ScenarioError {
     int line = 0;
-    std::string message;
+    std::string message;  // printable, one line; script text in it is escaped and cut
 };
 
+// Longest line (not counting its "\n") and largest script, in bytes.
+constexpr std::size_t kMaxScenarioLineBytes = 4096;
+constexpr std::size_t kMaxScenarioBytes = std::size_t{4} << 20;
+
+// Reads the script at `path` ('-': standard input) into `text`: all of it,
+// or, from a longer source, kMaxScenarioBytes + 1 bytes, so that
+// ParseScenario reports it as too large. False with a one-line message in
+// `error` for a folder or anything that cannot be opened or read.
+bool ReadScenarioFile(const std::string& path, std::string& text, std::string& error);
+
 // Parses and checks a whole script against a board of `cells` cells before
-// anything runs; false with the first error.
+// anything runs; false with the first error, which includes a line or a
+// script that is too long.
 bool ParseScenario(std::istream& in, int cells, std::vector<ScenarioCommand>& out, ScenarioError& err);
 
 // Runs parsed commands, printing what path and dump print to `out`; false

@@ -27,7 +27,12 @@ void Session::RunSeconds(double seconds) {
 }
 
 bool Session::Settled() const {
-    return refs_.board->canClick && scene_->Tweens().Count() == 0 && !scene_->Routines().Busy();
+    const Board& b = *refs_.board;
+    // A running game is between turns when input is open again. A finished
+    // one never opens input: its last turn is over once the game-over has
+    // happened, and what that turn started has stopped moving.
+    const bool turnOver = b.canClick || !b.isGameing;
+    return turnOver && scene_->Tweens().Count() == 0 && !scene_->Routines().Busy();
 }
 
 bool Session::Settle(double limit) {

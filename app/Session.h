@@ -33,8 +33,10 @@ public:
 
     void Step() { scene_->Step(kFrame); }
     void RunSeconds(double seconds);
-    // Steps until input is open and nothing of the turn still moves; false
-    // when that takes more than `limit` seconds of game time.
+    // Steps until the turn is over: input is open again, or the game is over
+    // (input stays closed), and no tween or routine of the turn still runs
+    // (endless background routines aside). False when that takes more than
+    // `limit` seconds of game time.
     bool Settle(double limit = 60.0);
     bool Settled() const;
 

@@ -1,40 +1,48 @@
+// The real `hexrise` binary run headless: its output, exit status and what it
+// leaves in the data folder.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "persist/SaveData.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define HEXRISE_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HEXRISE_TEST_ASAN 1
+#endif
+#endif
 
 namespace {
 
+namespace fs = std::filesystem;
+
 struct RunResult {
-    int status = -1;
+    int status = -1;  // exit status; -1 when a signal ended the run
+    int signal = 0;   // the signal that ended it, if any
     std::string out;
+    std::string err;
+    long maxRssKiB = 0;  // peak resident memory of the run
 };
 
-// Runs the game's binary with `args`, feeding `input` on standard input.
-RunResult Hexrise(const std::string& args, const std::string& input = "") {
-    std::string inFile = std::filesystem::temp_directory_path() / ("hexrise-in-" + std::to_string(::getpid()));
-    {
-        std::ofstream f(inFile);
-        f << input;
-    }
-    std::string cmd = std::string(HEXRISE_EXE) + " " + args + " < " + inFile + " 2>/dev/null";
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (p == nullptr) return r;
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    std::filesystem::remove(inFile);
-    return r;
-}
+struct Limits {
+    rlim_t fileBytes = 0;  // largest file the run may write (0: no limit)
+};
 
 std::string ReadFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
@@ -43,21 +51,150 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << bytes;
+}
+
+// A file of `bytes` zero bytes that takes no room on disk.
+void WriteSparse(const std::string& path, off_t bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << path;
+    ASSERT_EQ(::ftruncate(fd, bytes), 0);
+    ::close(fd);
+}
+
+// Runs the game's binary with `args`, feeding `input` on standard input.
+RunResult Hexrise(const std::vector<std::string>& args, const std::string& input = "",
+                  const Limits& limits = {}) {
+    static int runs = 0;
+    const std::string base = fs::temp_directory_path() /
+                             ("hexrise-io-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
+    const std::string inFile = base + ".in", outFile = base + ".out", errFile = base + ".err";
+    WriteFile(inFile, input);
+    std::vector<std::string> all{HEXRISE_EXE};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    RunResult r;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int in = ::open(inFile.c_str(), O_RDONLY);
+        int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0) ::_exit(127);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        // A runaway run ends here instead of taking the machine with it.
+        rlimit cpu{60, 60};
+        ::setrlimit(RLIMIT_CPU, &cpu);
+#ifndef HEXRISE_TEST_ASAN
+        rlimit as{rlim_t{4} << 30, rlim_t{4} << 30};
+        ::setrlimit(RLIMIT_AS, &as);
+#endif
+        if (limits.fileBytes > 0) {
+            rlimit fsize{limits.fileBytes, limits.fileBytes};
+            ::setrlimit(RLIMIT_FSIZE, &fsize);
+        }
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    if (pid > 0) {
+        int st = 0;
+        rusage ru{};
+        if (::wait4(pid, &st, 0, &ru) == pid) {
+            if (WIFEXITED(st)) r.status = WEXITSTATUS(st);
+            if (WIFSIGNALED(st)) r.signal = WTERMSIG(st);
+            r.maxRssKiB = ru.ru_maxrss;
+        }
+    }
+    r.out = ReadFile(outFile);
+    r.err = ReadFile(errFile);
+    for (const auto& f : {inFile, outFile, errFile}) fs::remove(f);
+    return r;
+}
+
+// What a look at a file tells about whether it was touched.
+struct FileState {
+    ino_t inode = 0;
+    off_t size = 0;
+    blkcnt_t blocks = 0;
+    long long mtimeNs = 0;
+    std::string bytes;  // small files only
+};
+
+constexpr off_t kSmallFile = 1 << 20;
+
+std::map<std::string, FileState> FolderState(const std::string& dir) {
+    std::map<std::string, FileState> files;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        struct stat st {};
+        if (::lstat(e.path().c_str(), &st) != 0) continue;
+        FileState f{st.st_ino, st.st_size, st.st_blocks,
+                    static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec, {}};
+        if (st.st_size < kSmallFile) f.bytes = ReadFile(e.path());
+        files[e.path().filename().string()] = f;
+    }
+    return files;
+}
+
+// The same files; small ones with the same bytes, large ones not even
+// written (same inode, time and allocated blocks).
+void ExpectSameFolder(const std::map<std::string, FileState>& before,
+                      const std::map<std::string, FileState>& after, const std::string& what) {
+    std::vector<std::string> namesBefore, namesAfter;
+    for (const auto& [name, f] : before) namesBefore.push_back(name);
+    for (const auto& [name, f] : after) namesAfter.push_back(name);
+    ASSERT_EQ(namesAfter, namesBefore) << what;
+    for (const auto& [name, b] : before) {
+        const FileState& a = after.at(name);
+        EXPECT_EQ(a.size, b.size) << what << ": " << name;
+        if (b.size < kSmallFile) {
+            EXPECT_EQ(a.bytes, b.bytes) << what << ": " << name;
+        } else {
+            EXPECT_EQ(a.inode, b.inode) << what << ": " << name;
+            EXPECT_EQ(a.mtimeNs, b.mtimeNs) << what << ": " << name;
+            EXPECT_EQ(a.blocks, b.blocks) << what << ": " << name;
+        }
+    }
+}
+
+// The numbers of the JSON list that follows `key` in `json`.
+std::vector<int> ListAfter(const std::string& json, const std::string& key) {
+    std::vector<int> v;
+    std::size_t at = json.find(key);
+    if (at == std::string::npos) return v;
+    std::istringstream in(json.substr(at + key.size(), json.find(']', at) - at - key.size()));
+    for (std::string n; std::getline(in, n, ',');) v.push_back(std::stoi(n));
+    return v;
+}
+
+// A script that changes the game and then fails on its third line.
+const char* const kFailingScript = "clear\nplace 3 4\nplace 3 5\n";
+
 class HeadlessRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("hexrise-run-" + std::to_string(::getpid()) + "-" +
-                                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = fs::temp_directory_path() / ("hexrise-run-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        save = dir + "/HexriseSave.uml";
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+    RunResult Script(const std::string& script, const Limits& limits = {}) {
+        return Hexrise({"--headless", "--seed", "1", "--data-dir", dir, "--script", "-"}, script, limits);
+    }
     std::string dir;
+    std::string save;
 };
 
 TEST_F(HeadlessRun, ASeededGameReachesItsRecordedState) {
     const std::string script = std::string(HEXRISE_SOURCE_DIR) + "/tests/data/scenario/seeded-game.txt";
-    RunResult r = Hexrise("--headless --seed 2024 --data-dir " + dir + " --script " + script);
+    RunResult r = Hexrise({"--headless", "--seed", "2024", "--data-dir", dir, "--script", script});
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
               "{\"score\":360,\"bestScore\":360,\"bestBlockValue\":5,\"canClick\":true,\"isGameing\":true,"
@@ -68,36 +205,178 @@ TEST_F(HeadlessRun, ASeededGameReachesItsRecordedState) {
 
 TEST_F(HeadlessRun, AFailingScriptExitsWithTwoAndLeavesTheSaveFolderAsItWas) {
     // A first run leaves a saved game behind.
-    ASSERT_EQ(Hexrise("--headless --seed 1 --data-dir " + dir + " --script -", "settle\n").status, 0);
-    const std::string save = dir + "/HexriseSave.uml";
+    ASSERT_EQ(Script("settle\n").status, 0);
     const std::string before = ReadFile(save);
     ASSERT_FALSE(before.empty());
     // Changes first, then a line that cannot be carried out.
-    RunResult r = Hexrise("--headless --data-dir " + dir + " --script -", "clear\nplace 3 4\nscore 9000\nplace 3 5\n");
+    RunResult r = Script("clear\nplace 3 4\nscore 9000\nplace 3 5\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(ReadFile(save), before);
     // A line that does not parse fails before anything runs.
-    r = Hexrise("--headless --data-dir " + dir + " --script -", "clear\nfly away\n");
+    r = Script("clear\nfly away\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(ReadFile(save), before);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator{}), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1);
 }
 
-TEST_F(HeadlessRun, OddCommandLineValuesFallBackToDefaults) {
-    RunResult r = Hexrise("--headless --board 0x99 --seed banana --data-dir " + dir + " --script -", "dump\n");
-    ASSERT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("\"cells\":["), std::string::npos);
-    // The default 5x8 board: 40 cells.
-    auto cells = r.out.substr(r.out.find("\"cells\":[") + 9);
-    cells = cells.substr(0, cells.find(']'));
-    EXPECT_EQ(std::count(cells.begin(), cells.end(), ',') + 1, 40);
-    EXPECT_EQ(Hexrise("--no-such-option").status, 2);
-    EXPECT_EQ(Hexrise("--headless").status, 2);  // no script
+TEST_F(HeadlessRun, PuttingTheSaveBackCutShortStillLeavesAWholeSaveFile) {
+    ASSERT_EQ(Script("settle\n").status, 0);
+    auto store = hx::SaveData::Load(save);
+    ASSERT_TRUE(store);
+    store->Set("bestScore", 98760);
+    store->Set("gemsNum", 77);
+    // Rows the game does not write back make the file to put back larger
+    // than any save of the run.
+    for (int k = 0; k < 400; ++k) store->Set("padding_" + std::to_string(k), k);
+    ASSERT_TRUE(store->Save(save));
+    const rlim_t limit = 16 << 10;
+    ASSERT_GT(fs::file_size(save), 2 * limit);
+
+    // The run's own saves fit under the file size limit; the write that
+    // puts the padded file back does not, and the limit kills the process
+    // in the middle of it.
+    RunResult r = Script(kFailingScript, Limits{limit});
+    EXPECT_EQ(r.signal, SIGXFSZ) << r.err;
+
+    RunResult next = Script("dump\n");
+    ASSERT_EQ(next.status, 0) << next.err;
+    EXPECT_NE(next.out.find("\"bestScore\":98760,"), std::string::npos) << next.out;
+    EXPECT_NE(next.out.find("\"gems\":77,"), std::string::npos) << next.out;
+}
+
+TEST_F(HeadlessRun, AFailedRunLeavesEveryFileOfTheFolderAsItWas) {
+    const off_t big = off_t{256} << 20;
+    const std::string valid = [this] {
+        EXPECT_EQ(Script("settle\n").status, 0);
+        std::string bytes = ReadFile(save);
+        fs::remove(save);
+        return bytes;
+    }();
+    ASSERT_FALSE(valid.empty());
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> small;  // name, bytes
+        std::vector<std::string> large;                         // sparse files of `big` bytes
+    };
+    const Case cases[] = {
+        {"a large stray file", {{"HexriseSave.uml", valid}}, {"notes.bin"}},
+        {"a save file too large to read", {}, {"HexriseSave.uml"}},
+        {"a large file kept aside", {{"HexriseSave.uml", valid}}, {"HexriseSave.uml.unreadable"}},
+        // No process has this id, so a save removes the temporary file as
+        // left over; the damaged carried-over file is moved aside at start.
+        {"a left-over temporary file and a damaged carried-over file",
+         {{"HexriseSave.uml.999999999.tmp", "<SaveData>"}, {"q7315SaveData.uml", "not a save"}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        for (const auto& [name, bytes] : c.small) WriteFile(dir + "/" + name, bytes);
+        for (const auto& name : c.large) WriteSparse(dir + "/" + name, big);
+        const auto before = FolderState(dir);
+
+        RunResult r = Script(kFailingScript);
+        EXPECT_EQ(r.status, 2) << c.what << "\n" << r.err;
+        ExpectSameFolder(before, FolderState(dir), c.what);
+        // Nothing of the folder is read whole into memory.
+        EXPECT_LT(r.maxRssKiB, static_cast<long>(big / 2 / 1024)) << c.what;
+    }
+}
+
+TEST_F(HeadlessRun, ScriptsThatCannotBeReadAreRefused) {
+    const std::string data = dir + "/data";
+    const std::string longLine = dir + "/long-line.txt";
+    WriteFile(longLine, "dump\n" + std::string(3 << 20, 'x') + "\n");
+    const std::string huge = dir + "/huge.txt";
+    {
+        std::ofstream f(huge);
+        for (int k = 0; k < (5 << 20) / 32; ++k) f << "# a comment of thirty-two bytes\n";
+    }
+    const std::string controls = dir + "/controls.txt";
+    WriteFile(controls, std::string("dump\nfl\x01y\x7f\xff") + '\0' + " 3\n");
+    struct Case {
+        std::string script;
+        std::string says;
+    };
+    const Case cases[] = {
+        {dir, "is a folder"},
+        {dir + "/missing.txt", "cannot read"},
+        {"/dev/zero", "line 1: the line is longer than 4096 bytes"},
+        {longLine, "line 2: the line is longer than 4096 bytes"},
+        {huge, "larger than 4 MiB"},
+        {controls, "line 2: unknown command 'fl\\x01y\\x7f\\xff\\x00'"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = Hexrise({"--headless", "--data-dir", data, "--script", c.script});
+        EXPECT_EQ(r.status, 2) << c.script;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.script << ": " << r.err;
+        EXPECT_LT(r.err.size(), 600u) << c.script;
+        EXPECT_EQ(r.out, "") << c.script;
+        EXPECT_FALSE(fs::exists(data)) << c.script;
+    }
+}
+
+TEST_F(HeadlessRun, WrongCommandLineValuesAreRefusedBeforeAnythingIsWritten) {
+    const std::string data = dir + "/data";
+    const std::string file = dir + "/a-file";
+    WriteFile(file, "mine");
+    const std::string png = dir + "/shot.png";
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> says;
+    };
+    const Case cases[] = {
+        {{"--board", "0x0"}, {"--board '0x0'", "COLSxROWS", "1..64"}},
+        {{"--board", "100000x100000"}, {"--board", "COLSxROWS"}},
+        {{"--board", "-3x5"}, {"--board", "COLSxROWS"}},
+        {{"--seed", "garbage"}, {"--seed 'garbage'", "whole number"}},
+        {{"--size", "0x0"}, {"--size '0x0'", "WxH", "64..8192"}},
+        {{"--size", "100000x100000"}, {"--size", "WxH"}},
+        {{"--data-dir", file}, {"--data-dir", "not a folder"}},
+        {{"--data-dir", file + "/sub"}, {"--data-dir", "not a folder"}},
+        {{"--screenshot", png}, {"--headless", "--screenshot"}},
+        {{"--no-such-option"}, {"unknown option '--no-such-option'"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"--headless", "--data-dir", data, "--script", "-"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        RunResult r = Hexrise(args, "dump\n");
+        EXPECT_EQ(r.status, 2) << c.args[0];
+        for (const auto& s : c.says) EXPECT_NE(r.err.find(s), std::string::npos) << s << " in: " << r.err;
+        EXPECT_EQ(r.out, "") << c.args[0];
+        EXPECT_FALSE(fs::exists(data)) << c.args[0];
+        EXPECT_FALSE(fs::exists(png)) << c.args[0];
+        EXPECT_EQ(ReadFile(file), "mine");
+    }
+    EXPECT_EQ(Hexrise({"--headless"}).status, 2);  // no script
+}
+
+TEST_F(HeadlessRun, SettleWaitsForTheTurnThatEndsTheGameAndReturnsWhenItIsOver) {
+    // A 4x3 board with one free cell: moving the block of cell 10 there frees
+    // cell 10, the preview row drops into it, and the board is full.
+    std::string script = "clear\n";
+    for (int k = 0; k < 11; ++k) script += "place " + std::to_string(k) + " " + std::to_string(k + 1) + "\n";
+    script += "settle\ntap 10\ntap 11\nsettle\ndump\nnew\ndump\n";
+    RunResult r = Hexrise({"--headless", "--seed", "3", "--board", "4x3", "--data-dir", dir, "--script", "-"},
+                          script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string over, fresh;
+    std::getline(lines, over);
+    std::getline(lines, fresh);
+    EXPECT_NE(over.find("\"canClick\":false,\"isGameing\":false,"), std::string::npos) << over;
+    // The turn had ended: the moved block is on its cell and the drop landed.
+    std::vector<int> cells = ListAfter(over, "\"cells\":[");
+    ASSERT_EQ(cells.size(), 12u) << over;
+    EXPECT_EQ(std::vector<int>(cells.begin(), cells.begin() + 10), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_NE(cells[10], 0) << over;
+    EXPECT_EQ(cells[11], 11) << over;
+    EXPECT_NE(fresh.find("\"canClick\":true,\"isGameing\":true,"), std::string::npos) << fresh;
 }
 
 TEST_F(HeadlessRun, PathPrintsTheChosenPath) {
-    RunResult r = Hexrise("--headless --board 4x3 --data-dir " + dir + " --script -",
-                    "clear\nplace 0 1\npath 0 11\nplace 4 2\npath 0 11\nplace 1 2\npath 0 11\n");
+    RunResult r = Hexrise({"--headless", "--board", "4x3", "--data-dir", dir, "--script", "-"},
+                          "clear\nplace 0 1\npath 0 11\nplace 4 2\npath 0 11\nplace 1 2\npath 0 11\n");
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "{\"path\":[0,4,5,10,11]}\n{\"path\":[0,1,5,10,11]}\n{\"path\":[]}\n");
 }

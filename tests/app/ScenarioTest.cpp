@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "app/Scenario.h"
 
 namespace hx {
 namespace {
+
+bool Parse(const std::string& script, std::vector<ScenarioCommand>& out, ScenarioError& err) {
+    std::istringstream in(script);
+    return ParseScenario(in, 40, out, err);
+}
 
 TEST(Scenario, RejectsBadLinesNamingTheLine) {
     struct Case {
@@ -14,26 +23,128 @@ TEST(Scenario, RejectsBadLinesNamingTheLine) {
     };
     for (Case c : {Case{"dump\nfly 3\n", 2}, Case{"# comment\n\ntap 40\n", 3}, Case{"place 3\n", 1},
                    Case{"place 3 0\n", 1}, Case{"run -1\n", 1}, Case{"mode Fancy\n", 1},
-                   Case{"score 12x\n", 1}, Case{"path 1 99\n", 1}, Case{"settle now\n", 1}}) {
-        std::istringstream in(c.script);
+                   Case{"score 12x\n", 1}, Case{"path 1 99\n", 1}, Case{"settle now\n", 1},
+                   Case{"tap 3 # pick\ntap 4 4 # two cells\n", 2}}) {
         std::vector<ScenarioCommand> out;
         ScenarioError err;
-        EXPECT_FALSE(ParseScenario(in, 40, out, err)) << c.script;
+        EXPECT_FALSE(Parse(c.script, out, err)) << c.script;
         EXPECT_EQ(err.line, c.line) << c.script;
         EXPECT_FALSE(err.message.empty());
     }
 }
 
 TEST(Scenario, ParsesEveryCommand) {
-    std::istringstream in("new\nclear\nplace 39 4\nbuffer 1 2 3\nscore 200000\nmode OnlyColor\n"
-                          "tap 0\nrun 1.5\nsettle\npath 0 39\ndump\n");
     std::vector<ScenarioCommand> out;
     ScenarioError err;
-    ASSERT_TRUE(ParseScenario(in, 40, out, err)) << err.message;
+    ASSERT_TRUE(Parse("new\nclear\nplace 39 4\nbuffer 1 2 3\nscore 200000\nmode OnlyColor\n"
+                      "tap 0\nrun 1.5\nsettle\npath 0 39\ndump\n",
+                      out, err))
+        << err.message;
     ASSERT_EQ(out.size(), 11u);
     EXPECT_EQ(out[2].numbers, (std::vector<long long>{39, 4}));
     EXPECT_EQ(out[5].numbers, (std::vector<long long>{2}));
     EXPECT_DOUBLE_EQ(out[7].seconds, 1.5);
+}
+
+TEST(Scenario, ACommentMayFollowACommand) {
+    struct Case {
+        const char* line;
+        const char* name;
+        std::vector<long long> numbers;
+    };
+    const Case cases[] = {
+        {"tap 3  # pick", "tap", {3}},
+        {"tap 3#pick", "tap", {3}},
+        {"place 1 2 # two words here", "place", {1, 2}},
+        {"settle # until the drop is done", "settle", {}},
+        {"dump#", "dump", {}},
+        {"\tbuffer 1 2\t# the next two\r", "buffer", {1, 2}},
+    };
+    for (const Case& c : cases) {
+        std::vector<ScenarioCommand> out;
+        ScenarioError err;
+        ASSERT_TRUE(Parse(std::string("  # a whole-line comment\n") + c.line + "\n", out, err))
+            << c.line << ": " << err.message;
+        ASSERT_EQ(out.size(), 1u) << c.line;
+        EXPECT_EQ(out[0].name, c.name);
+        EXPECT_EQ(out[0].line, 2);
+        EXPECT_EQ(out[0].numbers, c.numbers) << c.line;
+    }
+}
+
+TEST(Scenario, BoundsTheLineAndTheScript) {
+    const std::size_t maxLine = kMaxScenarioLineBytes;
+    const std::string justFits = std::string("#") + std::string(maxLine - 1, 'x') + "\n";
+    const std::string oneLine = "# thirty-two bytes of a comment\n";
+    ASSERT_EQ(oneLine.size(), 32u);
+    std::string fullScript;
+    while (fullScript.size() < kMaxScenarioBytes) fullScript += oneLine;
+    ASSERT_EQ(fullScript.size(), kMaxScenarioBytes);
+    struct Case {
+        std::string script;
+        bool ok;
+        int line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"dump\n" + justFits + "dump\n", true, 0, ""},
+        {"dump\n" + justFits.substr(0, maxLine), true, 0, ""},  // the last line without its end
+        {"dump\n#" + justFits + "dump\n", false, 2, "longer than 4096 bytes"},
+        {std::string(maxLine * 4, '\0'), false, 1, "longer than 4096 bytes"},
+        {fullScript, true, 0, ""},
+        {fullScript + "dump\n", false, static_cast<int>(kMaxScenarioBytes / 32) + 1, "larger than 4 MiB"},
+    };
+    for (const Case& c : cases) {
+        std::vector<ScenarioCommand> out;
+        ScenarioError err;
+        EXPECT_EQ(Parse(c.script, out, err), c.ok) << c.says << ": " << err.message;
+        if (c.ok) continue;
+        EXPECT_EQ(err.line, c.line) << c.says;
+        EXPECT_NE(err.message.find(c.says), std::string::npos) << err.message;
+    }
+}
+
+TEST(Scenario, EchoesScriptTextPrintableAndShort) {
+    struct Case {
+        std::string script;
+        std::string says;
+    };
+    const std::string longWord(3000, 'w');
+    const Case cases[] = {
+        {std::string("fl\x01y") + '\0' + "\n", "unknown command 'fl\\x01y\\x00'"},
+        {"tap \x1b[2J\n", "cell '\\x1b[2J'"},
+        {"mode Gr\xc3\xbcn\n", "usage: mode"},
+        {"place 3 \xff\\\n", "value '\\xff\\\\'"},
+        {longWord + "\n", "unknown command 'wwwwwwwwww"},
+        {"tap " + longWord + "\n", "cell 'wwwwwwwwww"},
+    };
+    for (const Case& c : cases) {
+        std::vector<ScenarioCommand> out;
+        ScenarioError err;
+        ASSERT_FALSE(Parse(c.script, out, err));
+        EXPECT_NE(err.message.find(c.says), std::string::npos) << err.message;
+        EXPECT_LT(err.message.size(), 160u) << err.message;
+        for (unsigned char ch : err.message) EXPECT_TRUE(ch >= 0x20 && ch < 0x7f) << err.message;
+    }
+}
+
+TEST(Scenario, ReadsScriptFilesAndRefusesFolders) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("hexrise-script-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "s.txt") << "dump\n";
+    std::string text, error;
+    EXPECT_TRUE(ReadScenarioFile((dir / "s.txt").string(), text, error)) << error;
+    EXPECT_EQ(text, "dump\n");
+    EXPECT_FALSE(ReadScenarioFile(dir.string(), text, error));
+    EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
+    EXPECT_FALSE(ReadScenarioFile((dir / "missing").string(), text, error));
+    EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+    // An endless source gives one byte more than a script may hold.
+    EXPECT_TRUE(ReadScenarioFile("/dev/zero", text, error)) << error;
+    EXPECT_EQ(text.size(), kMaxScenarioBytes + 1);
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/Args.h"
+
+namespace hx {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Parse(std::vector<std::string> args, Args& out, std::string& error) {
+    args.insert(args.begin(), "hexrise");
+    return ParseArgs(args, out, error);
+}
+
+class ArgsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("hexrise-args-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        file = dir + "/a-file";
+        std::ofstream(file) << "x";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string dir;
+    std::string file;
+};
+
+TEST_F(ArgsTest, ReadsGoodValues) {
+    Args a;
+    std::string error;
+    ASSERT_TRUE(Parse({"--headless", "--board", "4x3", "--seed", "18446744073709551615", "--size", "64x8192",
+                       "--data-dir", dir + "/new/folder", "--script", "-"},
+                      a, error))
+        << error;
+    EXPECT_TRUE(a.headless);
+    EXPECT_EQ(a.cols, 4);
+    EXPECT_EQ(a.rows, 3);
+    EXPECT_EQ(a.seed, 18446744073709551615ull);
+    EXPECT_EQ(a.width, 64);
+    EXPECT_EQ(a.height, 8192);
+    EXPECT_TRUE(a.sizeGiven);
+    EXPECT_EQ(a.dataDir, dir + "/new/folder");
+    EXPECT_EQ(a.script, "-");
+
+    Args b;
+    ASSERT_TRUE(Parse({"--board", "64x1", "--seed", "0", "--data-dir", dir, "--screenshot", "x.png"}, b, error))
+        << error;
+    EXPECT_EQ(b.cols, 64);
+    EXPECT_EQ(b.rows, 1);
+    EXPECT_EQ(b.seed, 0u);
+    EXPECT_EQ(b.screenshot, "x.png");
+}
+
+TEST_F(ArgsTest, RefusesWrongValuesNamingTheOptionAndTheAllowedForm) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> says;
+    };
+    const Case cases[] = {
+        {{"--board", "0x0"}, {"--board '0x0'", "COLSxROWS", "1..64"}},
+        {{"--board", "65x8"}, {"--board '65x8'", "COLSxROWS"}},
+        {{"--board", "100000x100000"}, {"--board", "COLSxROWS"}},
+        {{"--board", "-3x5"}, {"--board '-3x5'"}},
+        {{"--board", "+3x5"}, {"--board '+3x5'"}},
+        {{"--board", " 3x5"}, {"--board ' 3x5'"}},
+        {{"--board", "5x8x"}, {"--board '5x8x'"}},
+        {{"--board", "5X8"}, {"--board '5X8'"}},
+        {{"--board", "99999999999999999999x5"}, {"--board"}},
+        {{"--board", "5x"}, {"--board '5x'"}},
+        {{"--seed", "garbage"}, {"--seed 'garbage'", "whole number", "18446744073709551615"}},
+        {{"--seed", "-1"}, {"--seed '-1'"}},
+        {{"--seed", "18446744073709551616"}, {"--seed"}},
+        {{"--seed", "1.5"}, {"--seed"}},
+        {{"--seed", ""}, {"--seed ''"}},
+        {{"--size", "0x0"}, {"--size '0x0'", "WxH", "64..8192"}},
+        {{"--size", "100000x100000"}, {"--size", "WxH"}},
+        {{"--size", "63x100"}, {"--size"}},
+        {{"--data-dir", ""}, {"--data-dir", "folder"}},
+        {{"--data-dir", "FILE"}, {"--data-dir", "is not a folder"}},
+        {{"--data-dir", "FILE/below"}, {"--data-dir", "is not a folder"}},
+        {{"--headless", "--screenshot", "x.png"}, {"--headless", "--screenshot", "not both"}},
+        {{"--board"}, {"--board needs a value"}},
+        {{"--fast"}, {"unknown option '--fast'"}},
+        {{"--seed", std::string("1\x01", 2)}, {"--seed '1\\x01'"}},
+    };
+    for (Case c : cases) {
+        for (auto& a : c.args) {
+            if (a.rfind("FILE", 0) == 0) a = file + a.substr(4);
+        }
+        Args out;
+        std::string error;
+        EXPECT_FALSE(Parse(c.args, out, error)) << c.args[0];
+        for (const auto& s : c.says) EXPECT_NE(error.find(s), std::string::npos) << s << " in: " << error;
+    }
+}
+
+}  // namespace
+}  // namespace hx
