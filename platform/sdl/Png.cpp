@@ -2,8 +2,11 @@
 
 #include "runtime/Log.h"
 
+#include <zlib.h>
+
 #include <algorithm>
-#include <array>
+#include <cassert>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -11,18 +14,126 @@ namespace hx::sdl {
 namespace {
 
 constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr std::size_t kMaxStored = 65535;  // the largest uncompressed deflate block
+// Far more than any screenshot; a header asking for more is refused rather
+// than allocated.
+constexpr std::size_t kMaxPixelBytes = std::size_t{1} << 28;
 
-constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-        std::uint32_t c = n;
-        for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        t[n] = c;
-    }
-    return t;
+// The five scanline filters of PNG, by their type byte.
+enum Filter : std::uint8_t { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4 };
+
+std::uint8_t PaethPredictor(int a, int b, int c) {
+    const int p = a + b - c;
+    const int pa = std::abs(p - a);
+    const int pb = std::abs(p - b);
+    const int pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc) return static_cast<std::uint8_t>(a);
+    return static_cast<std::uint8_t>(pb <= pc ? b : c);
 }
-constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
+
+// The predictor of byte `i` of `row` as PNG defines them, from the byte `bpp`
+// back in the same row, the byte above in `up` (all zero above the first row)
+// and the one above that.
+template <std::uint8_t kType>
+inline std::uint8_t Predict(const std::uint8_t* row, const std::uint8_t* up, std::size_t i,
+                            std::size_t bpp) {
+    const int a = i >= bpp ? row[i - bpp] : 0;
+    const int b = up[i];
+    if constexpr (kType == kSub) return static_cast<std::uint8_t>(a);
+    if constexpr (kType == kUp) return static_cast<std::uint8_t>(b);
+    if constexpr (kType == kAverage) return static_cast<std::uint8_t>((a + b) / 2);
+    if constexpr (kType == kPaeth) return PaethPredictor(a, b, i >= bpp ? up[i - bpp] : 0);
+    return 0;
+}
+
+// Filters a row with one type into `out`; gives the sum of the filtered bytes
+// read as signed magnitudes.
+template <std::uint8_t kType>
+std::uint64_t FilterWith(const std::uint8_t* row, const std::uint8_t* up, std::size_t n,
+                         std::size_t bpp, std::uint8_t* out) {
+    std::uint64_t cost = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto v = static_cast<std::uint8_t>(row[i] - Predict<kType>(row, up, i, bpp));
+        out[i] = v;
+        cost += v < 128 ? v : 256u - v;
+    }
+    return cost;
+}
+
+template <std::uint8_t kType>
+void UnfilterWith(std::uint8_t* row, const std::uint8_t* up, std::size_t n, std::size_t bpp) {
+    for (std::size_t i = 0; i < n; ++i)
+        row[i] = static_cast<std::uint8_t>(row[i] + Predict<kType>(row, up, i, bpp));
+}
+
+// Appends one filtered row (its type byte first), with whichever type gives
+// the smallest sum of signed magnitudes: the usual heuristic, which favours
+// the runs of small numbers that deflate packs best.
+void FilterRow(const std::uint8_t* row, const std::uint8_t* up, std::size_t n, std::size_t bpp,
+               std::vector<std::uint8_t>& out, std::vector<std::uint8_t>& scratch) {
+    scratch.resize(5 * n);
+    std::uint8_t* s = scratch.data();
+    const std::uint64_t costs[5] = {FilterWith<kNone>(row, up, n, bpp, s),
+                                    FilterWith<kSub>(row, up, n, bpp, s + n),
+                                    FilterWith<kUp>(row, up, n, bpp, s + 2 * n),
+                                    FilterWith<kAverage>(row, up, n, bpp, s + 3 * n),
+                                    FilterWith<kPaeth>(row, up, n, bpp, s + 4 * n)};
+    const std::size_t best = static_cast<std::size_t>(std::min_element(costs, costs + 5) - costs);
+    out.push_back(static_cast<std::uint8_t>(best));
+    out.insert(out.end(), s + best * n, s + (best + 1) * n);
+}
+
+// Undoes the filter of one row in place; false for an unknown filter type.
+bool UnfilterRow(std::uint8_t type, std::uint8_t* row, const std::uint8_t* up, std::size_t n,
+                 std::size_t bpp) {
+    switch (type) {
+        case kNone:
+            return true;
+        case kSub:
+            UnfilterWith<kSub>(row, up, n, bpp);
+            return true;
+        case kUp:
+            UnfilterWith<kUp>(row, up, n, bpp);
+            return true;
+        case kAverage:
+            UnfilterWith<kAverage>(row, up, n, bpp);
+            return true;
+        case kPaeth:
+            UnfilterWith<kPaeth>(row, up, n, bpp);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Inflates a whole zlib stream into exactly `expected` bytes. zlib checks the
+// stream's own checksum; data that ends early or runs long is refused.
+bool Inflate(const std::vector<std::uint8_t>& z, std::size_t expected,
+             std::vector<std::uint8_t>& raw, std::string& error) {
+    raw.assign(expected, 0);
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK) {
+        error = "zlib cannot start";
+        return false;
+    }
+    zs.next_in = const_cast<Bytef*>(z.data());
+    zs.avail_in = static_cast<uInt>(z.size());
+    zs.next_out = raw.data();
+    zs.avail_out = static_cast<uInt>(raw.size());
+    const int rc = inflate(&zs, Z_FINISH);
+    const bool filled = zs.total_out == expected;
+    const std::string message = zs.msg != nullptr ? zs.msg : "";
+    inflateEnd(&zs);
+    if (rc == Z_STREAM_END && filled) return true;
+    if (rc == Z_DATA_ERROR) {
+        error = message.find("check") != std::string::npos ? "zlib checksum mismatch"
+                                                           : "bad deflate data";
+    } else if (rc == Z_STREAM_END || (filled && zs.avail_in > 0)) {
+        error = "pixel data has the wrong size";
+    } else {
+        error = "truncated deflate data";
+    }
+    return false;
+}
 
 void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     out.push_back(static_cast<std::uint8_t>(v >> 24));
@@ -48,58 +159,41 @@ void PutChunk(std::vector<std::uint8_t>& out, const char type[4],
 }  // namespace
 
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t n, std::uint32_t crc) {
-    crc = ~crc;
-    for (std::size_t i = 0; i < n; ++i) crc = kCrcTable[(crc ^ data[i]) & 0xFFu] ^ (crc >> 8);
-    return ~crc;
+    return static_cast<std::uint32_t>(crc32_z(crc, data, n));
 }
 
 std::uint32_t Adler32(const std::uint8_t* data, std::size_t n, std::uint32_t adler) {
-    constexpr std::uint32_t kMod = 65521;
-    std::uint32_t a = adler & 0xFFFFu;
-    std::uint32_t b = adler >> 16;
-    // 5552 bytes is the longest run whose sums cannot overflow 32 bits.
-    while (n > 0) {
-        std::size_t run = n < 5552 ? n : 5552;
-        n -= run;
-        for (std::size_t i = 0; i < run; ++i) {
-            a += *data++;
-            b += a;
-        }
-        a %= kMod;
-        b %= kMod;
-    }
-    return (b << 16) | a;
+    return static_cast<std::uint32_t>(adler32_z(adler, data, n));
 }
 
 std::vector<std::uint8_t> EncodePng(const PngImage& img) {
-    const std::size_t stride = static_cast<std::size_t>(img.width) * 4;
+    constexpr std::size_t kBpp = 4;
+    const std::size_t stride = static_cast<std::size_t>(img.width) * kBpp;
+    const std::vector<std::uint8_t> zeros(stride, 0);
     std::vector<std::uint8_t> raw;
     raw.reserve((stride + 1) * static_cast<std::size_t>(img.height));
+    std::vector<std::uint8_t> scratch;
     for (int y = 0; y < img.height; ++y) {
-        raw.push_back(0);  // no filter
-        auto row =
-            img.rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * stride);
-        raw.insert(raw.end(), row, row + static_cast<std::ptrdiff_t>(stride));
+        const std::uint8_t* row = img.rgba.data() + static_cast<std::size_t>(y) * stride;
+        const std::uint8_t* up = y > 0 ? row - stride : zeros.data();
+        FilterRow(row, up, stride, kBpp, raw, scratch);
     }
 
-    std::vector<std::uint8_t> z;
-    z.reserve(raw.size() + raw.size() / kMaxStored * 5 + 16);
-    z.push_back(0x78);  // deflate, 32 KiB window
-    z.push_back(0x01);  // no dictionary; header checksum
-    std::size_t pos = 0;
-    do {
-        std::size_t len = raw.size() - pos < kMaxStored ? raw.size() - pos : kMaxStored;
-        bool last = pos + len == raw.size();
-        z.push_back(last ? 1 : 0);  // BFINAL, BTYPE 00 (stored)
-        z.push_back(static_cast<std::uint8_t>(len & 0xFFu));
-        z.push_back(static_cast<std::uint8_t>(len >> 8));
-        z.push_back(static_cast<std::uint8_t>(~len & 0xFFu));
-        z.push_back(static_cast<std::uint8_t>((~len >> 8) & 0xFFu));
-        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(pos),
-                 raw.begin() + static_cast<std::ptrdiff_t>(pos + len));
-        pos += len;
-    } while (pos < raw.size());
-    PutU32(z, Adler32(raw.data(), raw.size()));
+    // Level 6, zlib's usual balance: a full-screen shot takes a fraction of a second.
+    z_stream zs{};
+    if (deflateInit2(&zs, 6, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        Log::Error("screenshot: zlib cannot start");
+        return {};
+    }
+    std::vector<std::uint8_t> z(deflateBound(&zs, static_cast<uLong>(raw.size())));
+    zs.next_in = raw.data();
+    zs.avail_in = static_cast<uInt>(raw.size());
+    zs.next_out = z.data();
+    zs.avail_out = static_cast<uInt>(z.size());
+    [[maybe_unused]] const int rc = deflate(&zs, Z_FINISH);
+    assert(rc == Z_STREAM_END && "the output was sized by deflateBound");
+    z.resize(zs.total_out);
+    deflateEnd(&zs);
 
     std::vector<std::uint8_t> ihdr;
     PutU32(ihdr, static_cast<std::uint32_t>(img.width));
@@ -123,6 +217,7 @@ bool WritePng(const std::string& path, const PngImage& img) {
         return false;
     }
     std::vector<std::uint8_t> bytes = EncodePng(img);
+    if (bytes.empty()) return false;
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
@@ -187,45 +282,19 @@ bool DecodePng(const std::vector<std::uint8_t>& bytes, PngImage& out, std::strin
         error = "no header";
         return false;
     }
-    if (z.size() < 6 || (z[0] & 0x0Fu) != 8 || ((z[0] << 8) | z[1]) % 31 != 0) {
-        error = "bad zlib header";
+    const std::size_t stride = static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);
+    if ((stride + 1) * static_cast<std::size_t>(height) > kMaxPixelBytes) {
+        error = "picture too large";
         return false;
     }
     std::vector<std::uint8_t> raw;
-    std::size_t zp = 2;
-    bool final = false;
-    while (!final) {
-        if (zp + 5 > z.size()) {
-            error = "truncated deflate data";
-            return false;
-        }
-        final = (z[zp] & 1u) != 0;
-        if ((z[zp] >> 1 & 3u) != 0) {
-            error = "compressed deflate blocks are not read";
-            return false;
-        }
-        std::size_t len = z[zp + 1] | (std::size_t{z[zp + 2]} << 8);
-        std::size_t nlen = z[zp + 3] | (std::size_t{z[zp + 4]} << 8);
-        if ((len ^ 0xFFFFu) != nlen || zp + 5 + len > z.size()) {
-            error = "bad stored block";
-            return false;
-        }
-        raw.insert(raw.end(), z.begin() + static_cast<std::ptrdiff_t>(zp + 5),
-                   z.begin() + static_cast<std::ptrdiff_t>(zp + 5 + len));
-        zp += 5 + len;
-    }
-    if (zp + 4 > z.size() || GetU32(&z[zp]) != Adler32(raw.data(), raw.size())) {
-        error = "zlib checksum mismatch";
-        return false;
-    }
-    const std::size_t stride = static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);
-    if (raw.size() != (stride + 1) * static_cast<std::size_t>(height)) {
-        error = "pixel data has the wrong size";
-        return false;
-    }
+    if (!Inflate(z, (stride + 1) * static_cast<std::size_t>(height), raw, error)) return false;
+    const std::vector<std::uint8_t> zeros(stride, 0);
     for (int y = 0; y < height; ++y) {
-        if (raw[static_cast<std::size_t>(y) * (stride + 1)] != 0) {
-            error = "filtered scanlines are not read";
+        std::uint8_t* line = raw.data() + static_cast<std::size_t>(y) * (stride + 1);
+        const std::uint8_t* up = y > 0 ? line - stride : zeros.data();
+        if (!UnfilterRow(line[0], line + 1, up, stride, static_cast<std::size_t>(channels))) {
+            error = "unknown scanline filter";
             return false;
         }
     }

@@ -14,15 +14,16 @@ struct PngImage {
     std::vector<std::uint8_t> rgba;
 };
 
-// Writes `img` as a PNG file (uncompressed deflate blocks, so no zlib is
-// needed). False, with a log line, when the file cannot be written.
+// Writes `img` as a PNG file: each row filtered with whichever of the five
+// PNG filters suits it best, then deflated. False, with a log line, when the
+// file cannot be written.
 bool WritePng(const std::string& path, const PngImage& img);
-// The bytes of that file, for writing elsewhere.
+// The bytes of that file, for writing elsewhere; empty if zlib fails.
 std::vector<std::uint8_t> EncodePng(const PngImage& img);
 
-// Reads back what WritePng makes: uncompressed deflate blocks, unfiltered
-// scanlines, 8-bit RGB or RGBA, not interlaced. Checksums are verified.
-// False with a reason in `error` for anything else.
+// Reads 8-bit RGB or RGBA PNGs, not interlaced, with any scanline filters:
+// what WritePng makes and what other writers make of such pictures. Every
+// checksum is verified. False with a reason in `error` for anything else.
 bool DecodePng(const std::vector<std::uint8_t>& bytes, PngImage& out, std::string& error);
 bool ReadPng(const std::string& path, PngImage& out, std::string& error);
 
