@@ -220,28 +220,52 @@ TEST_F(HeadlessRun, AFailingScriptExitsWithTwoAndLeavesTheSaveFolderAsItWas) {
 }
 
 TEST_F(HeadlessRun, PuttingTheSaveBackCutShortStillLeavesAWholeSaveFile) {
-    ASSERT_EQ(Script("settle\n").status, 0);
+    auto run = [](const std::string& folder, const std::string& script, const Limits& limits = {}) {
+        return Hexrise({"--headless", "--seed", "1", "--board", "10x10", "--data-dir", folder, "--script", "-"},
+                       script, limits);
+    };
+    // A saved game with a two-digit value on every cell, a best score and gems.
+    std::string setup = "clear\n";
+    for (int k = 0; k < 100; ++k) setup += "place " + std::to_string(k) + " " + std::to_string(10 + k % 20) + "\n";
+    ASSERT_EQ(run(dir, setup + "settle\n").status, 0);
     auto store = hx::SaveData::Load(save);
     ASSERT_TRUE(store);
     store->Set("bestScore", 98760);
     store->Set("gemsNum", 77);
-    // Rows the game does not write back make the file to put back larger
-    // than any save of the run.
-    for (int k = 0; k < 400; ++k) store->Set("padding_" + std::to_string(k), k);
     ASSERT_TRUE(store->Save(save));
-    const rlim_t limit = 16 << 10;
-    ASSERT_GT(fs::file_size(save), 2 * limit);
+    // Once the game has brought its records up to date, a run that changes
+    // nothing writes nothing: the failing run's only writes are its own
+    // save of the cleared board and the one that puts the file back.
+    ASSERT_EQ(run(dir, "settle\n").status, 0);
+    const std::string settled = ReadFile(save);
+    ASSERT_EQ(run(dir, "dump\n").status, 0);
+    ASSERT_EQ(ReadFile(save), settled);
+    // The failing script clears the board, so the run saves a smaller file
+    // than the one to put back. How much smaller, a copy of the folder shows.
+    const std::string copy = dir + "-copy";
+    fs::remove_all(copy);
+    fs::create_directories(copy);
+    fs::copy_file(save, copy + "/HexriseSave.uml");
+    ASSERT_EQ(run(copy, "clear\nplace 3 4\n").status, 0);
+    const auto runSave = fs::file_size(copy + "/HexriseSave.uml");
+    fs::remove_all(copy);
+    const auto toPutBack = fs::file_size(save);
+    ASSERT_LT(runSave + 64, toPutBack);
 
-    // The run's own saves fit under the file size limit; the write that
-    // puts the padded file back does not, and the limit kills the process
-    // in the middle of it.
-    RunResult r = Script(kFailingScript, Limits{limit});
+    // With files limited to a size between the two, the run saves, and the
+    // write that puts the save back is stopped, killing the process midway.
+    RunResult r = run(dir, kFailingScript, Limits{(runSave + toPutBack) / 2});
     EXPECT_EQ(r.signal, SIGXFSZ) << r.err;
 
-    RunResult next = Script("dump\n");
+    // The save file is whole: the run's own last save, records kept.
+    RunResult next = run(dir, "dump\n");
     ASSERT_EQ(next.status, 0) << next.err;
     EXPECT_NE(next.out.find("\"bestScore\":98760,"), std::string::npos) << next.out;
     EXPECT_NE(next.out.find("\"gems\":77,"), std::string::npos) << next.out;
+    std::vector<int> cells = ListAfter(next.out, "\"cells\":[");
+    std::vector<int> cleared(100, 0);
+    cleared[3] = 4;
+    EXPECT_EQ(cells, cleared) << next.out;
 }
 
 TEST_F(HeadlessRun, AFailedRunLeavesEveryFileOfTheFolderAsItWas) {

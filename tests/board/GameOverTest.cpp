@@ -25,7 +25,7 @@ TEST_F(GameOver, AFullBoardAfterADropEndsTheGame) {
     const int moved = value(15);
     session->Tap(15);
     session->Tap(20);
-    ASSERT_FALSE(session->Settle(8.0)) << "input stays off after a game over";
+    ASSERT_TRUE(session->Settle()) << "the turn that ends the game is over once it stops moving";
     EXPECT_FALSE(board().isGameing);
     EXPECT_FALSE(board().canClick);
     EXPECT_TRUE(board().GetGridsFree().empty());
@@ -110,7 +110,7 @@ TEST_F(GameOver, AnExchangeOnANearlyFullBoardCanEndTheGame) {
     session->Tap(1);
     EXPECT_EQ(value(0), 3);
     EXPECT_EQ(value(1), 1);
-    ASSERT_FALSE(session->Settle(8.0));
+    ASSERT_TRUE(session->Settle());
     EXPECT_FALSE(board().isGameing);
     EXPECT_EQ(board().score, 200000);
 }
