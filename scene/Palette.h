@@ -38,7 +38,9 @@ inline const Color32 kSky[] = {
 inline std::vector<Color32> SkyColors() { return {std::begin(kSky), std::end(kSky)}; }
 
 inline constexpr Color32 kCellDefault{70, 84, 130, 255};
-inline constexpr Color32 kCellOnlyColor{44, 50, 72, 255};
+// With the numbers hidden, empty cells are a neutral grey: clear against every
+// sky, and no block colour passes for one.
+inline constexpr Color32 kCellOnlyColor{126, 126, 132, 255};
 inline constexpr Color32 kOnlyNumberBlock{236, 238, 245, 255};
 inline constexpr Color32 kFocus{255, 250, 210, 255};
 inline constexpr Color32 kRipple{190, 215, 255, 255};
