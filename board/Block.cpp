@@ -14,13 +14,16 @@ constexpr const char* kNumberSheet = "BlkNumbers_Effect";
 
 void Block::Awake() {
     numSprites = scene().Assets().LoadAll(kNumberSheet);
-    sprite = gameObject().GetComponent<SpriteRenderer>();
+    if (sprite == nullptr) sprite = gameObject().GetComponent<SpriteRenderer>();
     movePath.clear();
     blockCollider = gameObject().GetComponent<Collider2D>();
     if (trail == nullptr) trail = gameObject().GetComponent<TrailRenderer>();
     if (effect == nullptr) effect = gameObject().GetComponentInChildren<ParticleSystem>();
     if (srNumber == nullptr) {
         if (GameObject* n = gameObject().FindChild("Number")) srNumber = n->GetComponent<SpriteRenderer>();
+    }
+    if (liftAni == nullptr) {
+        if (GameObject* l = gameObject().FindChild("Lift")) liftAni = l->GetComponent<Animator>();
     }
 }
 
@@ -68,9 +71,12 @@ void Block::BlockValUp(int val) {
 }
 
 namespace {
+// The particles go with the number's order: made before the number, they
+// are drawn over every body and under the number.
 void SetOrders(Block& b, int body, int number) {
     if (b.sprite != nullptr) b.sprite->sorting.order = body;
     if (b.srNumber != nullptr) b.srNumber->sorting.order = number;
+    if (b.effect != nullptr) b.effect->sorting.order = number;
 }
 }  // namespace
 
@@ -133,6 +139,14 @@ void Block::PlayEffect(int num) {
     if (effect == nullptr) return;
     effect->startColor = Color::From(blockColor);
     effect->Emit(num);
+}
+
+void Block::HoldLift() {
+    if (liftAni != nullptr) liftAni->SetTrigger("Hold");
+}
+
+void Block::ShakeNo() {
+    if (liftAni != nullptr) liftAni->SetTrigger("OnDeny");
 }
 
 void Block::RotateBlock(std::function<void(GameObject&)> callback) {

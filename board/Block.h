@@ -33,6 +33,9 @@ public:
     TrailRenderer* trail = nullptr;
     std::vector<Vec3> movePath;
     Vec3 posTargetElastic;
+    // Drives the lifted look of the "Lift" child (body and number), which
+    // leaves the block object's own position and scale alone.
+    Animator* liftAni = nullptr;
 
     void Awake() override;
     void OnTriggerExit2D(Collider2D& other) override;
@@ -55,8 +58,13 @@ public:
     void ElasticToPos(const Vec3& pos, float speed, float delay, bool elastic,
                       Component* frm = nullptr, std::function<void()> startcb = {},
                       std::function<void()> endcb = {});
-    // `num` particles in the block's colour.
+    // `num` particles in the block's colour, drawn under the number.
     void PlayEffect(int num);
+    // The selected look for this frame and the next: the block's picture is
+    // lifted and glows; without further calls it settles back to rest.
+    void HoldLift();
+    // A short sideways "no" shake of the block's picture.
+    void ShakeNo();
     // Flips the block over half a second; then callback(its object).
     void RotateBlock(std::function<void(GameObject&)> callback = {});
     static Color32 ColorHex2Color32(std::uint32_t c);

@@ -43,9 +43,15 @@ void BlockGrid::OnRoundFlash() {
 }
 
 void BlockGrid::GridClickEffect(bool cango) {
-    if (cango || effect == nullptr) return;
-    effect->startColor = {0.8156863f, 0.0627451f, 0.29803923f, 1.0f};
-    effect->Emit(2);
+    if (cango) return;
+    if (effect != nullptr) {
+        effect->startColor = {0.8156863f, 0.0627451f, 0.29803923f, 1.0f};
+        effect->Emit(2);
+    }
+    if (ani != nullptr) ani->SetTrigger("OnDeny");
+    // The selected block shakes its head at the same time.
+    Board* b = Board::instance;
+    if (b != nullptr && b->fromGrid != nullptr && b->fromGrid->block != nullptr) b->fromGrid->block->ShakeNo();
 }
 
 void BlockGrid::UpdateGrid() {

@@ -38,7 +38,9 @@ public:
     void SetFocusOnGrid(bool isfocus);
     // One round of the focus animation's loop.
     void OnRoundFlash();
-    // The refusal burst (cango false); nothing for true.
+    // The refusal (cango false): a red burst, a short red flash with a cross
+    // over the cell, and a "no" shake of the selected block; all of it ends
+    // by itself. Nothing for true.
     void GridClickEffect(bool cango);
     // Cell tint for the board's mode.
     void UpdateGrid();

@@ -137,6 +137,56 @@ SpriteRef HexRing(int w, int h) {
     return cv.Finish("ring");
 }
 
+SpriteRef HexHalo(int w, int h, int inner, int innerH, float inside) {
+    Canvas cv(w, h);
+    // The same outline as HexBlock at `inner` x `innerH`.
+    const float r = static_cast<float>(inner) * 0.5f - 3.0f;
+    const float squash = (static_cast<float>(innerH) - 6.0f) / (2.0f * r * 0.8660254f);
+    const float margin = std::max(1.0f, (static_cast<float>(w - inner)) * 0.5f - 1.0f);
+    cv.Paint([&](float x, float y, float c[4]) {
+        float d = HexDist(x, y, r, squash);
+        if (d >= 0.0f) {
+            float a = std::clamp(1.0f - d / margin, 0.0f, 1.0f);
+            Set(c, 1.0f, a * std::sqrt(a) * (w > inner ? 1.0f : 0.0f));
+        } else {
+            float a = std::clamp(1.0f + d / std::max(inside, 1.0f), 0.0f, 1.0f);
+            Set(c, 1.0f, a * a);
+        }
+    });
+    return cv.Finish("halo");
+}
+
+SpriteRef HexShadow(int w, int h) {
+    Canvas cv(w, h);
+    const float blur = static_cast<float>(w) * 0.08f;
+    const float r = static_cast<float>(w) * 0.5f - blur;
+    const float squash = (static_cast<float>(h) - 2.0f * blur) / (2.0f * r * 0.8660254f);
+    cv.Paint([&](float x, float y, float c[4]) {
+        float d = HexDist(x, y, r - blur, squash);
+        float a = std::clamp(1.0f - (d + blur) / (2.0f * blur), 0.0f, 1.0f);
+        c[0] = c[1] = c[2] = 0.0f;
+        c[3] = a * a * (3.0f - 2.0f * a);
+    });
+    return cv.Finish("shadow");
+}
+
+SpriteRef Cross(int size) {
+    Canvas cv(size, size);
+    const float arm = static_cast<float>(size) * 0.5f - 2.0f;
+    const float half = static_cast<float>(size) * 0.11f;
+    // Distance to the segment from -e to e along the unit direction (ux, uy).
+    auto bar = [&](float x, float y, float ux, float uy) {
+        float t = std::clamp(x * ux + y * uy, -(arm - half), arm - half);
+        return std::hypot(x - t * ux, y - t * uy) - half;
+    };
+    cv.Paint([&](float x, float y, float c[4]) {
+        const float k = 0.70710678f;
+        float d = std::min(bar(x, y, k, k), bar(x, y, k, -k));
+        Set(c, 1.0f, Cover(d));
+    });
+    return cv.Finish("cross");
+}
+
 SpriteRef Dot(int size) {
     Canvas cv(size, size);
     float r = static_cast<float>(size) * 0.5f;

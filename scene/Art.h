@@ -16,6 +16,15 @@ SpriteRef HexCell(int w, int h);
 SpriteRef HexBlock(int w, int h);
 // The glowing ring around a focused cell.
 SpriteRef HexRing(int w, int h);
+// A glow around the outline of the hexagon that HexBlock draws in `inner` x
+// `innerH` pixels: brightest on the outline, fading out over the margin of
+// the `w` x `h` picture and over `inside` pixels towards the middle. With no
+// margin it is a bright rim on the block's own edge.
+SpriteRef HexHalo(int w, int h, int inner, int innerH, float inside);
+// A blurred hexagon drawn black: the shadow under a lifted block.
+SpriteRef HexShadow(int w, int h);
+// A bold diagonal cross with round ends (a refused move).
+SpriteRef Cross(int size);
 // A soft round dot (particles, sparks).
 SpriteRef Dot(int size);
 // A rounded rectangle panel with a light border.

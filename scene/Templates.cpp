@@ -1,12 +1,15 @@
 #include "scene/Templates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "board/Block.h"
 #include "board/BlockGrid.h"
 #include "runtime/Audio.h"
+#include "runtime/Easing.h"
 #include "runtime/Physics.h"
+#include "scene/Art.h"
 #include "scene/Palette.h"
 #include "scene/SceneKit.h"
 #include "view/BlockGo.h"
@@ -16,20 +19,44 @@ namespace hx::templates {
 
 using namespace kit;
 
-// Cells: a light ripple on "OnClick" and, while "isFocusOn", a loop whose
-// every round raises "OnRoundFlash" and pulses the focus ring. The ripple
-// lives on an overlay of its own, so the cell (and the block standing on it)
-// keeps its size.
 namespace {
 
-Animator::Controller CellAnimation(SpriteRenderer* ring, SpriteRenderer* ripple) {
+// Pictures only the templates use, made once on first use.
+struct Looks {
+    SpriteRef halo, rim, shadow, cross;
+};
+
+const Looks& GetLooks() {
+    static const Looks looks{art::HexHalo(236, 208, 176, 154, 4.0f),
+                             art::HexHalo(176, 154, 176, 154, 9.0f), art::HexShadow(204, 180),
+                             art::Cross(100)};
+    return looks;
+}
+
+constexpr Color32 kDenyRed{208, 16, 76, 255};
+constexpr Color32 kDenyCross{255, 96, 120, 255};
+
+float Smooth(float u) { return u * u * (3.0f - 2.0f * u); }
+
+// Cells: a light ripple on "OnClick"; while "isFocusOn", a loop whose every
+// round raises "OnRoundFlash" and pulses the focus ring, and which keeps the
+// cell's block lifted; on "OnDeny" a red flash with a wobbling cross. Each
+// effect lives on an overlay of its own, so the cell (and the block standing
+// on it) keeps its size and place, and each ends with its overlay hidden and
+// back at rest.
+Animator::Controller CellAnimation(SpriteRenderer* ring, SpriteRenderer* ripple,
+                                   SpriteRenderer* deny, SpriteRenderer* cross) {
     struct State {
         float pulse = -1.0f;
         float round = 0.0f;
+        float deny = -1.0f;
+        BlockGrid* grid = nullptr;
     };
-    return [st = State{}, ring, ripple](Animator& a, float dt) mutable {
+    return [st = State{}, ring, ripple, deny, cross](Animator& a, float dt) mutable {
         constexpr float kPulse = 0.3f;
         constexpr float kRound = 0.4f;
+        constexpr float kDeny = 0.5f;
+        if (st.grid == nullptr) st.grid = a.gameObject().GetComponent<BlockGrid>();
         if (a.ConsumeTrigger("OnClick")) st.pulse = 0.0f;
         if (st.pulse >= 0.0f) {
             st.pulse += dt;
@@ -48,10 +75,104 @@ Animator::Controller CellAnimation(SpriteRenderer* ring, SpriteRenderer* ripple)
             }
             ring->enabled = true;
             ring->color.a = 0.55f + 0.45f * std::cos(6.2831853f * st.round / kRound);
+            if (st.grid != nullptr && st.grid->block != nullptr) st.grid->block->HoldLift();
         } else {
             st.round = 0.0f;
             ring->enabled = false;
         }
+        if (a.ConsumeTrigger("OnDeny")) st.deny = 0.0f;
+        if (st.deny >= 0.0f) {
+            st.deny += dt;
+            float u = std::min(st.deny / kDeny, 1.0f);
+            GameObject& c = cross->gameObject();
+            if (u >= 1.0f) {
+                st.deny = -1.0f;
+                deny->enabled = false;
+                cross->enabled = false;
+                c.localPosition = {0.0f, 0.0f, 0.0f};
+                c.localScale = Vec3::One();
+                return;
+            }
+            deny->enabled = true;
+            deny->color.a = 0.85f * (1.0f - u) * (1.0f - u);
+            cross->enabled = true;
+            cross->color.a = u < 0.6f ? 1.0f : 1.0f - (u - 0.6f) / 0.4f;
+            float k = 0.55f + 0.45f * Evaluate(Ease::OutBack, std::min(u / 0.3f, 1.0f));
+            c.localScale = {k, k, 1.0f};
+            c.localPosition = {0.08f * std::sin(u * 15.707963f) * (1.0f - u), 0.0f, 0.0f};
+        }
+    };
+}
+
+// Blocks: the lifted look of a selected block, on the "Lift" child that
+// carries the body and the number, so the block object that the rules move
+// and scale is never touched. The block stays lifted (larger, raised over a
+// soft shadow, with a pulsing halo) for as long as "Hold" keeps coming, one
+// a frame; without it the look settles back to exactly its resting state
+// within a few frames. "OnDeny" shakes the picture sideways once.
+Animator::Controller BlockLiftAnimation(GameObject* lift, SpriteRenderer* halo,
+                                        SpriteRenderer* rim, SpriteRenderer* shadow) {
+    struct State {
+        float amount = 0.0f;  // 0 resting .. 1 fully lifted
+        int grace = 0;        // frames the last "Hold" still counts
+        float glow = 0.0f;    // seconds into the halo's pulse
+        float shake = -1.0f;  // seconds into the "no" shake, -1 when none
+        bool atRest = true;
+    };
+    return [st = State{}, lift, halo, rim, shadow](Animator& a, float dt) mutable {
+        constexpr float kRise = 0.12f;   // seconds from rest to fully lifted
+        constexpr float kDrop = 0.10f;   // and back
+        constexpr float kScale = 0.13f;  // extra size when lifted
+        constexpr float kRaise = 0.07f;  // world units up
+        constexpr float kGlowPulse = 0.8f;
+        constexpr float kShake = 0.36f;
+        if (a.ConsumeTrigger("Hold")) {
+            st.grace = 2;  // this frame and the next, whichever updates first
+        } else if (st.grace > 0) {
+            --st.grace;
+        }
+        if (a.ConsumeTrigger("OnDeny")) st.shake = 0.0f;
+        const bool held = st.grace > 0;
+        if (st.atRest && !held && st.shake < 0.0f) return;
+        st.atRest = false;
+        st.amount = held ? std::min(1.0f, st.amount + dt / kRise)
+                         : std::max(0.0f, st.amount - dt / kDrop);
+        float x = 0.0f;
+        if (st.shake >= 0.0f) {
+            st.shake += dt;
+            float u = st.shake / kShake;
+            if (u >= 1.0f) {
+                st.shake = -1.0f;
+            } else {
+                x = 0.1f * std::sin(u * 18.849556f) * (1.0f - u);
+            }
+        }
+        GameObject& so = shadow->gameObject();
+        if (st.amount <= 0.0f && st.shake < 0.0f) {
+            st = State{};
+            lift->localScale = Vec3::One();
+            lift->localPosition = {0.0f, 0.0f, 0.0f};
+            so.localScale = Vec3::One();
+            so.localPosition = {0.0f, 0.0f, 0.0f};
+            halo->enabled = false;
+            rim->enabled = false;
+            shadow->enabled = false;
+            return;
+        }
+        const float e = Smooth(st.amount);
+        st.glow = st.amount > 0.0f ? std::fmod(st.glow + dt, kGlowPulse) : 0.0f;
+        const float beat = std::cos(6.2831853f * st.glow / kGlowPulse);
+        const float k = 1.0f + kScale * e + 0.012f * e * beat;
+        lift->localScale = {k, k, 1.0f};
+        lift->localPosition = {x, kRaise * e, 0.0f};
+        so.localScale = {1.0f + 0.06f * e, 1.0f + 0.06f * e, 1.0f};
+        so.localPosition = {0.0f, -0.16f * e, 0.0f};
+        shadow->enabled = e > 0.0f;
+        shadow->color.a = 0.6f * e;
+        halo->enabled = e > 0.0f;
+        halo->color.a = e * (0.75f + 0.25f * beat);
+        rim->enabled = e > 0.0f;
+        rim->color.a = e * (0.6f + 0.35f * beat);
     };
 }
 
@@ -60,6 +181,7 @@ Animator::Controller CellAnimation(SpriteRenderer* ring, SpriteRenderer* ripple)
 Template Cell() {
     return {"Grid", [](GameObject& o) {
                 const Art& a = GetArt();
+                const Looks& l = GetLooks();
                 Scene& s = o.scene();
                 o.tag = "Grid";
                 AddSprite(o, a.cell, {kBoard, -3}, Color::From(palette::kCellDefault));
@@ -75,8 +197,14 @@ Template Cell() {
                 GameObject& rippleObj = s.CreateObject("Ripple", &o);
                 auto& ripple = AddSprite(rippleObj, a.ring, {kBoard, -2}, Color::From(palette::kRipple));
                 ripple.enabled = false;
+                GameObject& denyObj = s.CreateObject("Deny", &o);
+                auto& deny = AddSprite(denyObj, a.cell, {kBoard, -1}, Color::From(kDenyRed));
+                deny.enabled = false;
+                GameObject& crossObj = s.CreateObject("DenyCross", &o);
+                auto& cross = AddSprite(crossObj, l.cross, {kBoard, -1}, Color::From(kDenyCross));
+                cross.enabled = false;
                 auto& anim = o.AddComponent<Animator>();
-                anim.controller = CellAnimation(&ring, &ripple);
+                anim.controller = CellAnimation(&ring, &ripple, &deny, &cross);
                 GameObject& fx = s.CreateObject("Effect", &o);
                 auto& ps = fx.AddComponent<ParticleSystem>();
                 ps.sorting = {kBoard, 20};
@@ -87,14 +215,38 @@ Template Cell() {
             }};
 }
 
+// A block: the shadow and, on the "Lift" child, the halo, the body, its rim
+// and the number. The burst of particles shares the number's draw order (Block keeps
+// them together) but is made before it, so it is drawn over the bodies and
+// under the number, which stays readable through a merge.
 Template Block() {
     return {"Block", [](GameObject& o) {
                 const Art& a = GetArt();
+                const Looks& l = GetLooks();
                 Scene& s = o.scene();
-                AddSprite(o, a.block, {kBoard, 1});
-                GameObject& num = s.CreateObject("Number", &o);
+                GameObject& shadowObj = s.CreateObject("Shadow", &o);
+                auto& shadow = AddSprite(shadowObj, l.shadow, {kBoard, 0}, {0.0f, 0.0f, 0.0f, 0.0f});
+                shadow.enabled = false;
+                GameObject& lift = s.CreateObject("Lift", &o);
+                GameObject& haloObj = s.CreateObject("Halo", &lift);
+                auto& halo = AddSprite(haloObj, l.halo, {kBoard, 0}, Color::From(palette::kFocus));
+                halo.enabled = false;
+                GameObject& body = s.CreateObject("Body", &lift);
+                auto& br = AddSprite(body, a.block, {kBoard, 1});
+                GameObject& rimObj = s.CreateObject("Rim", &lift);
+                auto& rim = AddSprite(rimObj, l.rim, {kBoard, 1}, Color::From(palette::kFocus));
+                rim.enabled = false;
+                GameObject& fx = s.CreateObject("Effect", &o);
+                auto& ps = fx.AddComponent<ParticleSystem>();
+                ps.sorting = {kBoard, 2};
+                ps.speedMin = 2.2f;
+                ps.speedMax = 4.2f;
+                ps.lifetime = 0.5f;
+                GameObject& num = s.CreateObject("Number", &lift);
                 num.localPosition = {0.0f, 0.03f, 0.0f};
                 auto& nr = AddSprite(num, nullptr, {kBoard, 2}, Color::From(palette::kNumberInk));
+                auto& anim = lift.AddComponent<Animator>();
+                anim.controller = BlockLiftAnimation(&lift, &halo, &rim, &shadow);
                 auto& col = o.AddComponent<Collider2D>();
                 col.radius = 0.45f;
                 col.isTrigger = true;
@@ -104,13 +256,12 @@ Template Block() {
                 trail.time = 0.18f;
                 trail.startColor = {1, 1, 1, 0.35f};
                 trail.sorting = {kBoard, 0};
-                GameObject& fx = s.CreateObject("Effect", &o);
-                auto& ps = fx.AddComponent<ParticleSystem>();
-                ps.sorting = {kBoard, 21};
                 auto& b = o.AddComponent<hx::Block>();
+                b.sprite = &br;
                 b.srNumber = &nr;
                 b.effect = &ps;
                 b.trail = &trail;
+                b.liftAni = &anim;
                 b.OnlyNumberModeColor = palette::kOnlyNumberBlock;
             }};
 }
