@@ -6,6 +6,7 @@
 #include "runtime/Log.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
+#include "view/DmgTxt.h"
 #include "view/ImageFlashEffect.h"
 #include "view/Ranking.h"
 #include "view/ShowFPS.h"
@@ -82,6 +83,89 @@ TEST(ImageFlashEffect, RefusesToWorkWithoutAMaterialOrOnText) {
     ASSERT_EQ(log.lines.size(), 2u);
     EXPECT_EQ(log.lines[0].second, "Metarial is miss");
     EXPECT_EQ(log.lines[1].first, LogLevel::Error);
+}
+
+// A score-text spawner on its own, with its spawn point somewhere on screen.
+struct Texts {
+    Scene s;
+    DmgTxt* d = nullptr;
+    Texts() {
+        GameObject& at = s.CreateObject("ScoreAdd");
+        at.SetPosition({1.5f, 7.0f, 0.0f});
+        d = &s.CreateObject("Texts").AddComponent<DmgTxt>();
+        d->spawnTrans = &at;
+        s.AwakeAll();
+    }
+    void Run(float seconds) {
+        for (int f = 0; f < static_cast<int>(seconds * 60.0f + 0.5f); ++f) s.Step(1.0f / 60.0f);
+    }
+};
+
+TEST(DmgTxt, PointsThatArriveTogetherAddUpIntoOneTextThatBumps) {
+    Texts t;
+    LogCapture log;
+    for (int k = 0; k < 3; ++k) {
+        t.d->SpawnDNSPrefab("+20");
+        t.Run(0.1f);
+    }
+    EXPECT_EQ(log.lines.size(), 3u) << "every text is logged as given";
+    for (const auto& line : log.lines) EXPECT_EQ(line.second, "+20");
+    auto shown = t.d->Showing();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->text, "+60");
+    const float settled = shown[0]->gameObject().localScale.y;
+    t.d->SpawnDNSPrefab("+15");
+    EXPECT_EQ(shown[0]->text, "+75");
+    EXPECT_GT(shown[0]->gameObject().localScale.y, settled + 0.2f) << "an addition bumps the total";
+    t.Run(0.5f);
+    EXPECT_FLOAT_EQ(shown[0]->color.a, 1.0f) << "an addition keeps the total on screen";
+    t.Run(1.0f);
+    EXPECT_TRUE(t.d->Showing().empty());
+    EXPECT_TRUE(t.d->gameObject().Children().empty()) << "faded texts are removed";
+}
+
+TEST(DmgTxt, TextsThatDoNotAddUpStackWithoutOverlapping) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<float, std::string>> spawns;  // seconds after the previous one, text
+        std::size_t most;                                  // texts on screen at once, at most
+    };
+    const Case cases[] = {
+        {"points after the window", {{0.0f, "+20"}, {0.45f, "+40"}, {0.45f, "+80"}}, 3},
+        {"words", {{0.0f, "COMBO"}, {0.0f, "x2"}, {0.05f, "+10"}}, 3},
+        {"points after a word", {{0.0f, "+10"}, {0.05f, "GREAT"}, {0.05f, "+10"}, {0.05f, "+10"}}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Texts t;
+        std::size_t most = 0;
+        auto check = [&] {
+            auto shown = t.d->Showing();
+            most = std::max(most, shown.size());
+            for (std::size_t i = 0; i < shown.size(); ++i) {
+                for (std::size_t j = i + 1; j < shown.size(); ++j) {
+                    const GameObject& a = shown[i]->gameObject();
+                    const GameObject& b = shown[j]->gameObject();
+                    const float room = (shown[i]->height * a.LossyScale().y + shown[j]->height * b.LossyScale().y) * 0.5f;
+                    ASSERT_GE(a.Position().y - b.Position().y, room) << shown[i]->text << " over " << shown[j]->text;
+                }
+            }
+        };
+        for (const auto& [wait, text] : c.spawns) {
+            for (int f = 0; f < static_cast<int>(wait * 60.0f + 0.5f); ++f) {
+                t.s.Step(1.0f / 60.0f);
+                check();
+            }
+            t.d->SpawnDNSPrefab(text);
+            check();
+        }
+        for (int f = 0; f < 120; ++f) {
+            t.s.Step(1.0f / 60.0f);
+            check();
+        }
+        EXPECT_EQ(most, c.most);
+        EXPECT_TRUE(t.d->Showing().empty());
+    }
 }
 
 TEST(ShowFPS, CountsFramesAgainstRealTime) {

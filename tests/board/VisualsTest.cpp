@@ -1,9 +1,11 @@
+#include <cmath>
 #include <set>
 
 #include "tests/board/GameFixture.h"
 
 #include "runtime/Physics.h"
 #include "view/BlockGo.h"
+#include "view/DmgTxt.h"
 #include "view/SoundPlayer.h"
 
 namespace hx::test {
@@ -18,6 +20,35 @@ protected:
         session->scene().ForEachObject([&n](GameObject& o) { n += o.GetComponent<SoundPlayer>() != nullptr; });
         return n;
     }
+    static GameObject& Part(GameObject& o, const std::string& name) {
+        GameObject* p = o.FindChild(name);
+        EXPECT_NE(p, nullptr) << name;
+        return p != nullptr ? *p : o;
+    }
+    static bool Shows(GameObject& o, const std::string& name) {
+        auto* sr = Part(o, name).GetComponent<SpriteRenderer>();
+        return sr != nullptr && sr->enabled && sr->color.a > 0.0f;
+    }
+    // The selected look: the body drawn clearly larger, with its halo and shadow.
+    void ExpectLifted(Block* b) {
+        GameObject& o = b->gameObject();
+        EXPECT_GT(b->sprite->Extents().x, 1.1f * restingHalfWidth);
+        EXPECT_TRUE(Shows(o, "Halo"));
+        EXPECT_TRUE(Shows(o, "Shadow"));
+        EXPECT_EQ(o.localScale, Vec3::One()) << "the block object itself keeps its scale";
+    }
+    // Exactly the resting look, as a freshly placed block has it.
+    void ExpectAtRest(Block* b) {
+        GameObject& o = b->gameObject();
+        EXPECT_FLOAT_EQ(b->sprite->Extents().x, restingHalfWidth);
+        EXPECT_EQ(Part(o, "Lift").localScale, Vec3::One());
+        EXPECT_EQ(Part(o, "Lift").localPosition, Vec3{});
+        EXPECT_EQ(Part(o, "Shadow").localScale, Vec3::One());
+        EXPECT_EQ(Part(o, "Shadow").localPosition, Vec3{});
+        for (const char* part : {"Halo", "Rim", "Shadow"}) EXPECT_FALSE(Shows(o, part)) << part;
+        EXPECT_EQ(o.localScale, Vec3::One());
+    }
+    float restingHalfWidth = 0.0f;
 };
 
 TEST_F(Visuals, ColourAndNumberFollowValueAndMode) {
@@ -83,6 +114,155 @@ TEST_F(Visuals, AFocusedBlockFlashesEverySecondRoundWithItsSound) {
     session->RunSeconds(2.0);
     EXPECT_EQ(Played("sndFocusOnGrid"), 0);
     EXPECT_EQ(cell(20)->effect->EmittedTotal(), 0);
+}
+
+TEST_F(Visuals, TheSelectedBlockIsLiftedUntilTheSelectionEnds) {
+    // Each way a selection ends; `last` is the cell that holds the selected
+    // block afterwards.
+    struct Case {
+        const char* name;
+        int score;
+        std::vector<int> taps;
+        int last;
+    };
+    const Case cases[] = {
+        {"tapped again", 0, {12}, 12},
+        {"another block picked", 0, {13}, 12},
+        {"moved to a neighbour", 0, {17}, 17},
+        {"moved along a path", 0, {32}, 32},
+        {"exchanged", 200000, {13}, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartEmpty(5, 8);
+        session->SetScore(c.score);
+        Place({{12, 2}, {13, 3}});
+        restingHalfWidth = blockAt(12)->sprite->Extents().x;
+        Block* picked = blockAt(12);
+        Block* other = blockAt(13);
+        session->Tap(12);
+        session->RunSeconds(0.3);
+        ExpectLifted(picked);
+        ExpectAtRest(other);
+        EXPECT_EQ(picked->gameObject().Position(), cell(12)->Position());
+        for (int t : c.taps) session->Tap(t);
+        ASSERT_TRUE(session->Settle());
+        session->RunSeconds(0.3);
+        EXPECT_EQ(blockAt(c.last), picked);
+        ExpectAtRest(picked);
+        if (board().fromGrid == cell(13)) {
+            ExpectLifted(other);  // the newly picked block took over the look
+        } else {
+            ExpectAtRest(other);
+        }
+    }
+}
+
+TEST_F(Visuals, ARefusedTargetFlashesAndShakesThenLeavesEverythingAsItWas) {
+    Place({{12, 2}});
+    for (BlockGrid* n : cell(0)->adjoinBlocks) ASSERT_TRUE(session->Place(n->gridIdx, 10 + n->gridIdx));
+    ASSERT_TRUE(session->Path(12, 0).empty());
+    restingHalfWidth = blockAt(12)->sprite->Extents().x;
+    session->Tap(12);
+    session->RunSeconds(0.3);
+    GameObject& target = cell(0)->gameObject();
+    const Color tint = cell(0)->spriteRenderder->color;
+    const std::vector<int> before = values();
+    GameObject& lift = Part(blockAt(12)->gameObject(), "Lift");
+
+    session->Tap(0);
+    float shake = 0.0f;
+    bool flashed = false;
+    for (int f = 0; f < 20; ++f) {
+        session->Step();
+        shake = std::max(shake, std::fabs(lift.localPosition.x));
+        flashed = flashed || (Shows(target, "Deny") && Shows(target, "DenyCross"));
+    }
+    EXPECT_TRUE(flashed) << "the red flash with its cross";
+    EXPECT_GT(shake, 0.03f) << "the selected block shakes its head";
+
+    session->RunSeconds(1.0);
+    EXPECT_FALSE(Shows(target, "Deny"));
+    EXPECT_FALSE(Shows(target, "DenyCross"));
+    EXPECT_EQ(Part(target, "DenyCross").localScale, Vec3::One());
+    EXPECT_EQ(Part(target, "DenyCross").localPosition, Vec3{});
+    EXPECT_EQ(cell(0)->spriteRenderder->color, tint);
+    EXPECT_EQ(target.localScale, Vec3::One());
+    EXPECT_EQ(lift.localPosition.x, 0.0f);
+    EXPECT_EQ(board().fromGrid, cell(12)) << "the selection stays";
+    ExpectLifted(blockAt(12));
+    EXPECT_EQ(values(), before);
+}
+
+TEST_F(Visuals, MergeParticlesAreDrawnOverTheBodiesAndUnderTheNumber) {
+    Place({{0, 3}, {1, 3}, {2, 3}, {39, 3}});
+    session->Tap(39);
+    session->Tap(3);
+    ASSERT_TRUE(session->Settle());
+    Block* core = blockAt(3);
+    ASSERT_NE(core, nullptr);
+    EXPECT_GE(core->effect->EmittedTotal(), 40);
+    // Equal draw orders go in creation order: the particles must come first.
+    int effectAt = -1, numberAt = -1, k = 0;
+    session->scene().ForEachObject([&](GameObject& o) {
+        if (&o == &core->effect->gameObject()) effectAt = k;
+        if (&o == &core->srNumber->gameObject()) numberAt = k;
+        ++k;
+    });
+    EXPECT_LT(effectAt, numberAt);
+    for (auto layer : {&Block::RenderLayerUp, &Block::RenderFlyLayerUp, &Block::RenderLayerDown}) {
+        (core->*layer)();
+        EXPECT_EQ(core->effect->sorting.layer, core->srNumber->sorting.layer);
+        EXPECT_EQ(core->effect->sorting.order, core->srNumber->sorting.order);
+        EXPECT_GT(core->effect->sorting.order, core->sprite->sorting.order);
+    }
+}
+
+TEST_F(Visuals, BonusTextsOfOneMergeAddUpIntoOne) {
+    session->SetMode(static_cast<int>(GameMode::OnlyColor));
+    Place({{0, 4}, {1, 4}, {2, 4}, {39, 4}});
+    DmgTxt* texts = board().ScoreAddSpawner;
+    ASSERT_NE(texts, nullptr);
+    session->Tap(39);
+    session->Tap(3);
+    for (int f = 0; f < 120 && texts->Spawned() < 3; ++f) {
+        session->Step();
+        EXPECT_LE(texts->Showing().size(), 1u);
+    }
+    ASSERT_EQ(texts->Spawned(), 3);
+    ASSERT_EQ(texts->Showing().size(), 1u);
+    EXPECT_EQ(texts->Showing()[0]->text, "+60");
+}
+
+// Relative luminance contrast of two colours (1 to 21).
+double Contrast(Color a, Color b) {
+    auto lum = [](Color c) {
+        auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+    };
+    double x = lum(a), y = lum(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+TEST_F(Visuals, ColoursOnlyCellsStandOutAgainstEverySky) {
+    session->SetMode(static_cast<int>(GameMode::OnlyColor));
+    const SpriteRenderer* sr = cell(5)->spriteRenderder;
+    ASSERT_TRUE(sr->sprite);
+    // The cell as drawn: its tint times the mean shade of its picture.
+    double shade = 0.0, cover = 0.0;
+    const auto& px = sr->sprite->rgba;
+    for (std::size_t p = 0; p + 3 < px.size(); p += 4) {
+        shade += px[p] / 255.0 * (px[p + 3] / 255.0);
+        cover += px[p + 3] / 255.0;
+    }
+    ASSERT_GT(cover, 0.0);
+    const float k = static_cast<float>(shade / cover);
+    const Color drawn{sr->color.r * k, sr->color.g * k, sr->color.b * k, 1.0f};
+    ASSERT_FALSE(board().skyColors.empty());
+    for (Color32 sky : board().skyColors) {
+        EXPECT_GE(Contrast(drawn, Color::From(sky)), 2.0)
+            << "sky " << int(sky.r) << "," << int(sky.g) << "," << int(sky.b);
+    }
 }
 
 TEST_F(Visuals, TheRefusalBurstIsRedAndTheGoAheadDoesNothing) {
