@@ -7,6 +7,9 @@
 #include <sstream>
 
 #include "app/Scenario.h"
+#include "app/Session.h"
+#include "board/Board.h"
+#include "runtime/Storage.h"
 
 namespace hx {
 namespace {
@@ -144,6 +147,32 @@ TEST(Scenario, ReadsScriptFilesAndRefusesFolders) {
     // An endless source gives one byte more than a script may hold.
     EXPECT_TRUE(ReadScenarioFile("/dev/zero", text, error)) << error;
     EXPECT_EQ(text.size(), kMaxScenarioBytes + 1);
+    fs::remove_all(dir);
+}
+
+// The gate of a turn, closed by hand: in a running game the turn is not over
+// while input stays closed, even with nothing moving; in a finished game it is.
+TEST(Scenario, SettleWaitsForInputOnlyWhileTheGameRuns) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("hexrise-settle-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    Storage::SetPrivatePath(dir.string());
+    {
+        Session::Options o;
+        o.seed = 4;
+        Session s(o);
+        ASSERT_TRUE(s.Settle());
+        ASSERT_TRUE(s.board().isGameing);
+        s.board().canClick = false;
+        EXPECT_FALSE(s.Settled());
+        ASSERT_TRUE(s.Settle());
+        EXPECT_TRUE(s.board().canClick) << "settle returned before the game opened input again";
+
+        s.board().canClick = false;
+        s.board().isGameing = false;
+        EXPECT_TRUE(s.Settled());
+        EXPECT_TRUE(s.Settle());
+    }
     fs::remove_all(dir);
 }
 
