@@ -150,8 +150,7 @@ bool ParseArgs(const std::vector<std::string>& argv, Args& out, std::string& err
         }
     }
     if (out.headless && out.screenshot) {
-        error = "--headless and --screenshot do not go together (not both: --screenshot draws a frame, "
-                "--headless draws none)";
+        error = "--headless and --screenshot cannot go together (--headless draws nothing); give one of them";
         return false;
     }
     return true;

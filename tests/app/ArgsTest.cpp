@@ -86,7 +86,7 @@ TEST_F(ArgsTest, RefusesWrongValuesNamingTheOptionAndTheAllowedForm) {
         {{"--data-dir", ""}, {"--data-dir", "folder"}},
         {{"--data-dir", "FILE"}, {"--data-dir", "is not a folder"}},
         {{"--data-dir", "FILE/below"}, {"--data-dir", "is not a folder"}},
-        {{"--headless", "--screenshot", "x.png"}, {"--headless", "--screenshot", "not both"}},
+        {{"--headless", "--screenshot", "x.png"}, {"--headless and --screenshot cannot go together", "one of them"}},
         {{"--board"}, {"--board needs a value"}},
         {{"--fast"}, {"unknown option '--fast'"}},
         {{"--seed", std::string("1\x01", 2)}, {"--seed '1\\x01'"}},
