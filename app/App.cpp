@@ -112,7 +112,10 @@ int RunHeadless(const Args& a) {
     ScenarioError err;
     bool ok;
     {
-        Session session(SessionOptions(a, {1080.0f, 2340.0f}));
+        // --size sets the screen the script plays on; the scene's own otherwise.
+        const Vec2 screen = a.sizeGiven ? Vec2{static_cast<float>(a.width), static_cast<float>(a.height)}
+                                        : Session::Options{}.screen;
+        Session session(SessionOptions(a, screen));
         ok = RunScenario(session, commands, std::cout, err);
     }  // the scene is destroyed here, which saves the game
     if (!ok) {

@@ -3,6 +3,7 @@
 #include "app/Printable.h"
 #include "app/Session.h"
 #include "board/Board.h"
+#include "scene/ScreenParts.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -203,6 +204,27 @@ const Command kCommands[] = {
     {"dump", NoArgs,
      [](Run& r) {
          r.out << r.s.Dump() << "\n";
+         return true;
+     }},
+    {"press",
+     [](Check& k) {
+         if (!k.Count(1, "press CONTROL")) return false;
+         for (const char* name : kControlNames) {
+             if (k.c.args[0] == name) return true;
+         }
+         std::string known;
+         for (const char* name : kControlNames) known += (known.empty() ? "" : ", ") + std::string(name);
+         return k.Fail("unknown control " + Quoted(k.c.args[0]) + " (one of: " + known + ")");
+     },
+     [](Run& r) { return r.s.Press(r.c.args[0]) || r.Fail("no control " + Quoted(r.c.args[0]) + " on this screen"); }},
+    {"restart", NoArgs,
+     [](Run& r) {
+         r.s.Restart();
+         return true;
+     }},
+    {"layout", NoArgs,
+     [](Run& r) {
+         r.out << r.s.Layout() << "\n";
          return true;
      }},
 };

@@ -12,7 +12,8 @@ class Session;
 // A scenario script: one command a line; '#' starts a comment that runs to
 // the end of the line; blank lines are skipped.
 // Commands: new, clear, place CELL VALUE, buffer V..., score N, mode NAME,
-// tap CELL, run SECONDS, settle, path FROM TO, dump.
+// tap CELL, run SECONDS, settle, path FROM TO, dump, press CONTROL, restart,
+// layout.
 struct ScenarioCommand {
     int line = 0;
     std::string name;

@@ -7,17 +7,43 @@
 #include "board/BlockGrid.h"
 #include "board/Board.h"
 #include "runtime/Camera.h"
+#include "scene/ScreenRects.h"
 #include "skills/EnegyBar.h"
 #include "skills/GameController.h"
 
 namespace hx {
 
-Session::Session(const Options& options) : scene_(std::make_unique<Scene>()) {
-    scene_->Rand().Seed(options.seed);
-    scene_->SetScreenSize(options.screen);
-    refs_ = BuildMainScene(*scene_, options.scene);
+Session::Session(const Options& options) : options_(options) { Build(); }
+
+void Session::Build() {
+    scene_ = std::make_unique<Scene>();
+    scene_->Rand().Seed(options_.seed);
+    scene_->SetScreenSize(options_.screen);
+    refs_ = BuildMainScene(*scene_, options_.scene);
     Step();  // start: the board loads the saved game or deals a new one
 }
+
+void Session::Restart() {
+    refs_ = {};
+    scene_.reset();  // the board's end saves the game
+    Build();
+}
+
+bool Session::Press(const std::string& name) {
+    for (const NamedControl& c : refs_.controls) {
+        if (c.name != name) continue;
+        for (GameObject* o : c.objects) {
+            if (o != nullptr && o->ActiveInHierarchy()) {
+                if (Pressable(*scene_, *o)) TapWorld(o->Position());
+                return true;
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+std::string Session::Layout() const { return LayoutJson(*scene_, refs_); }
 
 Session::~Session() = default;
 

@@ -59,7 +59,21 @@ public:
     std::string Dump() const;
     int CellCount() const;
 
+    // Presses and releases the pointer over the control called `name`, on two
+    // frames, as a player's tap would. A control that is hidden, not
+    // answering or off the screen is left alone: nothing happens. False for a
+    // name the screen does not know.
+    bool Press(const std::string& name);
+    // Closes the scene as the app does when it quits (which saves) and builds
+    // a new one from the save folder, as a new start of the app would.
+    void Restart();
+    // Where the screen's parts are drawn now, as one line of JSON.
+    std::string Layout() const;
+
 private:
+    void Build();
+
+    Options options_;
     std::unique_ptr<Scene> scene_;
     MainSceneRefs refs_;
 };

@@ -8,7 +8,9 @@
 
 namespace hx {
 
-void BlockBuffer::Awake() {
+void BlockBuffer::Awake() { LayoutSlots(); }
+
+void BlockBuffer::LayoutSlots() {
     preBlockGrids.clear();
     float y = prePosTrans != nullptr ? prePosTrans->Position().y : 0.0f;
     for (int n : preBlockGridsNum) {
@@ -87,6 +89,16 @@ void BlockBuffer::Clear() {
     bufferThree = false;
     for (Block* b : blocks) scene().Destroy(&b->gameObject());
     blocks.clear();
+    // A drop cut short lands nowhere: its blocks would fall into the next game.
+    for (const Drop& d : dropping) {
+        if (GameObject* o = scene().Get(d.blk)) {
+            if (d.grid == nullptr || d.grid->block == nullptr || &d.grid->block->gameObject() != o) {
+                scene().Destroy(o);
+            }
+        }
+    }
+    dropping.clear();
+    popBlockNum = 0;
 }
 
 int BlockBuffer::GetBlockGridsGroupIdx(int num) const {
@@ -114,6 +126,7 @@ void BlockBuffer::PopBlocks(std::function<void()> completion) {
         BlockGrid* cell = free[static_cast<std::size_t>(pick)];
         Block* blk = blocks[static_cast<std::size_t>(k)];
         PopParams p{cell, blk, completion, k, n};
+        dropping.push_back({blk->gameObject().Id(), cell, blk->blockValue});
         blk->RenderFlyLayerUp();
         blk->ElasticToPos(cell->Position(), 20.0f, static_cast<float>(k) * 0.1f, false, this,
                           [this, p] { OnPopBlocksStart(p); }, [this, p] { OnPopBlocksEnd(p); });
@@ -128,6 +141,8 @@ void BlockBuffer::OnPopBlocksStart(const PopParams& p) {
 
 void BlockBuffer::OnPopBlocksEnd(const PopParams& p) {
     popBlockNum--;
+    const ObjectId id = p.blk->gameObject().Id();
+    std::erase_if(dropping, [id](const Drop& d) { return d.blk == id; });
     if (Board* board = Board::instance) board->SetGridBlock(p.grid, p.blk);
     p.blk->RenderLayerDown();
     PlaySnd(blockOnGrid, p.blk->gameObject().Position(), 0.0f);

@@ -26,6 +26,13 @@ public:
         int num = 0;
     };
 
+    // A block of the running drop that has not landed yet, and its cell.
+    struct Drop {
+        ObjectId blk;
+        BlockGrid* grid = nullptr;
+        int value = 0;
+    };
+
     GameObject* prePosTrans = nullptr;
     Template blockPreb;
     float deltaX = 1.35f;
@@ -33,12 +40,16 @@ public:
     std::vector<int> preBlockGridsNum;
     std::vector<std::vector<Vec3>> preBlockGrids;
     std::vector<Block*> blocks;
+    std::vector<Drop> dropping;
     bool bufferThree = false;
     int popBlockNum = 0;
     ClipRef blockAppear, blockFly, blockMove, blockOnGrid;
     Template SoundPlayer;
 
     void Awake() override;
+    // The slots of every row size, in world space, from where the slot line
+    // stands now (the screen's layout moves it).
+    void LayoutSlots();
     void Update(float dt) override;
 
     void PushBlocks(bool needReGetFreeCount);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/GameMode.h"
+#include "persist/SaveGuard.h"
 #include "runtime/Audio.h"
 #include "runtime/DateTime.h"
 #include "runtime/Object.h"
@@ -186,8 +187,15 @@ public:
     struct TurnRecord {
         std::vector<int> cells;
         std::vector<int> buffer;
+        int score = 0;  // with the blocks of a merge in flight counted as arrived
     };
     TurnRecord RecordedBoard() const;
+    // Whether a block of the running turn is still on its way: travelling,
+    // settling, flying into a merge, being exchanged or dropping from the
+    // preview row. The board-rest check never gives input back meanwhile.
+    bool TurnInFlight() const;
+    // What a damaged save file held, kept safe until a save may replace it.
+    SaveGuard saveGuard;
 
     // ---- board screen -----------------------------------------------------
     void OnGamePause();
@@ -232,7 +240,10 @@ private:
     void SearchPath(BlockGrid* from, BlockGrid* to);
     void OnMoveEnd(BlockGrid* grid, Block* blk);
     void OnElasticEnd(BlockGrid* grid, Block* blk);
-    void TimerCallCanClick() { SetClickEnable(true); }
+    // The deal's timed hand-over; a turn started meanwhile gives input back itself.
+    void TimerCallCanClick() {
+        if (!TurnInFlight()) SetClickEnable(true);
+    }
     void ReleaseGridTouch() { touchLastGrid = nullptr; }
     // merging
     void OnDoMoveEnd(BlockGrid* grid);
@@ -246,6 +257,8 @@ private:
     void AutoCheck(BlockGrid* from);
     void ComboUp();
     void ScoreUp(int v);
+    // What removing a block of value `v` scores, mode bonus included.
+    long long ScoreGain(int v) const;
     void ClearMovePaths();
     void OnAfterDrop();
     // exchange
@@ -268,6 +281,24 @@ private:
     bool loading_ = false;
     bool savePending_ = false;
     void LoadGameRecord();
+    // The running turn's blocks on their way, for the board-rest check and the
+    // save record. A travelling block is bound for `to` until it lands there;
+    // settles and exchanges have their block on its cell already. An entry is
+    // over once its block is gone or no longer tweening, whichever way its
+    // movement ended.
+    struct Flight {
+        ObjectId blk;
+        BlockGrid* to = nullptr;
+        int value = 0;
+        bool landed = false;
+    };
+    std::vector<Flight> flights_;
+    BlockGrid* mergeCore_ = nullptr;        // the merge in flight, if any
+    std::vector<BlockGrid*> mergeFlyers_;   // its cells whose blocks have not arrived
+    void BeginFlight(Block* blk, BlockGrid* to, bool landed);
+    void LandFlight(const Block* blk);
+    // Forgets every flight and destroys the blocks that stand on no cell.
+    void DropFlights();
     int panelSlide_ = 0;   // running slide of the pause panel (tween id)
     int delBtnSlide_ = 0;  // running slide of the removal button (tween id)
 };

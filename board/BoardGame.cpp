@@ -72,6 +72,7 @@ void Board::ResetBadge() {
 }
 
 void Board::RemoveAllBlocks() {
+    DropFlights();
     for (BlockGrid* g : blockGrids) {
         if (g->block == nullptr) continue;
         scene().Destroy(&g->block->gameObject());
@@ -168,7 +169,7 @@ void Board::ChangeSkyColor(int idx) {
     if (idx >= 0 && idx < size) {
         curSkyColorIdx = idx;
     } else {
-        curSkyColorIdx = curSkyColorIdx + 1;
+        curSkyColorIdx = curSkyColorIdx < size ? curSkyColorIdx + 1 : 0;
         if (curSkyColorIdx == size) curSkyColorIdx = 0;
         // A stored index far outside the list (a damaged file) would step to
         // another index outside it; start again from the first colour.
@@ -207,7 +208,10 @@ RoutineRunner::Step Board::VerifyBoard() {
             ++i;
         } else {
             i = 0;
-            if (!ischg && isGameing) {
+            // A block on its way stands on no cell, so a pass can look quiet
+            // in the middle of a turn; only a turn that is really over may
+            // get input back here.
+            if (!ischg && isGameing && !TurnInFlight()) {
                 GameController* gc = GameController::instance;
                 bool dialog = gc != nullptr && Shown(gc->dlgIAP);
                 if (!(dialog && gamePauseImm && !Shown(btnPause))) SetClickEnable(true);
@@ -268,6 +272,9 @@ void Board::RefreshBestScore() {
 
 void Board::ShowGameOverGirl(bool show) {
     if (btnGameOver == nullptr) return;
+    // The card takes taps only while it is out: sliding away over the board it
+    // would otherwise deal a new game under the player's finger.
+    if (auto* b = btnGameOver->GetComponent<Button>()) b->interactable = show;
     TweenDesc d;
     d.kind = TweenKind::MoveTo;
     d.local = true;

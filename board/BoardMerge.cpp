@@ -74,6 +74,8 @@ void Board::StartMerge(BlockGrid* core, const std::vector<BlockGrid*>& samebs, b
     core->block->RenderLayerUp();
     const int samenum = static_cast<int>(samebs.size());
     numNeedToMove = samenum;
+    mergeCore_ = core;
+    mergeFlyers_ = samebs;
     for (BlockGrid* f : samebs) {
         f->block->DoDel(core, f, [this, samenum, nextAtCore](BlockGrid* c, BlockGrid* fg) {
             OnMergeArrival(c, fg, samenum, nextAtCore);
@@ -83,6 +85,7 @@ void Board::StartMerge(BlockGrid* core, const std::vector<BlockGrid*>& samebs, b
 
 void Board::OnMergeArrival(BlockGrid* core, BlockGrid* f, int samenum, bool nextAtCore) {
     numNeedToMove--;
+    std::erase(mergeFlyers_, f);
     if (f->block != nullptr) {
         ScoreUp(f->block->blockValue);
         scene().Destroy(&f->block->gameObject());
@@ -97,6 +100,8 @@ void Board::OnMergeArrival(BlockGrid* core, BlockGrid* f, int samenum, bool next
         if (!coreGone) cb->PlayEffect(10);
         return;
     }
+    mergeCore_ = nullptr;
+    mergeFlyers_.clear();
     if (enegyBar != nullptr) {
         if (samenum >= blockDelAddEnegy) {
             enegyBar->ProgressShow(samenum - blockDelAddEnegy, true);
@@ -141,17 +146,20 @@ void Board::ComboUp() {
     }
 }
 
+long long Board::ScoreGain(int v) const {
+    if (v <= 0) return 0;
+    long long gain = NearestPowerOfTwo(v) * 10;
+    if (GMode != GameMode::Default) gain += gain / 2;  // gain is a multiple of 10: exact
+    return gain;
+}
+
 void Board::ScoreUp(int v) {
     if (v <= 0) return;
-    long long gain = NearestPowerOfTwo(v) * 10;
-    if (GMode != GameMode::Default) {
-        long long bonus = gain / 2;  // gain is a multiple of 10: exact
-        if (ScoreAddSpawner != nullptr) {
-            std::string text(1, '+');
-            text += std::to_string(bonus);
-            ScoreAddSpawner->SpawnDNSPrefab(text);
-        }
-        gain += bonus;
+    const long long gain = ScoreGain(v);
+    if (GMode != GameMode::Default && ScoreAddSpawner != nullptr) {
+        std::string text(1, '+');
+        text += std::to_string(gain / 3);
+        ScoreAddSpawner->SpawnDNSPrefab(text);
     }
     long long next = static_cast<long long>(score) + gain;
     SetScore(next > INT_MAX ? INT_MAX : static_cast<int>(next));
@@ -214,6 +222,8 @@ void Board::AdjoinBlockExchage(BlockGrid* fromgrid, BlockGrid* togrid) {
         d.onComplete = [this, to, blk] { OnAdjoinBlockExchageEnd(to, blk); };
         scene().Tweens().Start(blk->gameObject(), std::move(d));
     };
+    BeginFlight(a, togrid, true);
+    BeginFlight(b, fromgrid, true);
     settle(a, togrid);
     PlaySnd(blockMove, a->gameObject().Position(), 0.0f, sndVolume);
     settle(b, fromgrid);

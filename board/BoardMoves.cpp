@@ -53,6 +53,12 @@ void Board::ReadPointer() {
 
 void Board::OnBlockHit(BlockGrid* grid) {
     if (!canClick || grid == nullptr) return;
+    // A selected block that left its cell (merged away, removed) is no
+    // selection any more.
+    if (fromGrid != nullptr && fromGrid->block == nullptr) {
+        fromGrid = nullptr;
+        SetFocusOnGrid(nullptr);
+    }
     if (grid->block != nullptr) {
         PlaySnd(blockClick, grid->Position(), 0.0f, sndVolume);
         if (grid == fromGrid) {
@@ -93,6 +99,7 @@ void Board::OnBlockHit(BlockGrid* grid) {
     canClick = false;
     comboNum = 0;
     blk->SetTrail(true);
+    BeginFlight(blk, grid, false);
     if (grid->pathGrid.size() == 2) {
         OnMoveEnd(grid, blk);
         return;
@@ -147,6 +154,7 @@ std::vector<BlockGrid*> Board::PathBetween(int from, int to) {
 
 void Board::OnMoveEnd(BlockGrid* grid, Block* blk) {
     SetGridBlock(grid, blk);
+    LandFlight(blk);
     fromGrid = grid;
     TweenDesc d;
     d.kind = TweenKind::MoveTo;

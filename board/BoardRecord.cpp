@@ -1,17 +1,110 @@
-// What a save records of the board while a turn may still be running.
+// The running turn's blocks on their way, and what a save records of the
+// board while a turn may still be running.
+#include <algorithm>
+#include <climits>
+
 #include "board/Block.h"
 #include "board/BlockBuffer.h"
 #include "board/BlockGrid.h"
 #include "board/Board.h"
+#include "runtime/Scene.h"
 
 namespace hx {
+namespace {
+
+bool Moving(const Scene& s, ObjectId id) { return s.Get(id) != nullptr && s.Tweens().IsTweening(id); }
+
+}  // namespace
+
+void Board::BeginFlight(Block* blk, BlockGrid* to, bool landed) {
+    const ObjectId id = blk->gameObject().Id();
+    const Scene& s = scene();
+    std::erase_if(flights_, [id, &s](const Flight& f) { return f.blk == id || !Moving(s, f.blk); });
+    flights_.push_back({id, to, blk->blockValue, landed});
+}
+
+void Board::LandFlight(const Block* blk) {
+    const ObjectId id = blk->gameObject().Id();
+    for (Flight& f : flights_) {
+        if (f.blk == id) f.landed = true;
+    }
+}
+
+void Board::DropFlights() {
+    for (const Flight& f : flights_) {
+        GameObject* o = scene().Get(f.blk);
+        if (o == nullptr) continue;
+        const bool onCell = f.to != nullptr && f.to->block != nullptr && &f.to->block->gameObject() == o;
+        bool onAnyCell = onCell;
+        for (const BlockGrid* g : blockGrids) {
+            if (g->block != nullptr && &g->block->gameObject() == o) onAnyCell = true;
+        }
+        if (!onAnyCell) scene().Destroy(o);
+    }
+    flights_.clear();
+    mergeCore_ = nullptr;
+    mergeFlyers_.clear();
+    numNeedToMove = 0;
+}
+
+bool Board::TurnInFlight() const {
+    const Scene& s = scene();
+    for (const Flight& f : flights_) {
+        if (Moving(s, f.blk)) return true;
+    }
+    for (const BlockGrid* g : mergeFlyers_) {
+        if (g->block != nullptr && Moving(s, g->block->gameObject().Id())) return true;
+    }
+    if (preBlockBuffer != nullptr) {
+        for (const BlockBuffer::Drop& d : preBlockBuffer->dropping) {
+            if (Moving(s, d.blk)) return true;
+        }
+    }
+    return false;
+}
 
 Board::TurnRecord Board::RecordedBoard() const {
     TurnRecord r;
     r.cells.reserve(blockGrids.size());
     for (const BlockGrid* g : blockGrids) r.cells.push_back(g->block != nullptr ? g->block->blockValue : 0);
+    auto put = [&r](const BlockGrid* g, int value) {
+        if (g == nullptr || g->gridIdx < 0 || static_cast<std::size_t>(g->gridIdx) >= r.cells.size()) return;
+        r.cells[static_cast<std::size_t>(g->gridIdx)] = value;
+    };
+
+    // A travelling block stands on the cell it is bound for. (When the scene
+    // closes mid-turn its objects are already gone: the values are kept here.)
+    for (const Flight& f : flights_) {
+        if (!f.landed && f.to != nullptr && f.to->block == nullptr) put(f.to, f.value);
+    }
+
+    // A merge in flight counts as done: its blocks arrived and scored, the core
+    // rose by two.
+    long long score = this->score;
+    if (mergeCore_ != nullptr) {
+        for (const BlockGrid* g : mergeFlyers_) {
+            if (g->block == nullptr) continue;
+            score += ScoreGain(g->block->blockValue);
+            put(g, 0);
+        }
+        if (mergeCore_->block != nullptr) {
+            const int last = std::max(1, static_cast<int>(numSprites.size()) - 1);
+            put(mergeCore_, std::min(mergeCore_->block->blockValue + 2, last));
+        }
+    }
+    r.score = static_cast<int>(std::min<long long>(score, INT_MAX));
+
+    // A dropping block stands on its cell; the rest of the row still waits.
     if (preBlockBuffer != nullptr) {
-        for (const Block* b : preBlockBuffer->blocks) r.buffer.push_back(b->blockValue);
+        for (const BlockBuffer::Drop& d : preBlockBuffer->dropping) {
+            if (d.grid != nullptr && d.grid->block == nullptr) put(d.grid, d.value);
+        }
+        for (const Block* b : preBlockBuffer->blocks) {
+            const ObjectId id = b->gameObject().Id();
+            const bool leaving = std::any_of(preBlockBuffer->dropping.begin(), preBlockBuffer->dropping.end(),
+                                             [id](const BlockBuffer::Drop& d) { return d.blk == id; });
+            if (!leaving) r.buffer.push_back(b->blockValue);
+        }
     }
     return r;
 }

@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
+#include <unordered_set>
 
 #include "board/Block.h"
 #include "board/BlockBuffer.h"
 #include "board/BlockGrid.h"
 #include "board/Board.h"
+#include "persist/AtomicFile.h"
+#include "persist/RecordReader.h"
 #include "persist/SaveData.h"
+#include "persist/SaveGuard.h"
 #include "runtime/Log.h"
 #include "runtime/Storage.h"
 #include "skills/BadgeExchg.h"
@@ -26,35 +31,44 @@ constexpr int kMaxGems = 500000000;
 constexpr int kMaxBufferRows = 64;
 
 // A file that exists but cannot be read is kept under a name that says so,
-// so that nothing overwrites what the player may still want back.
-void MoveAside(const std::string& path) {
-    std::string aside = path + ".unreadable";
-    std::error_code ec;
-    for (int n = 1; std::filesystem::exists(aside, ec) && n < 1000; ++n) {
-        aside = path + ".unreadable-" + std::to_string(n);
-    }
-    std::filesystem::rename(path, aside, ec);
-    if (ec) {
-        Log::Error("save file '" + path + "' is unreadable and could not be moved aside: " + ec.message());
-    } else {
+// so that nothing overwrites what the player may still want back; an earlier
+// kept file is never overwritten either. When no name can be had the file
+// stays, and `guard` (when given) keeps the saves from destroying it: they
+// first keep a copy of what was read, or, with nothing read, leave it alone.
+void MoveAside(const std::string& path, const LoadDetails& details, SaveGuard* guard) {
+    std::string error;
+    const std::string aside = MoveAsideUnderFreeName(path, ".unreadable", &error);
+    if (!aside.empty()) {
         Log::Warning("save file '" + path + "' is unreadable; kept as '" + aside + "', starting afresh");
+        return;
+    }
+    Log::Error("save file '" + path + "' is unreadable and could not be moved aside (" + error +
+               "); it stays where it is, starting afresh");
+    if (guard == nullptr) return;
+    if (details.read == ReadFileResult::Ok) {
+        guard->KeepCopyBeforeReplacing(path, details.bytes, ".unreadable");
+    } else if (details.read != ReadFileResult::NotRegular) {
+        // A FIFO, device or folder holds nothing of the player's; a file that
+        // could not be read may.
+        guard->Protect(path, "it could be neither moved aside nor read for a copy");
     }
 }
 
 // Loads `path`; an unreadable file is moved aside and gives no store.
-std::unique_ptr<SaveData> LoadOrMoveAside(const std::string& path) {
+std::unique_ptr<SaveData> LoadOrMoveAside(const std::string& path, SaveGuard* guard,
+                                          LoadDetails& details) {
     LoadStatus status = LoadStatus::Ok;
-    auto store = SaveData::Load(path, &status);
-    if (!store && status == LoadStatus::Unreadable) MoveAside(path);
+    auto store = SaveData::Load(path, &status, &details);
+    if (!store && status == LoadStatus::Unreadable) MoveAside(path, details, guard);
     return store;
 }
 
 // Clamps a value a damaged file may hold, with a log line naming the row.
-int Clamped(const char* key, int v, int lo, int hi) {
+int Clamped(RecordReader& r, const char* key, int v, int lo, int hi) {
     if (v >= lo && v <= hi) return v;
     int c = std::clamp(v, lo, hi);
-    Log::Warning(std::string("save file: '") + key + "' = " + std::to_string(v) + " is out of range; using " +
-                 std::to_string(c));
+    r.Damage(std::string("'") + key + "' = " + std::to_string(v) + " is out of range; using " +
+             std::to_string(c));
     return c;
 }
 
@@ -71,9 +85,11 @@ void Board::SaveGameData() {
     const TurnRecord rec = RecordedBoard();
     SaveData s;
     GameController* gc = GameController::instance;
-    s.Set("bestScore", bestScore);
-    s.Set("bestBlockValue", bestBlockValue);
-    s.Set("score", score);
+    // A merge in flight is saved as arrived, so the records follow it.
+    const int topValue = rec.cells.empty() ? 0 : *std::max_element(rec.cells.begin(), rec.cells.end());
+    s.Set("bestScore", std::max(bestScore, rec.score));
+    s.Set("bestBlockValue", std::max(bestBlockValue, topValue));
+    s.Set("score", rec.score);
     s.Set("gemsNum", gc != nullptr ? gc->gemsNum : 0);
     s.Set("isNewBestScore", isNewBestScore);
     s.Set("isGameing", isGameing);
@@ -92,17 +108,25 @@ void Board::SaveGameData() {
     for (std::size_t k = 0; k < rec.cells.size(); ++k) s.Set("BlksData_" + std::to_string(k), rec.cells[k]);
     for (std::size_t k = 0; k < rec.buffer.size(); ++k) s.Set("BlkBuffer_" + std::to_string(k), rec.buffer[k]);
     if (!Storage::EnsureFolder(Storage::PrivatePath())) return;
+    if (!saveGuard.ReadyToReplace(SaveFilePath())) return;
     s.Save(SaveFilePath());
 }
 
 void Board::WriteBestScoreInfo() {
+    // While the saved game is read, the whole record is written once it is whole.
+    if (loading_) {
+        savePending_ = true;
+        return;
+    }
     // The two records go in at once, keeping every other row of the file.
     if (!Storage::EnsureFolder(Storage::PrivatePath())) return;
     const std::string path = SaveFilePath();
-    auto store = LoadOrMoveAside(path);
+    LoadDetails details;
+    auto store = LoadOrMoveAside(path, &saveGuard, details);
     if (!store) store = std::make_unique<SaveData>();
     store->Set("bestScore", bestScore);
     store->Set("bestBlockValue", bestBlockValue);
+    if (!saveGuard.ReadyToReplace(path)) return;
     store->Save(path);
 }
 
@@ -136,12 +160,17 @@ void Board::LoadGameRecord() {
     const std::string fixedPath = Storage::PrivatePath() + kFixedSaveName;
     std::error_code ec;
     std::unique_ptr<SaveData> store;
+    LoadDetails details;
+    std::string path;
     bool fullRecord = false;
     if (std::filesystem::exists(mainPath, ec)) {
-        store = LoadOrMoveAside(mainPath);
+        path = mainPath;
+        store = LoadOrMoveAside(mainPath, &saveGuard, details);
         fullRecord = true;
     } else if (std::filesystem::exists(fixedPath, ec)) {
-        store = LoadOrMoveAside(fixedPath);
+        // Never saved over, so nothing of it needs keeping.
+        path = fixedPath;
+        store = LoadOrMoveAside(fixedPath, nullptr, details);
     } else {
         // No save file at all: a first start. The guided first game is not
         // built yet, so a first start deals a new game.
@@ -150,44 +179,38 @@ void Board::LoadGameRecord() {
         return;
     }
 
+    // Every row is read through `r`, which warns about rows of another kind
+    // and remembers anything wrong with the file.
+    std::unique_ptr<RecordReader> reader;
     if (store) {
-        const SaveData& s = *store;
-        auto readInt = [&s](const char* key) {
-            std::int32_t v = 0;
-            s.TryGetValue(key, v);
-            return static_cast<int>(v);
-        };
-        auto readBool = [&s](const char* key) {
-            bool v = false;
-            s.TryGetValue(key, v);
-            return v;
-        };
+        reader = std::make_unique<RecordReader>(*store, "save file '" + path + "'");
+        RecordReader& r = *reader;
         const int lastValue = std::max(0, static_cast<int>(numSprites.size()) - 1);
-        bestScore = Clamped("bestScore", readInt("bestScore"), 0, INT32_MAX);
-        bestBlockValue = Clamped("bestBlockValue", readInt("bestBlockValue"), 0, lastValue);
-        score = Clamped("score", readInt("score"), 0, INT32_MAX);
-        isNewBestScore = readBool("isNewBestScore");
-        isGameing = readBool("isGameing");
-        isSoundPlay = readBool("sndEnable");
-        isMusicPlay = readBool("mscEnable");
-        curSkyColorIdx = readInt("curSkyColorIdx");
-        bufferCount = Clamped("blkBufferCount", readInt("blkBufferCount"), 0, kMaxBufferRows);
+        bestScore = Clamped(r, "bestScore", r.Int("bestScore"), 0, INT32_MAX);
+        bestBlockValue = Clamped(r, "bestBlockValue", r.Int("bestBlockValue"), 0, lastValue);
+        score = Clamped(r, "score", r.Int("score"), 0, INT32_MAX);
+        isNewBestScore = r.Bool("isNewBestScore");
+        isGameing = r.Bool("isGameing");
+        isSoundPlay = r.Bool("sndEnable");
+        isMusicPlay = r.Bool("mscEnable");
+        curSkyColorIdx = r.Int("curSkyColorIdx");
+        const int skies = static_cast<int>(skyColors.size());
+        if (curSkyColorIdx != 0 && (curSkyColorIdx < 0 || curSkyColorIdx >= skies)) {
+            r.Damage("'curSkyColorIdx' = " + std::to_string(curSkyColorIdx) + " is no sky colour; using 0");
+            curSkyColorIdx = 0;
+        }
+        bufferCount = Clamped(r, "blkBufferCount", r.Int("blkBufferCount"), 0, kMaxBufferRows);
         const int energyMax = enegyBar != nullptr ? enegyBar->enegyMax : 0;
-        int energy = Clamped("enegyNum", readInt("enegyNum"), 0, energyMax);
+        int energy = Clamped(r, "enegyNum", r.Int("enegyNum"), 0, energyMax);
         int gems = 15;  // a file carried over from the fixed name brings 15 gems
         if (fullRecord) {
-            gems = Clamped("gemsNum", readInt("gemsNum"), 0, kMaxGems);
-            delCounts = Clamped("delCounts", readInt("delCounts"), 0, INT32_MAX);
-            adsTime = DateTime::Min();
-            s.TryGetValue("dtAdsTime", adsTime);
-            randRemoveCnt = Clamped("randRemoveCnt", readInt("randRemoveCnt"), 0, 1000);
-            curPolesSec = Clamped("curPolesSec", readInt("curPolesSec"), 0, INT32_MAX);
-            GameMode mode = GameMode::Default;
-            s.TryGetValue("GMode", mode);
-            GMode = mode;
-            DateTime seen = DateTime::Min();
-            s.TryGetValue("lastADViewTime", seen);
-            lastADViewTime = seen;
+            gems = Clamped(r, "gemsNum", r.Int("gemsNum"), 0, kMaxGems);
+            delCounts = Clamped(r, "delCounts", r.Int("delCounts"), 0, INT32_MAX);
+            adsTime = r.Date("dtAdsTime");
+            randRemoveCnt = Clamped(r, "randRemoveCnt", r.Int("randRemoveCnt"), 0, 1000);
+            curPolesSec = Clamped(r, "curPolesSec", r.Int("curPolesSec"), 0, INT32_MAX);
+            GMode = r.Mode("GMode");
+            lastADViewTime = r.Date("lastADViewTime");
         }
         if (gc != nullptr) gc->gemsNum = gems;
         if (enegyBar != nullptr) enegyBar->enegyNum = energy;
@@ -197,41 +220,54 @@ void Board::LoadGameRecord() {
         isGameing = false;
     }
 
-    if (!isGameing) {
-        ReNew(false);
-        return;
+    if (isGameing) {
+        // Restore the running game.
+        RecordReader& r = *reader;
+        if (clsBadgeExchg != nullptr) ResetBadge();
+        SetScore(score);
+        if (enegyBar != nullptr) enegyBar->UpdateEnegy();
+        if (fullRecord && btnRandDel != nullptr) btnRandDel->Init(delCounts, randRemoveCnt, adsTime);
+        RemoveAllBlocks();
+        const int lastValue = static_cast<int>(numSprites.size()) - 1;
+        // A block row's value: 0 for none; a value no block can have reads as none.
+        auto blockValue = [&r, lastValue](const std::string& key) {
+            std::int32_t v = r.Int(key);
+            if (v != 0 && (v < 1 || v > lastValue)) {
+                r.Damage("'" + key + "' = " + std::to_string(v) + " is not a block value; left out");
+                v = 0;
+            }
+            return static_cast<int>(v);
+        };
+        const long long cells = hNum > 0 && vNum > 0 ? static_cast<long long>(hNum) * vNum : 0;
+        for (std::size_t i = 0; static_cast<long long>(i) < cells && i < blockGrids.size(); ++i) {
+            const int v = blockValue("BlksData_" + std::to_string(i));
+            if (v != 0) CreateBlockOn(blockGrids[i], v)->gameObject().localScale = Vec3::One();
+        }
+        std::vector<int> waiting;
+        for (int k = 0; k < bufferCount; ++k) {
+            const int v = blockValue("BlkBuffer_" + std::to_string(k));
+            if (v != 0) waiting.push_back(v);
+        }
+        if (preBlockBuffer != nullptr) preBlockBuffer->RestoreBlocks(waiting);
     }
 
-    // Restore the running game.
-    const SaveData& s = *store;
-    if (clsBadgeExchg != nullptr) ResetBadge();
-    SetScore(score);
-    if (enegyBar != nullptr) enegyBar->UpdateEnegy();
-    if (fullRecord && btnRandDel != nullptr) btnRandDel->Init(delCounts, randRemoveCnt, adsTime);
-    RemoveAllBlocks();
-    const int lastValue = static_cast<int>(numSprites.size()) - 1;
-    // A block row's value: 0 for none; a value no block can have reads as none.
-    auto blockValue = [&s, lastValue](const std::string& key) {
-        std::int32_t v = 0;
-        s.TryGetValue(key, v);
-        if (v != 0 && (v < 1 || v > lastValue)) {
-            Log::Warning("save file: '" + key + "' = " + std::to_string(v) + " is not a block value; left out");
-            v = 0;
+    // A file that held more than the game took from it (rows of another kind,
+    // values out of range, rows skipped, repeated or not in the record) is
+    // copied as it was read before anything saves over it. The copy waits for
+    // that save: ReNew below may be the first to save.
+    if (fullRecord && reader) {
+        std::unordered_set<std::string> recordKeys = {
+            "bestScore", "bestBlockValue", "score", "gemsNum", "isNewBestScore", "isGameing",
+            "sndEnable", "mscEnable", "curSkyColorIdx", "blkBufferCount", "enegyNum", "delCounts",
+            "dtAdsTime", "randRemoveCnt", "curPolesSec", "GMode", "lastADViewTime"};
+        for (std::size_t i = 0; i < blockGrids.size(); ++i) recordKeys.insert("BlksData_" + std::to_string(i));
+        for (int k = 0; k < bufferCount; ++k) recordKeys.insert("BlkBuffer_" + std::to_string(k));
+        reader->CheckOtherRows([&recordKeys](const std::string& key) { return recordKeys.count(key) > 0; });
+        if (reader->Damaged() || details.skippedRows > 0 || details.repeatedKeys > 0) {
+            saveGuard.KeepCopyBeforeReplacing(mainPath, std::move(details.bytes), ".before-repair");
         }
-        return static_cast<int>(v);
-    };
-    const int cells = hNum > 0 && vNum > 0 ? hNum * vNum : 0;
-    for (int i = 0; i < cells && i < static_cast<int>(blockGrids.size()); ++i) {
-        const int v = blockValue("BlksData_" + std::to_string(i));
-        if (v != 0) CreateBlockOn(blockGrids[static_cast<std::size_t>(i)], v)->gameObject().localScale = Vec3::One();
     }
-    std::vector<int> waiting;
-    for (int k = 0; k < bufferCount; ++k) {
-        const int v = blockValue("BlkBuffer_" + std::to_string(k));
-        if (v != 0) waiting.push_back(v);
-    }
-    if (preBlockBuffer != nullptr) preBlockBuffer->RestoreBlocks(waiting);
-    ReNew(true);
+    ReNew(isGameing);
 }
 
 }  // namespace hx

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,6 +84,93 @@ bool SyncFolder(const std::string& folder, std::string& error) {
     return true;
 }
 
+const char* KindOf(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a file";
+}
+
+std::string NotRegularText(mode_t mode) {
+    return std::string("not a regular file (") + KindOf(mode) + ")";
+}
+
+// Creates `path` as a new file (never opening what is there: a FIFO, a link or
+// another file) and writes `bytes` to it, flushed. 0 or the errno; on a
+// failure after creating it the file is removed again.
+int CreateAndWrite(const std::string& path, std::string_view bytes, std::string& step) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        step = "create";
+        return errno;
+    }
+    FdGuard guard(fd);
+    int err = 0;
+    if (!WriteAll(fd, bytes)) {
+        err = errno;
+        step = "write";
+    } else if (::fsync(fd) != 0) {
+        err = errno;
+        step = "flush";
+    } else if (guard.Close() != 0) {
+        err = errno;
+        step = "close";
+    }
+    if (err != 0) {
+        ::unlink(path.c_str());
+        return err == EEXIST ? EIO : err;  // EEXIST means "name taken" to callers
+    }
+    return 0;
+}
+
+// Renames `from` to `to` unless `to` exists: 0, or the errno (EEXIST when
+// `to` exists).
+int RenameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    const int err = errno;
+    // Only "not supported here" falls back; any other answer is final.
+    if (err != EINVAL && err != ENOSYS && err != ENOTSUP && err != EOPNOTSUPP) return err;
+#endif
+    // A hard link never replaces an existing name either.
+    if (::link(from.c_str(), to.c_str()) != 0) return errno;
+    if (::unlink(from.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(to.c_str());
+        return err == EEXIST ? EIO : err;
+    }
+    return 0;
+}
+
+// Tries the kept names of `tag` in order with `take` (0 or an errno) until
+// one is taken; a taken name (EEXIST) moves on to the next. The name, or
+// empty with `error` set.
+template <class Take>
+std::string TakeFreeName(const std::string& path, const std::string& tag, Take take,
+                         std::string* error) {
+    // Not a limit past which anything is overwritten: past it nothing is kept.
+    constexpr unsigned long long kMaxNames = 1'000'000;
+    for (unsigned long long n = 0; n < kMaxNames; ++n) {
+        std::string candidate = KeptPathFor(path, tag, n);
+        std::string step;
+        const int err = take(candidate, step);
+        if (err == 0) return candidate;
+        if (err != EEXIST) {
+            if (error != nullptr) {
+                *error = "cannot " + step + " '" + candidate + "': " + ErrnoText(err);
+            }
+            return {};
+        }
+    }
+    if (error != nullptr) {
+        *error = "every name from '" + KeptPathFor(path, tag, 0) + "' to '" +
+                 KeptPathFor(path, tag, kMaxNames - 1) + "' is taken";
+    }
+    return {};
+}
+
 // Removes "<name>.<pid>.tmp" files in `folder` whose process is gone (killed
 // during a save). Files of running processes, ours included, are left alone.
 void RemoveStaleTemps(const std::string& folder, const std::string& name) {
@@ -120,22 +208,73 @@ std::string TempPathFor(const std::string& path, long pid) {
     return path + "." + std::to_string(pid) + ".tmp";
 }
 
+std::string KeptPathFor(const std::string& path, const std::string& tag, unsigned long long n) {
+    std::string kept = path + tag;
+    if (n > 0) {
+        kept += '-';
+        kept += std::to_string(n);
+    }
+    return kept;
+}
+
+std::string MoveAsideUnderFreeName(const std::string& path, const std::string& tag,
+                                   std::string* error) {
+    auto move = [&](const std::string& candidate, std::string& step) {
+        step = "move '" + path + "' to";
+        return RenameNoReplace(path, candidate);
+    };
+    std::string kept = TakeFreeName(path, tag, move, error);
+    if (kept.empty()) return kept;
+    std::string folder, name, flushError;
+    SplitPath(path, folder, name);
+    if (!SyncFolder(folder, flushError)) {
+        Log::Warning("moved '" + path + "' to '" + kept + "' but " + flushError);
+    }
+    return kept;
+}
+
+std::string WriteUnderFreeName(const std::string& path, const std::string& tag,
+                               std::string_view bytes, std::string* error) {
+    auto write = [&](const std::string& candidate, std::string& step) {
+        return CreateAndWrite(candidate, bytes, step);
+    };
+    std::string kept = TakeFreeName(path, tag, write, error);
+    if (kept.empty()) return kept;
+    std::string folder, name, flushError;
+    SplitPath(path, folder, name);
+    if (!SyncFolder(folder, flushError)) {
+        ::unlink(kept.c_str());
+        if (error != nullptr) *error = flushError;
+        return {};
+    }
+    return kept;
+}
+
 ReadFileResult ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& out,
                              std::string* error) {
     auto fail = [&](ReadFileResult result, const std::string& why) {
         if (error != nullptr) *error = why;
         return result;
     };
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never
+    // come; the type is checked on the open descriptor, so nothing can swap
+    // the entry in between.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         int err = errno;
         if (err == ENOENT || err == ENOTDIR) return fail(ReadFileResult::Missing, "no such file");
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {  // a socket, say
+            return fail(ReadFileResult::NotRegular, NotRegularText(st.st_mode));
+        }
         return fail(ReadFileResult::Failed, "cannot open: " + ErrnoText(err));
     }
     FdGuard guard(fd);
     struct stat st {};
     if (::fstat(fd, &st) != 0) return fail(ReadFileResult::Failed, "cannot stat: " + ErrnoText(errno));
-    if (!S_ISREG(st.st_mode)) return fail(ReadFileResult::NotRegular, "not a regular file");
+    if (!S_ISREG(st.st_mode)) return fail(ReadFileResult::NotRegular, NotRegularText(st.st_mode));
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
         return fail(ReadFileResult::TooLarge, std::to_string(st.st_size) + " bytes, more than " +
                                                   std::to_string(maxBytes));
@@ -184,12 +323,15 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
         return false;
     };
 
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return fail("cannot create '" + temp + "': " + ErrnoText(errno), false);
-    FdGuard guard(fd);
-    if (!WriteAll(fd, bytes)) return fail("cannot write '" + temp + "': " + ErrnoText(errno), true);
-    if (::fsync(fd) != 0) return fail("cannot flush '" + temp + "': " + ErrnoText(errno), true);
-    if (guard.Close() != 0) return fail("cannot close '" + temp + "': " + ErrnoText(errno), true);
+    // The name is this process's own: whatever lies there (left by a killed
+    // process of the same id, or put there) goes, and is never opened.
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) {
+        return fail("cannot remove '" + temp + "': " + ErrnoText(errno), false);
+    }
+    std::string step;
+    if (int err = CreateAndWrite(temp, bytes, step); err != 0) {
+        return fail("cannot " + step + " '" + temp + "': " + ErrnoText(err), false);
+    }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         return fail("cannot rename '" + temp + "': " + ErrnoText(errno), true);
     }

@@ -6,15 +6,17 @@
 
 namespace hx {
 
-// Whole-file reads and crash-safe whole-file replacement for small files
-// (the save file). Paths are plain POSIX paths; "/" separates folders.
-// Not for concurrent use on one path from several threads of one process.
+// Whole-file reads, crash-safe whole-file replacement and keeping files aside
+// without overwriting anything, for small files (the save file). Paths are
+// plain POSIX paths; "/" separates folders. Not for concurrent use on one path
+// from several threads of one process.
 
 enum class ReadFileResult { Ok, Missing, NotRegular, TooLarge, Failed };
 
-// Reads the regular file at `path` into `out` (replaced). Files larger than
-// `maxBytes` are refused. On failure `error` (when given) receives a short
-// reason for a log line.
+// Reads the regular file at `path` into `out` (replaced). Anything else at
+// `path` (a FIFO, a device, a folder) gives NotRegular without blocking or
+// reading from it. Files larger than `maxBytes` are refused. On failure
+// `error` (when given) receives a short reason for a log line.
 ReadFileResult ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& out,
                              std::string* error = nullptr);
 
@@ -35,5 +37,25 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 // The temporary file that process `pid` writes while replacing `path`:
 // "<path>.<pid>.tmp".
 std::string TempPathFor(const std::string& path, long pid);
+
+// The names under which files are kept beside `path`: n = 0 gives
+// "<path><tag>", n > 0 gives "<path><tag>-<n>".
+std::string KeptPathFor(const std::string& path, const std::string& tag, unsigned long long n);
+
+// Moves the entry at `path` (of any type) to the first free kept name of
+// `tag` (KeptPathFor with n = 0, 1, 2, ...). An existing entry is never
+// replaced: each name is taken with a rename that refuses to overwrite, so a
+// name taken meanwhile by someone else is skipped too. Returns the new path;
+// empty, with `error` set and the entry still at `path`, when no name could be
+// had (the folder refuses the move, the names are too long, ...).
+std::string MoveAsideUnderFreeName(const std::string& path, const std::string& tag,
+                                   std::string* error = nullptr);
+
+// Writes `bytes` as a new file under the first free kept name of `tag` beside
+// `path`, created exclusively (an existing entry is never replaced or written
+// to) and flushed to disk with its folder. Returns the new path; empty, with
+// `error` set and nothing left behind, on failure.
+std::string WriteUnderFreeName(const std::string& path, const std::string& tag,
+                               std::string_view bytes, std::string* error = nullptr);
 
 }  // namespace hx

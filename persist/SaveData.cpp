@@ -175,7 +175,7 @@ bool ReadValue(std::string_view type, std::string_view text, SaveValue& out, std
         }
         why = "is not a GameMode name";
     } else {
-        why = "has the unknown type " + Quoted(type);
+        why = Quoted(text) + " has the unknown type " + Quoted(type);
         return false;
     }
     why = Quoted(text) + " " + why;
@@ -183,7 +183,7 @@ bool ReadValue(std::string_view type, std::string_view text, SaveValue& out, std
 }
 
 std::unique_ptr<SaveData> ParseDocument(std::string_view xml, LoadStatus* status,
-                                        const std::string& source) {
+                                        LoadDetails* details, const std::string& source) {
     auto give = [&](LoadStatus s) {
         if (status != nullptr) *status = s;
     };
@@ -232,11 +232,15 @@ std::unique_ptr<SaveData> ParseDocument(std::string_view xml, LoadStatus* status
                      " unknown kinds");
     }
 
-    int skipped = 0;
-    auto skip = [&](const std::string& what) {
-        if (++skipped <= kMaxRowWarnings) {
-            Log::Warning("save data " + source + ": skipped " + what);
+    int skipped = 0, repeated = 0;
+    auto note = [&](const std::string& what) {
+        if (skipped + repeated <= kMaxRowWarnings) {
+            Log::Warning("save data " + source + ": " + what);
         }
+    };
+    auto skip = [&](const std::string& what) {
+        ++skipped;
+        note("skipped " + what);
     };
     for (pugi::xml_node row : data.children("DataContainer")) {
         pugi::xml_node key = row.child("key");
@@ -255,11 +259,19 @@ std::unique_ptr<SaveData> ParseDocument(std::string_view xml, LoadStatus* status
             skip("row " + Quoted(key.child_value()) + ": the value " + why);
             continue;
         }
+        if (store->HasKey(key.child_value())) {
+            ++repeated;
+            note("row " + Quoted(key.child_value()) + " comes again; the earlier value is dropped");
+        }
         store->Set(key.child_value(), read);
     }
-    if (skipped > kMaxRowWarnings) {
+    if (skipped + repeated > kMaxRowWarnings) {
         Log::Warning("save data " + source + ": skipped " + std::to_string(skipped) +
-                     " rows in all");
+                     " rows and dropped " + std::to_string(repeated) + " repeated ones in all");
+    }
+    if (details != nullptr) {
+        details->skippedRows = skipped;
+        details->repeatedKeys = repeated;
     }
     give(LoadStatus::Ok);
     return store;
@@ -378,7 +390,9 @@ bool SaveData::Save(const std::string& path) {
 
 bool SaveData::Save() { return Save(AssetFolder() + "/" + fileName + extension); }
 
-std::unique_ptr<SaveData> SaveData::Load(const std::string& path, LoadStatus* status) {
+std::unique_ptr<SaveData> SaveData::Load(const std::string& path, LoadStatus* status,
+                                         LoadDetails* details) {
+    if (details != nullptr) *details = LoadDetails{};
     auto give = [&](LoadStatus s) {
         if (status != nullptr) *status = s;
         return std::unique_ptr<SaveData>();
@@ -394,12 +408,15 @@ std::unique_ptr<SaveData> SaveData::Load(const std::string& path, LoadStatus* st
     }
     std::string bytes, error;
     ReadFileResult read = ReadWholeFile(path, kMaxFileBytes, bytes, &error);
+    if (details != nullptr) details->read = read;
     if (read == ReadFileResult::Missing) return give(LoadStatus::Missing);  // removed meanwhile
     if (read != ReadFileResult::Ok) {
         Log::Warning("save data '" + path + "' is unreadable: " + error);
         return give(LoadStatus::Unreadable);
     }
-    return ParseDocument(bytes, status, "'" + path + "'");
+    auto store = ParseDocument(bytes, status, details, "'" + path + "'");
+    if (details != nullptr) details->bytes = std::move(bytes);
+    return store;
 }
 
 std::unique_ptr<SaveData> SaveData::LoadFromStreamingAssets(const std::string& fileName,
@@ -407,8 +424,10 @@ std::unique_ptr<SaveData> SaveData::LoadFromStreamingAssets(const std::string& f
     return Load(AssetFolder() + "/" + fileName, status);
 }
 
-std::unique_ptr<SaveData> SaveData::Parse(std::string_view xml, LoadStatus* status) {
-    return ParseDocument(xml, status, "(in memory)");
+std::unique_ptr<SaveData> SaveData::Parse(std::string_view xml, LoadStatus* status,
+                                          LoadDetails* details) {
+    if (details != nullptr) *details = LoadDetails{};
+    return ParseDocument(xml, status, details, "(in memory)");
 }
 
 void SaveData::SetAssetFolder(std::string folder) { AssetFolderStorage() = std::move(folder); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board/GameMode.h"
+#include "persist/AtomicFile.h"
 #include "runtime/DateTime.h"
 
 namespace hx {
@@ -34,8 +35,18 @@ enum class LoadStatus {
     Ok,
     Missing,         // nothing at the path
     WrongExtension,  // the file name does not end in exactly ".uml"
-    Unreadable,      // cannot be opened, over kMaxFileBytes, not well-formed XML, root not
-                     // SaveData, or no serializedTypes / serializedData element
+    Unreadable,      // not a regular file, cannot be opened, over kMaxFileBytes, not
+                     // well-formed XML, root not SaveData, or no serializedTypes /
+                     // serializedData element
+};
+
+// What Load and Parse saw besides the rows, for a caller that keeps a copy of
+// a file that was not as the writer leaves it.
+struct LoadDetails {
+    ReadFileResult read = ReadFileResult::Missing;  // how reading the file went (Load only)
+    std::string bytes;                              // the file as read, when `read` is Ok
+    int skippedRows = 0;   // rows left out: no key, no value, or a value that does not fit
+    int repeatedKeys = 0;  // rows whose key an earlier row had (the later value is kept)
 };
 
 // An ordered store of string keys and typed values, kept in a small XML file
@@ -98,16 +109,21 @@ public:
 
     // Reads a file written by Save. Null when nothing is at `path`, when its
     // name does not end in ".uml" (even if the contents are valid), or when
-    // it is unreadable (see LoadStatus, logged as a warning). `status`, when
-    // given, says which. Rows whose value text does not fit their kind are
-    // skipped with a warning; a repeated key keeps its last value.
-    static std::unique_ptr<SaveData> Load(const std::string& path, LoadStatus* status = nullptr);
+    // it is unreadable (see LoadStatus, logged as a warning; anything but a
+    // regular file is unreadable, and a FIFO is never waited on). `status`,
+    // when given, says which. Rows whose value text does not fit their kind
+    // are skipped with a warning; a repeated key keeps its last value, also
+    // with a warning. `details`, when given, receives the bytes read and those
+    // counts, also for an unreadable file.
+    static std::unique_ptr<SaveData> Load(const std::string& path, LoadStatus* status = nullptr,
+                                          LoadDetails* details = nullptr);
     // Load(AssetFolder() + "/" + fileName); `fileName` carries ".uml" itself.
     static std::unique_ptr<SaveData> LoadFromStreamingAssets(const std::string& fileName,
                                                              LoadStatus* status = nullptr);
     // Reads a document from memory as Load does after opening the file
-    // (status Ok or Unreadable).
-    static std::unique_ptr<SaveData> Parse(std::string_view xml, LoadStatus* status = nullptr);
+    // (status Ok or Unreadable); `details` receives the counts only.
+    static std::unique_ptr<SaveData> Parse(std::string_view xml, LoadStatus* status = nullptr,
+                                           LoadDetails* details = nullptr);
 
     // The folder of the game's bundled, read-only files; "." until set.
     static void SetAssetFolder(std::string folder);

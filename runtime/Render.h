@@ -54,6 +54,7 @@ public:
     Color color;
     Color outline{0, 0, 0, 0};  // alpha 0: no outline
     float height = 0.5f;        // world units
+    float maxWidth = 0.0f;      // world units at scale 1; a longer text is drawn smaller (0: no limit)
     TextAlign align = TextAlign::Center;
     Sorting sorting;
 };

@@ -170,6 +170,11 @@ void Scene::ForEachObject(const std::function<void(GameObject&)>& fn) const {
 
 void Scene::DispatchButtons() {
     if (!input_.pointerUp || mainCamera_ == nullptr) return;
+    // A control outside the screen is out of the player's reach; a press
+    // there (a script's tap on a board larger than the screen) belongs to
+    // what is under it in the world, never to a control parked off screen.
+    const Vec2 p = input_.pointer;
+    if (p.x < 0.0f || p.y < 0.0f || p.x > screen_.x || p.y > screen_.y) return;
     Vec3 w = mainCamera_->ScreenToWorld(input_.pointer);
     Button* best = nullptr;
     for (auto* c : components_) {

@@ -92,7 +92,14 @@ public:
     Camera* MainCamera() const { return mainCamera_; }
     void SetMainCamera(Camera* cam) { mainCamera_ = cam; }
     Vec2 ScreenSize() const { return screen_; }
-    void SetScreenSize(Vec2 px) { screen_ = px; }
+    // A new size is told at once to the one listener (the screen's layout),
+    // so the next picture already has the new shape.
+    void SetScreenSize(Vec2 px) {
+        const bool changed = px.x != screen_.x || px.y != screen_.y;
+        screen_ = px;
+        if (changed && screenListener_) screenListener_();
+    }
+    void SetScreenListener(std::function<void()> fn) { screenListener_ = std::move(fn); }
 
     // Sound output; null for a silent run. Not owned.
     AudioOut* Audio() const { return audio_; }
@@ -134,6 +141,7 @@ private:
     Resources resources_;
     Camera* mainCamera_ = nullptr;
     Vec2 screen_{1080.0f, 2340.0f};
+    std::function<void()> screenListener_;
     AudioOut* audio_ = nullptr;
     std::vector<PlayRecord> playLog_;
     bool recordPlays_ = true;

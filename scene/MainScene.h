@@ -1,14 +1,17 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "runtime/Scene.h"
+#include "scene/ScreenParts.h"
 
 namespace hx {
 
 class Board;
 class BlockBuffer;
 class Camera;
+class ScreenLayout;
 
 struct SceneOptions {
     int hNum = 5;
@@ -23,6 +26,9 @@ struct MainSceneRefs {
     Board* board = nullptr;
     BlockBuffer* buffer = nullptr;
     Camera* camera = nullptr;
+    ScreenLayout* layout = nullptr;
+    // The controls a player can press, by the names the scenario runner uses.
+    std::vector<NamedControl> controls;
 };
 
 // Builds the game's scene into `scene`: camera, board with its cell and block

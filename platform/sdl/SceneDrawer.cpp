@@ -477,6 +477,15 @@ void SceneDrawer::TextEm(const TextRenderer& t, float& emX, float& emY, float& a
     emX = t.height * std::fabs(sc.x) * ppu_;
     emY = t.height * std::fabs(sc.y) * ppu_;
     anchorX01 = t.align == TextAlign::Left ? 0.0f : (t.align == TextAlign::Right ? 1.0f : 0.5f);
+    if (t.maxWidth > 0.0f) {
+        const float limit = t.maxWidth * std::fabs(sc.x) * ppu_;
+        const float wide = text_.WidthPerEm(t.text) * emX;
+        if (wide > limit && wide > 0.0f) {
+            const float k = limit / wide;
+            emX *= k;
+            emY *= k;
+        }
+    }
 }
 
 bool SceneDrawer::TextExact(std::string_view text, float emX, float emY, float angle,

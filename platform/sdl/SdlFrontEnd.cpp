@@ -32,6 +32,7 @@ bool MapKey(SDL_Keycode code, Key& out) {
             out = Key::F11;
             return true;
         case SDLK_ESCAPE:
+        case SDLK_AC_BACK:  // a phone's Back
             out = Key::Escape;
             return true;
         case SDLK_SPACE:

@@ -207,4 +207,18 @@ const TextCache::Entry* TextCache::Get(std::string_view text, std::uint32_t rgb,
     return &f.sizes.back();
 }
 
+float TextCache::WidthPerEm(std::string_view text) const {
+    if (font_ == nullptr || text.empty()) return 0.0f;
+    std::string key(text);
+    if (auto it = widths_.find(key); it != widths_.end()) return it->second;
+    constexpr int kPx = 64;
+    int w = 0;
+    int h = 0;
+    if (TTF_SetFontSize(font_, kPx) != 0 || TTF_SizeUTF8(font_, key.c_str(), &w, &h) != 0) return 0.0f;
+    if (widths_.size() > 512) widths_.clear();
+    const float em = static_cast<float>(w) / static_cast<float>(kPx);
+    widths_.emplace(std::move(key), em);
+    return em;
+}
+
 }  // namespace hx::sdl

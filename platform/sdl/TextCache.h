@@ -44,6 +44,8 @@ class TextCache {
     const Entry* Get(std::string_view text, std::uint32_t rgb, int px, bool smooth);
     // The texture of exactly that text, colour and size if it was made; no side effects.
     const Entry* Peek(std::string_view text, std::uint32_t rgb, int px) const;
+    // The width of one line of `text` in ems of the font (0 without a font).
+    float WidthPerEm(std::string_view text) const;
     // Forgets every texture (after the renderer lost them).
     void Clear();
     std::size_t TextureCount() const;
@@ -71,6 +73,7 @@ class TextCache {
     TTF_Font* font_ = nullptr;
     std::unordered_map<std::uint64_t, Family> families_;
     std::string scratch_;
+    mutable std::unordered_map<std::string, float> widths_;
     std::uint64_t frame_ = 0;
     int budget_ = kNewPerFrame;
     std::uint64_t rasterised_ = 0;

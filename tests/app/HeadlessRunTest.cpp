@@ -405,4 +405,57 @@ TEST_F(HeadlessRun, PathPrintsTheChosenPath) {
     EXPECT_EQ(r.out, "{\"path\":[0,4,5,10,11]}\n{\"path\":[0,1,5,10,11]}\n{\"path\":[]}\n");
 }
 
+// The screen's controls are pressed through the camera like a tap; hidden
+// ones do nothing; restart closes and reopens the game from its save folder.
+TEST_F(HeadlessRun, ScreenControlsArePressedLikeTapsAndRestartReopensTheGame) {
+    const std::string script =
+        "settle\nscore 900\npress resume\npress confirm\ndump\n"     // hidden: nothing happens
+        "press pause\nrun 1.2\npress sound\npress music\npress mode\npress sky\n"
+        "press newgame\nrun 0.2\npress cancel\ndump\n"                // asked, and kept playing
+        "press resume\nrun 1.2\nrestart\ndump\n"                      // back as it was
+        "press newgame\ndump\n"                                       // the panel is away
+        "press pause\nrun 1.2\npress newgame\nrun 0.2\npress confirm\nrun 1.5\ndump\n";
+    RunResult r = Script(script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> dumps;
+    std::istringstream lines(r.out);
+    for (std::string l; std::getline(lines, l);) dumps.push_back(l);
+    ASSERT_EQ(dumps.size(), 5u) << r.out;
+    auto has = [](const std::string& json, const std::string& part) { return json.find(part) != std::string::npos; };
+    EXPECT_TRUE(has(dumps[0], "\"score\":900,") && has(dumps[0], "\"sound\":true,\"music\":true")) << dumps[0];
+    const char* switched = "\"mode\":\"OnlyColor\"";
+    for (int k : {1, 2, 3}) {
+        EXPECT_TRUE(has(dumps[k], "\"score\":900,")) << k << ": " << dumps[k];
+        EXPECT_TRUE(has(dumps[k], switched) && has(dumps[k], "\"sound\":false,\"music\":false,\"skyColor\":1"))
+            << k << ": " << dumps[k];
+    }
+    EXPECT_EQ(ListAfter(dumps[2], "\"cells\":["), ListAfter(dumps[1], "\"cells\":[")) << "restart kept the board";
+    EXPECT_TRUE(has(dumps[4], "\"score\":0,") && has(dumps[4], "\"canClick\":true")) << "confirmed: a new game";
+}
+
+TEST_F(HeadlessRun, LayoutReportsWhatIsShownAndPressRefusesUnknownControls) {
+    RunResult r = Hexrise({"--headless", "--size", "720x1280", "--data-dir", dir, "--script", "-"},
+                          "settle\nlayout\npress pause\nrun 1.2\nlayout\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string playing, paused;
+    std::getline(lines, playing);
+    std::getline(lines, paused);
+    EXPECT_EQ(playing.rfind("{\"view\":[720,1280],\"board\":[", 0), 0u) << playing;
+    const std::size_t cellsAt = playing.find("\"cells\":[[");
+    ASSERT_NE(cellsAt, std::string::npos) << playing;
+    const std::string cells = playing.substr(cellsAt, playing.find("]]", cellsAt) - cellsAt);
+    EXPECT_EQ(std::count(cells.begin(), cells.end(), '['), 1 + 40) << "a rectangle for each of the 40 cells";
+    for (const char* part : {"\"score\":[", "\"best\":[", "\"pause\":[", "\"preview\":["}) {
+        EXPECT_NE(playing.find(part), std::string::npos) << part;
+    }
+    EXPECT_EQ(playing.find("\"resume\""), std::string::npos) << "a hidden control is not listed";
+    EXPECT_NE(paused.find("\"resume\":["), std::string::npos) << paused;
+    EXPECT_EQ(paused.find("\"pause\":["), std::string::npos) << paused;
+
+    r = Script("press jump\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("unknown control 'jump'"), std::string::npos) << r.err;
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // pixels checked where a player would look.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -141,16 +142,81 @@ TEST_F(Screenshot, PausingBringsThePanelIntoView) {
 }
 
 TEST_F(Screenshot, GameOverSlidesTheCardOverTheBoard) {
-    const Vec3 centre{0.0f, 0.5f, 0.0f};
+    // A blank spot of the card, right of the final score, once it rests over
+    // the middle of the board.
+    const Vec3 centre = (board().blockGrids.front()->Position() + board().blockGrids.back()->Position()) * 0.5f;
+    const Vec3 spot = centre + Vec3{2.2f, 0.3f, 0.0f};
     Shoot("playing");
-    EXPECT_LT(PixelAt(centre).g, 200);
+    EXPECT_LT(PixelAt(spot).g, 200);
     board().DoGameOverEnd();
     session->RunSeconds(4.0);
     Shoot("over");
-    const Color32 card = PixelAt(centre + Vec3{0.0f, 0.9f, 0.0f});
+    const Color32 card = PixelAt(spot);
     EXPECT_GT(card.r, 200);
     EXPECT_GT(card.g, 200);
     EXPECT_GT(card.b, 200);
+}
+
+// Every screen shape, drawn for real: the header's controls and the board are
+// on the picture, the pause panel and the game-over card come into view. Set
+// HEXRISE_SHOT_DIR to keep the pictures for a look.
+TEST(ScreenShapes, EveryShapeDrawsTheHeaderTheBoardAndItsPanels) {
+    const char* keep = std::getenv("HEXRISE_SHOT_DIR");
+    for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}, std::pair{1080, 2340}, std::pair{1440, 3200},
+                        std::pair{1536, 2048}, std::pair{2048, 1536}, std::pair{1280, 800}}) {
+        const std::string name = std::to_string(w) + "x" + std::to_string(h);
+        SCOPED_TRACE(name);
+        const auto dir = std::filesystem::temp_directory_path() / ("hexrise-shapes-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        Storage::SetPrivatePath(dir);
+        auto fe = sdl::CreateFrontEnd(w, h, true, false);
+        ASSERT_TRUE(fe);
+        Session::Options o;
+        o.seed = 5;
+        o.screen = fe->ScreenSize();
+        Session session(o);
+        ASSERT_TRUE(session.Settle());
+        sdl::PngImage img;
+        auto shoot = [&](const std::string& what) {
+            const std::string path =
+                (keep != nullptr ? std::string(keep) : dir.string()) + "/" + name + "-" + what + ".png";
+            ASSERT_TRUE(fe->Screenshot(session.scene(), path));
+            std::string err;
+            ASSERT_TRUE(sdl::ReadPng(path, img, err)) << err;
+        };
+        auto pixel = [&](const Vec3& world) {
+            const Vec2 p = session.scene().MainCamera()->WorldToScreen(world);
+            const int x = static_cast<int>(p.x), y = h - 1 - static_cast<int>(p.y);
+            EXPECT_TRUE(x >= 0 && x < w && y >= 0 && y < h) << "off the picture";
+            const std::uint8_t* px =
+                &img.rgba[static_cast<std::size_t>((std::clamp(y, 0, h - 1) * w + std::clamp(x, 0, w - 1)) * 4)];
+            return Color32{px[0], px[1], px[2], px[3]};
+        };
+        Board& board = session.board();
+        shoot("playing");
+        const Color32 pause = pixel(board.btnPause->Position() + Vec3{0.0f, 0.3f, 0.0f});
+        EXPECT_GT(pause.b, pause.r + 40) << "the pause button is drawn";
+        for (BlockGrid* g : {board.blockGrids.front(), board.blockGrids.back()}) {
+            const Color32 c = pixel(g->Position() + Vec3{-0.6f, 0.0f, 0.0f});
+            EXPECT_GT(c.r + c.g + c.b, 120) << "cell " << g->gridIdx << " is drawn";
+        }
+        board.OnGamePause();
+        session.RunSeconds(2.0);
+        shoot("paused");
+        const Color32 panel = pixel(board.panelPauseShow->Position() + Vec3{0.0f, -1.5f, 0.0f});
+        EXPECT_GT(std::min({panel.r, panel.g, panel.b}), 200) << "the pause panel is in view";
+        board.OnGameResume(false);
+        session.RunSeconds(2.0);
+        board.DoGameOverEnd();
+        session.RunSeconds(4.0);
+        shoot("over");
+        const Vec3 centre =
+            (board.blockGrids.front()->Position() + board.blockGrids.back()->Position()) * 0.5f;
+        const Color32 card = pixel(centre + Vec3{2.2f, 0.3f, 0.0f});
+        EXPECT_GT(std::min({card.r, card.g, card.b}), 200) << "the game-over card rests over the board";
+        std::filesystem::remove_all(dir);
+    }
 }
 
 }  // namespace

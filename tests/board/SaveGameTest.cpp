@@ -1,20 +1,103 @@
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
 #include <fstream>
+#include <iterator>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "tests/board/GameFixture.h"
 
 #include "persist/SaveData.h"
 #include "runtime/Log.h"
+#include "scene/MainScene.h"
 #include "skills/BtnRandDel.h"
 #include "skills/EnegyBar.h"
 #include "skills/GameController.h"
 
 namespace hx::test {
 namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// `text` with its one occurrence of `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    EXPECT_EQ(text.find(from, at + 1), std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// The log lines of one level while alive.
+class LogLines {
+public:
+    explicit LogLines(LogLevel level)
+        : old_(Log::SetSink([this, level](LogLevel l, const std::string& m) {
+              if (l == level) lines.push_back(m);
+          })) {}
+    ~LogLines() { Log::SetSink(old_); }
+    bool Has(const std::string& part) const {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    }
+    std::vector<std::string> lines;
+
+private:
+    Log::Sink old_;
+};
+
+// Should the game wait on a FIFO, this opens it for writing after a while,
+// which lets the game go on: the test then fails instead of hanging.
+class FifoWatchdog {
+public:
+    explicit FifoWatchdog(std::string path) : path_(std::move(path)), thread_([this] { Run(); }) {}
+    ~FifoWatchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    bool Fired() const { return fired_; }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (wake_.wait_for(lock, std::chrono::seconds(3), [this] { return stop_; })) return;
+        while (!stop_) {
+            int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);  // only while someone reads it
+            if (fd >= 0) {
+                fired_ = true;
+                ::close(fd);
+            }
+            wake_.wait_for(lock, std::chrono::milliseconds(50), [this] { return stop_; });
+        }
+    }
+
+    std::string path_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    std::atomic<bool> fired_{false};
+    std::thread thread_;
+};
 
 class SaveGame : public GameTest {
 protected:
@@ -244,6 +327,204 @@ TEST_F(SaveGame, AQuietBoardDoesNotRewriteAnUnchangedFile) {
     EXPECT_EQ(before.st_ino, after.st_ino);
     EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
     EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+}
+
+// ---- hostile save files ----------------------------------------------------
+
+TEST_F(SaveGame, AFifoInPlaceOfTheSaveFileIsMovedAsideAndANewGameStarts) {
+    ASSERT_EQ(::mkfifo(MainFile().c_str(), 0644), 0);
+    FifoWatchdog watchdog(MainFile());
+    LogLines warnings(LogLevel::Warning);
+    StartGame();
+    EXPECT_FALSE(watchdog.Fired()) << "the start waited on the FIFO";
+    EXPECT_TRUE(board().isGameing);
+    struct stat st {};
+    ASSERT_EQ(::lstat((MainFile() + ".unreadable").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(warnings.Has("not a regular file (a FIFO)"));
+    EXPECT_TRUE(warnings.Has("kept as '" + MainFile() + ".unreadable'"));
+    ASSERT_TRUE(session->Settle());
+    EXPECT_TRUE(SaveData::Load(MainFile()) != nullptr) << "a fresh file took its place";
+}
+
+TEST_F(SaveGame, ADamagedFileNeverOverwritesTheFilesKeptAsideBefore) {
+    WriteAll(MainFile() + ".unreadable", "kept 0");
+    for (int n = 1; n <= 999; ++n) {
+        WriteAll(MainFile() + ".unreadable-" + std::to_string(n), "kept " + std::to_string(n));
+    }
+    WriteAll(MainFile(), "<?xml version=\"1.0\"?><SaveData><serializedTy");
+    StartGame();
+    EXPECT_TRUE(board().isGameing);
+    EXPECT_EQ(ReadAll(MainFile() + ".unreadable-1000"), "<?xml version=\"1.0\"?><SaveData><serializedTy");
+    EXPECT_EQ(ReadAll(MainFile() + ".unreadable"), "kept 0");
+    for (int n = 1; n <= 999; ++n) {
+        ASSERT_EQ(ReadAll(MainFile() + ".unreadable-" + std::to_string(n)), "kept " + std::to_string(n)) << n;
+    }
+    ASSERT_TRUE(session->Settle());
+    EXPECT_TRUE(SaveData::Load(MainFile()) != nullptr);
+}
+
+// With no name to move it to, a damaged file stays; the game starts afresh
+// and plays, but no save replaces the file, so nothing of it is lost.
+TEST_F(SaveGame, ADamagedFileThatCannotBeMovedAsideIsNeverSavedOver) {
+    // So long a name that no kept name fits beside it, while the save's own
+    // temporary name still does.
+    const std::size_t tempSuffix = ("." + std::to_string(::getpid()) + ".tmp").size();
+    const std::string name(NAME_MAX - tempSuffix - 4, 'h');
+    const std::string path = dir.File(name + ".uml");
+    if (name.size() + 4 + std::string(".unreadable").size() <= NAME_MAX) WriteAll(path + ".unreadable", "kept");
+    const std::string damaged = "<?xml version=\"1.0\"?><SaveData><serializedTy";
+    WriteAll(path, damaged);
+    LogLines errors(LogLevel::Error);
+    {
+        Storage::SetPrivatePath(dir.path());
+        Scene scene;
+        scene.Rand().Seed(7);
+        scene.SetScreenSize({1080.0f, 2340.0f});
+        MainSceneRefs refs = BuildMainScene(scene, SceneOptions{});
+        refs.board->nameOfSaveData = name;
+        scene.Step(Session::kFrame);  // the start
+        for (int k = 0; k < 240; ++k) scene.Step(Session::kFrame);
+        EXPECT_TRUE(refs.board->isGameing);
+        EXPECT_TRUE(refs.board->canClick);
+    }  // closing saves too
+    EXPECT_TRUE(ReadAll(path) == damaged) << "the damaged file was saved over";
+    EXPECT_TRUE(errors.Has("could not be moved aside"));
+    EXPECT_TRUE(errors.Has("is not saved over during this start"));
+}
+
+// A file the game can read but not take as it is: rows of another kind, keys
+// it does not know, values the file format cannot hold. Each such row gets a
+// warning naming it, and the file as it was read is kept beside it before the
+// first save replaces it.
+TEST_F(SaveGame, ARowTheGameCannotTakeIsNamedAndTheFileIsKeptBeforeItIsSavedOver) {
+    SaveData record = Record();
+    record.Set("BlksData_3", 7);
+    const std::string clean = record.ToXml();
+    auto value = [](const char* key, const char* type, const char* text) {
+        return std::string("<key>") + key + "</key>\n      <value xsi:type=\"" + type + "\">" + text + "</value>";
+    };
+    struct Case {
+        const char* name;
+        std::string from, to;
+        std::vector<std::string> logged;
+    } cases[] = {
+        {"score as a bool", value("score", "xsd:int", "1234"), value("score", "xsd:boolean", "true"),
+         {"row 'score' holds a bool (true), not an int; read as 0"}},
+        {"isGameing as an int", value("isGameing", "xsd:boolean", "true"), value("isGameing", "xsd:int", "1"),
+         {"row 'isGameing' holds an int (1), not a bool; read as false"}},
+        {"a key with an entity", "<key>score</key>", "<key>sc&amp;ore</key>",
+         {"row 'sc&ore' (an int (1234)) is not part of the game record"}},
+        {"a key written twice, once with a character reference", value("score", "xsd:int", "1234"),
+         value("score", "xsd:int", "1234") + "\n    </DataContainer>\n    <DataContainer>\n      " +
+             value("sc&#111;re", "xsd:int", "99"),
+         {"row 'score' comes again"}},
+        {"bestScore as a long", value("bestScore", "xsd:int", "5000"), value("bestScore", "xsd:long", "5000"),
+         {"'bestScore'", "'5000' has the unknown type 'xsd:long'"}},
+        {"bestScore beyond 32 bits", value("bestScore", "xsd:int", "5000"), value("bestScore", "xsd:int", "5000000000"),
+         {"'bestScore'", "'5000000000' is not a 32-bit int"}},
+        {"a value out of range", value("score", "xsd:int", "1234"), value("score", "xsd:int", "-1234"),
+         {"'score' = -1234 is out of range"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.reset();
+        RemoveSaves();
+        const std::string xml = Replaced(clean, c.from, c.to);
+        WriteAll(MainFile(), xml);
+        {
+            LogLines warnings(LogLevel::Warning);
+            StartGame();
+            ASSERT_TRUE(session->Settle());
+            session->RunSeconds(2.0);  // more saves: still one copy
+            session.reset();
+            for (const std::string& part : c.logged) EXPECT_TRUE(warnings.Has(part)) << part;
+            EXPECT_TRUE(warnings.Has("kept a copy of it as it was read as '" + MainFile() + ".before-repair'"));
+        }
+        EXPECT_TRUE(ReadAll(MainFile() + ".before-repair") == xml) << "the copy holds the file as read";
+        EXPECT_TRUE(ReadAll(MainFile()) != xml);
+        ASSERT_TRUE(SaveData::Load(MainFile()) != nullptr);
+
+        // What the game wrote is clean: the next start keeps no copy.
+        LogLines warnings(LogLevel::Warning);
+        StartGame();
+        ASSERT_TRUE(session->Settle());
+        EXPECT_TRUE(warnings.lines.empty()) << warnings.lines.front();
+        EXPECT_FALSE(std::filesystem::exists(MainFile() + ".before-repair-1"));
+    }
+}
+
+TEST_F(SaveGame, ACleanFileIsKeptNoCopyAndAnEarlierCopyIsNeverOverwritten) {
+    Write(Record(), MainFile());
+    StartGame();
+    ASSERT_TRUE(session->Settle());
+    session.reset();
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"HexriseSave.uml"});
+
+    SaveData damaged = Record();
+    damaged.Set("isGameing", 1);
+    Write(damaged, MainFile());
+    WriteAll(MainFile() + ".before-repair", "an earlier copy");
+    StartGame();
+    ASSERT_TRUE(session->Settle());
+    EXPECT_EQ(ReadAll(MainFile() + ".before-repair"), "an earlier copy");
+    EXPECT_TRUE(ReadAll(MainFile() + ".before-repair-1") == damaged.ToXml());
+}
+
+// A sky colour index at the end of the int range once overflowed when the
+// load stepped it on to the next colour.
+TEST_F(SaveGame, ASkyColourIndexAtTheEndOfTheIntRangeStartsFromTheFirstColour) {
+    SaveData s = Record();
+    s.Set("curSkyColorIdx", INT32_MAX);
+    Write(s, MainFile());
+    LogLines warnings(LogLevel::Warning);
+    StartGame();
+    EXPECT_EQ(board().curSkyColorIdx, 0);
+    EXPECT_TRUE(warnings.Has("'curSkyColorIdx' = 2147483647 is no sky colour; using 0"));
+    for (int idx : {INT32_MAX, INT32_MIN, -1}) {
+        board().curSkyColorIdx = idx;
+        board().ChangeSkyColor(-1);
+        EXPECT_EQ(board().curSkyColorIdx, 0) << idx;
+    }
+}
+
+// Every row at the ends of its range: the load, the first frames and a few
+// taps stay clear of overflow (the sanitizer build checks).
+TEST_F(SaveGame, ExtremeValuesInEveryRowAreTakenWithoutOverflow) {
+    DateTime latest;
+    latest.ticks = DateTime::kMaxTicks;
+    latest.kind = DateTime::Kind::Local;
+    latest.offsetMinutes = -14 * 60;
+    for (std::int32_t v : {INT32_MAX, INT32_MIN}) {
+        SCOPED_TRACE(v);
+        session.reset();
+        RemoveSaves();
+        SaveData s;
+        for (const char* key : {"bestScore", "bestBlockValue", "score", "gemsNum", "curSkyColorIdx", "blkBufferCount",
+                                "enegyNum", "delCounts", "randRemoveCnt", "curPolesSec"}) {
+            s.Set(key, v);
+        }
+        for (const char* key : {"isNewBestScore", "isGameing", "sndEnable", "mscEnable"}) s.Set(key, true);
+        s.Set("dtAdsTime", v > 0 ? latest : DateTime::Min());
+        s.Set("lastADViewTime", v > 0 ? latest : DateTime::Min());
+        s.Set("GMode", GameMode::OnlyColor);
+        for (int k = 0; k < 40; ++k) s.Set("BlksData_" + std::to_string(k), k % 3 == 0 ? v : 0);
+        for (int k = 0; k < 64; ++k) s.Set("BlkBuffer_" + std::to_string(k), v);
+        Write(s, MainFile());
+        StartGame();
+        ASSERT_TRUE(session->Settle());
+        for (int k = 0; k < 6; ++k) {
+            session->Tap(k);
+            session->RunSeconds(0.5);
+        }
+        ASSERT_TRUE(session->Settle());
+        EXPECT_TRUE(board().isGameing);
+        EXPECT_EQ(board().curSkyColorIdx, 0);
+        session.reset();
+        EXPECT_TRUE(SaveData::Load(MainFile()) != nullptr);
+    }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "app/Session.h"
 #include "board/Block.h"
@@ -96,8 +97,11 @@ void CheckReads(const hx::SaveData& store) {
     CheckReads(*store);
     const std::string written = store->ToXml();
     hx::LoadStatus againStatus = hx::LoadStatus::Missing;
-    auto again = hx::SaveData::Parse(written, &againStatus);
+    hx::LoadDetails againDetails;
+    auto again = hx::SaveData::Parse(written, &againStatus, &againDetails);
     FUZZ_CHECK(again != nullptr && againStatus == hx::LoadStatus::Ok);
+    // The writer's document is clean: nothing in it is skipped or repeated.
+    FUZZ_CHECK(againDetails.skippedRows == 0 && againDetails.repeatedKeys == 0);
     FUZZ_CHECK(again->Rows() == store->Rows());
     FUZZ_CHECK(again->fileName == store->fileName);
     FUZZ_CHECK(again->ToXml() == written);
@@ -105,9 +109,23 @@ void CheckReads(const hx::SaveData& store) {
 }
 
 #ifdef HEXRISE_FUZZ_GAME
+// Whether a file in `dir` other than the save file itself holds `bytes`.
+bool KeptBeside(const std::string& dir, std::string_view bytes) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name == "HexriseSave.uml" || name.rfind("HexriseSave.uml.", 0) != 0) continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (kept == bytes) return true;
+    }
+    return false;
+}
+
 // The game's start on any save file: the board loads it, restores or deals,
 // and plays a few frames. Nothing it holds may crash the game or leave it
-// without a board to play on.
+// without a board to play on; and a file the game could not take whole is
+// kept beside it (moved aside or copied) once the game has saved.
 [[maybe_unused]] int FuzzGameState(const std::uint8_t* data, std::size_t size) {
     static const std::string dir = [] {
         std::string base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path().string();
@@ -122,17 +140,23 @@ void CheckReads(const hx::SaveData& store) {
         f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     hx::Storage::SetPrivatePath(dir);
-    hx::Session::Options o;
-    o.seed = 3;
-    hx::Session session(o);
-    for (int k = 0; k < 8; ++k) session.Step();
-    FUZZ_CHECK(session.CellCount() == 40);
-    FUZZ_CHECK(session.board().isGameing);
-    for (const auto* g : session.board().blockGrids) {
-        if (g->block == nullptr) continue;
-        FUZZ_CHECK(g->block->blockValue >= 1 &&
-                   g->block->blockValue < static_cast<int>(session.board().numSprites.size()));
-    }
+    {
+        hx::Session::Options o;
+        o.seed = 3;
+        hx::Session session(o);
+        for (int k = 0; k < 8; ++k) session.Step();
+        FUZZ_CHECK(session.CellCount() == 40);
+        FUZZ_CHECK(session.board().isGameing);
+        for (const auto* g : session.board().blockGrids) {
+            if (g->block == nullptr) continue;
+            FUZZ_CHECK(g->block->blockValue >= 1 &&
+                       g->block->blockValue < static_cast<int>(session.board().numSprites.size()));
+        }
+    }  // closing saves
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    hx::LoadDetails details;
+    const bool parsed = hx::SaveData::Parse(input, nullptr, &details) != nullptr;
+    if (!parsed || details.skippedRows > 0 || details.repeatedKeys > 0) FUZZ_CHECK(KeptBeside(dir, input));
     return 0;
 }
 #endif

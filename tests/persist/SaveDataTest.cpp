@@ -361,6 +361,56 @@ TEST(SaveDataXml, HostileInputNeverCrashesAndIsRefusedOrSkipped) {
     }
 }
 
+// What a file held beyond the rows the store keeps is counted and logged, so
+// that a caller can keep the file before anything is lost: skipped rows
+// (values of a type or range the reader cannot hold) and repeated keys.
+TEST(SaveDataXml, DetailsCountSkippedAndRepeatedRowsEachWithAWarning) {
+    const std::string xml = Document(Row("bestScore", "xsd:long", "5000") +
+                                     Row("gemsNum", "xsd:int", "3000000000") + Row("score", "xsd:int", "7") +
+                                     Row("sc&#111;re", "xsd:int", "8") + Row("good", "xsd:int", "1"));
+    LogCapture log;
+    LoadDetails details;
+    details.skippedRows = 99;  // replaced
+    LoadStatus status = LoadStatus::Missing;
+    auto s = SaveData::Parse(xml, &status, &details);
+    ASSERT_NE(s, nullptr);
+    EXPECT_THAT(Keys(*s), ElementsAre("score", "good"));
+    EXPECT_EQ(s->GetValue<std::int32_t>("score"), 8);
+    EXPECT_EQ(details.skippedRows, 2);
+    EXPECT_EQ(details.repeatedKeys, 1);
+    EXPECT_EQ(details.read, ReadFileResult::Missing) << "Parse reads no file";
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "'bestScore': the value '5000' has the unknown type 'xsd:long'"));
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "'gemsNum': the value '3000000000' is not a 32-bit int"));
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "row 'score' comes again; the earlier value is dropped"));
+
+    // What the writer makes is clean.
+    LoadDetails again;
+    ASSERT_NE(SaveData::Parse(s->ToXml(), &status, &again), nullptr);
+    EXPECT_EQ(again.skippedRows, 0);
+    EXPECT_EQ(again.repeatedKeys, 0);
+}
+
+TEST(SaveDataXml, LoadHandsBackTheBytesItReadAlsoOfAnUnreadableFile) {
+    test::TempDir dir;
+    const std::string good = dir.File("good.uml"), bad = dir.File("bad.uml");
+    const std::string xml = test::MakeGameRecord(3).ToXml();
+    test::WriteFile(good, xml);
+    test::WriteFile(bad, "<SaveData><serializedTy");
+    LoadDetails details;
+    ASSERT_NE(SaveData::Load(good, nullptr, &details), nullptr);
+    EXPECT_EQ(details.read, ReadFileResult::Ok);
+    EXPECT_EQ(details.bytes, xml);
+    LogCapture log;
+    LoadStatus status = LoadStatus::Ok;
+    EXPECT_EQ(SaveData::Load(bad, &status, &details), nullptr);
+    EXPECT_EQ(status, LoadStatus::Unreadable);
+    EXPECT_EQ(details.read, ReadFileResult::Ok);
+    EXPECT_EQ(details.bytes, "<SaveData><serializedTy");
+    EXPECT_EQ(SaveData::Load(dir.File("none.uml"), &status, &details), nullptr);
+    EXPECT_EQ(details.read, ReadFileResult::Missing);
+    EXPECT_TRUE(details.bytes.empty());
+}
+
 TEST(SaveDataXml, ManyBadRowsLogABoundedNumberOfLines) {
     std::string rows;
     std::string types = "  <serializedTypes>\n";

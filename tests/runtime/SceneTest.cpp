@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/Camera.h"
+#include "runtime/Render.h"
 #include "runtime/Scene.h"
 
 namespace hx {
@@ -137,6 +139,35 @@ TEST(Scene, TeardownRunsEveryOnDestroyWhileAllObjectsStillExist) {
     }
     EXPECT_TRUE(otherAlive);
     EXPECT_EQ(log.back(), "b.OnDestroy");
+}
+
+// A control parked beside the screen (a panel slid away) is out of reach: a
+// release at a point off the screen clicks nothing, one on the screen does.
+TEST(Scene, ButtonsAnswerOnlyReleasesOnTheScreen) {
+    Scene s;
+    s.SetScreenSize({100.0f, 200.0f});
+    GameObject& camObj = s.CreateObject("cam");
+    auto& cam = camObj.AddComponent<Camera>();
+    cam.orthographicSize = 10.0f;  // 10 units across, 20 up
+    s.SetMainCamera(&cam);
+    int clicks = 0;
+    auto button = [&](const char* name, Vec3 at) {
+        GameObject& o = s.CreateObject(name);
+        o.SetPosition(at);
+        o.AddComponent<Button>().onClick.push_back([&clicks] { ++clicks; });
+    };
+    button("beside", {-8.0f, 0.0f, 0.0f});
+    button("inside", {2.0f, 0.0f, 0.0f});
+    s.AwakeAll();
+    auto release = [&](Vec3 world) {
+        s.Input().pointer = cam.WorldToScreen(world);
+        s.Input().pointerUp = true;
+        s.Step(0.1f);
+    };
+    release({-8.0f, 0.0f, 0.0f});
+    EXPECT_EQ(clicks, 0) << "a control off the screen took the release";
+    release({2.0f, 0.0f, 0.0f});
+    EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace

@@ -1,0 +1,123 @@
+#include "persist/RecordReader.h"
+
+#include "persist/SaveData.h"
+#include "persist/ValueText.h"
+#include "runtime/Log.h"
+
+#include <type_traits>
+#include <utility>
+
+namespace hx {
+namespace {
+
+// Log lines carry keys from the file: at most 60 bytes, control characters as \xNN.
+std::string Quoted(const std::string& text) {
+    constexpr std::size_t kMax = 60;
+    static const char kHex[] = "0123456789abcdef";
+    std::string out = "'";
+    for (std::size_t i = 0; i < text.size() && i < kMax; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (text.size() > kMax) out += "...";
+    return out + "'";
+}
+
+template <class T>
+const char* KindName() {
+    if constexpr (std::is_same_v<T, std::int32_t>)
+        return "an int";
+    else if constexpr (std::is_same_v<T, bool>)
+        return "a bool";
+    else if constexpr (std::is_same_v<T, DateTime>)
+        return "a date-time";
+    else
+        return "a GameMode";
+}
+
+template <class T>
+const char* ZeroText() {
+    if constexpr (std::is_same_v<T, std::int32_t>)
+        return "0";
+    else if constexpr (std::is_same_v<T, bool>)
+        return "false";
+    else if constexpr (std::is_same_v<T, DateTime>)
+        return "the earliest date";
+    else
+        return "Default";
+}
+
+}  // namespace
+
+std::string DescribeSaveValue(const SaveValue& value) {
+    return std::visit(
+        [](const auto& v) -> std::string {
+            using T = std::decay_t<decltype(v)>;
+            std::string text;
+            if constexpr (std::is_same_v<T, std::int32_t>)
+                text = FormatSaveInt(v);
+            else if constexpr (std::is_same_v<T, bool>)
+                text = FormatSaveBool(v);
+            else if constexpr (std::is_same_v<T, DateTime>)
+                text = FormatSaveDateTime(v);
+            else
+                text = GameModeName(v) != nullptr ? GameModeName(v) : "?";
+            return std::string(KindName<T>()) + " (" + text + ")";
+        },
+        value);
+}
+
+RecordReader::RecordReader(const SaveData& store, std::string source)
+    : store_(store), source_(std::move(source)) {}
+
+template <class T>
+T RecordReader::Read(const std::string& key) {
+    T value{};
+    if (store_.TryGetValue(key, value) || !store_.HasKey(key)) return value;
+    Damage("row " + Quoted(key) + " holds " + DescribeSaveValue(store_.Get(key)) + ", not " +
+           KindName<T>() + "; read as " + ZeroText<T>());
+    return value;
+}
+
+std::int32_t RecordReader::Int(const std::string& key) {
+    return Read<std::int32_t>(key);
+}
+bool RecordReader::Bool(const std::string& key) {
+    return Read<bool>(key);
+}
+DateTime RecordReader::Date(const std::string& key) {
+    return Read<DateTime>(key);
+}
+GameMode RecordReader::Mode(const std::string& key) {
+    return Read<GameMode>(key);
+}
+
+void RecordReader::Damage(const std::string& what) {
+    damaged_ = true;
+    Log::Warning(source_ + ": " + what);
+}
+
+void RecordReader::CheckOtherRows(const std::function<bool(const std::string&)>& isRecordKey) {
+    int others = 0;
+    for (const DataContainer& row : store_.Rows()) {
+        if (isRecordKey(row.key)) continue;
+        damaged_ = true;
+        if (++others <= kMaxRowLines) {
+            Log::Warning(source_ + ": row " + Quoted(row.key) + " (" +
+                         DescribeSaveValue(row.value) +
+                         ") is not part of the game record; it is not read");
+        }
+    }
+    if (others > kMaxRowLines) {
+        Log::Warning(source_ + ": " + std::to_string(others) +
+                     " rows in all are not part of the game record");
+    }
+}
+
+}  // namespace hx

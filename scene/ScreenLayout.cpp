@@ -1,0 +1,228 @@
+#include "scene/ScreenLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "board/BlockBuffer.h"
+#include "board/BlockGrid.h"
+#include "board/Board.h"
+#include "runtime/Camera.h"
+#include "runtime/Render.h"
+#include "runtime/Scene.h"
+
+namespace hx {
+namespace {
+
+constexpr float kMargin = 0.35f;       // from the screen's edges
+constexpr float kPreviewHalf = 0.75f;  // half the height of the preview row with its tray
+constexpr float kLandscapeHalfH = 9.75f;
+constexpr float kSideColumn = 5.4f;  // the least room beside the board for the header in landscape
+constexpr float kCardHalfW = 2.85f;  // half the game-over card's width on screen
+constexpr float kCardScale = 2.0f;   // the card body's world scale
+
+struct Box {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    float W() const { return x1 - x0; }
+    float H() const { return y1 - y0; }
+    float Cx() const { return (x0 + x1) * 0.5f; }
+    float Cy() const { return (y0 + y1) * 0.5f; }
+};
+
+// The cells' extent in the board root's own space.
+Box BoardBox(const Board& b) {
+    Box box;
+    bool first = true;
+    for (const BlockGrid* g : b.blockGrids) {
+        const GameObject& o = g->gameObject();
+        float hx = 1.0f;
+        float hy = 0.875f;
+        if (const auto* sr = o.GetComponent<SpriteRenderer>(); sr != nullptr && sr->sprite) {
+            Vec2 sz = sr->sprite->Size();
+            hx = sz.x * 0.5f * std::fabs(o.localScale.x);
+            hy = sz.y * 0.5f * std::fabs(o.localScale.y);
+        }
+        const Vec3 p = o.localPosition;
+        if (first) {
+            box = {p.x - hx, p.y - hy, p.x + hx, p.y + hy};
+            first = false;
+        } else {
+            box.x0 = std::min(box.x0, p.x - hx);
+            box.y0 = std::min(box.y0, p.y - hy);
+            box.x1 = std::max(box.x1, p.x + hx);
+            box.y1 = std::max(box.y1, p.y + hy);
+        }
+    }
+    return box;
+}
+
+void Place(GameObject* o, float x, float y) {
+    if (o != nullptr) o->SetPosition({x, y, o->Position().z});
+}
+
+void Align(GameObject* o, TextAlign a, float maxWidth) {
+    if (o == nullptr) return;
+    if (auto* t = o->GetComponent<TextRenderer>()) {
+        t->align = a;
+        t->maxWidth = maxWidth;
+    }
+}
+
+bool Shown(const GameObject* o) { return o != nullptr && o->ActiveInHierarchy(); }
+
+}  // namespace
+
+void ScreenLayout::Awake() {
+    scene().SetScreenListener([this] { Apply(); });
+    Apply();
+}
+
+void ScreenLayout::OnDestroy() { scene().SetScreenListener(nullptr); }
+
+void ScreenLayout::Apply() {
+    const Vec2 px = scene().ScreenSize();
+    if (px.x <= 0.0f || px.y <= 0.0f || board == nullptr || board->GridsTrans == nullptr) return;
+    const float aspect = px.y / px.x;  // height over width
+    const Box cells = BoardBox(*board);
+    const float bw = std::max(cells.W(), 0.1f);
+    const float bh = std::max(cells.H(), 0.1f);
+
+    // How much of the world the camera shows.
+    const float landscapeHalfW = kLandscapeHalfH / aspect;
+    landscape_ = px.x >= px.y && landscapeHalfW * 2.0f >= std::min(bw, 9.0f) + 2.0f * kSideColumn;
+    float halfH = landscape_ ? kLandscapeHalfH : std::max(kDesignWidth * aspect, kDesignHeight) * 0.5f;
+    const float halfW = halfH / aspect;
+    if (camera != nullptr) camera->orthographicSize = halfH;
+
+    // The header, the preview row and the room left for the board.
+    const float top = halfH;
+    float previewY = 0.0f;
+    Box room;
+    if (landscape_) {
+        previewY = top - kMargin - kPreviewHalf;
+        room = {-halfW + kSideColumn, -halfH + kMargin, halfW - kSideColumn, previewY - kPreviewHalf - 0.3f};
+    } else {
+        const float headerY = top - 1.3f;
+        previewY = headerY - 1.95f;
+        room = {-halfW + 0.25f, -halfH + 1.45f, halfW - 0.25f, previewY - kPreviewHalf - 0.3f};
+    }
+    boardScale_ = std::min({1.0f, room.H() / bh, room.W() / bw});
+    const float s = boardScale_;
+    GameObject* root = board->GridsTrans;
+    root->localScale = {s, s, 1.0f};
+    const float boardCx = landscape_ ? 0.0f : room.Cx();
+    // Keep the board close under the preview row when there is room to spare.
+    const float boardCy = std::min(room.Cy(), room.y1 - bh * s * 0.5f);
+    root->SetPosition({boardCx - cells.Cx() * s, boardCy - cells.Cy() * s, root->Position().z});
+    const float boardLeft = boardCx - bw * s * 0.5f;
+    const float boardRight = boardCx + bw * s * 0.5f;
+
+    Place(parts.buffer, boardCx, previewY);
+    Place(parts.tray, boardCx, previewY);
+    if (buffer != nullptr) buffer->LayoutSlots();
+
+    if (landscape_) {
+        PlaceHeaderLandscape(top, -halfH, halfW, boardLeft, boardRight);
+    } else {
+        PlaceHeaderPortrait(top, halfW);
+    }
+
+    // The game-over card over the board.
+    if (parts.overHolder != nullptr) {
+        const float k = (halfW + kCardHalfW + 0.3f) / (8.35f - 3.23f);
+        parts.overHolder->localScale = {k, k, 1.0f};
+        parts.overHolder->SetPosition({boardCx - 3.23f * k, boardCy, 0.0f});
+        if (parts.overBody != nullptr) parts.overBody->localScale = {kCardScale / k, kCardScale / k, 1.0f};
+        if (auto* b = board->btnGameOver != nullptr ? board->btnGameOver->GetComponent<Button>() : nullptr) {
+            b->size = {2.85f * kCardScale / k, 2.28f * kCardScale / k};
+        }
+    }
+    if (parts.overMask != nullptr) {
+        parts.overMask->SetPosition({0.0f, 0.0f, 0.0f});
+        parts.overMask->localScale = {(2.0f * halfW + 8.0f) / 0.64f, (2.0f * halfH + 8.0f) / 0.64f, 1.0f};
+    }
+    PlacePanels(halfW, halfH);
+}
+
+void ScreenLayout::Grow(GameObject* o, float k) {
+    if (o == nullptr) return;
+    auto it = std::find_if(builtScales_.begin(), builtScales_.end(), [o](const auto& e) { return e.first == o; });
+    if (it == builtScales_.end()) {
+        builtScales_.emplace_back(o, o->localScale);
+        it = std::prev(builtScales_.end());
+    }
+    o->localScale = {it->second.x * k, it->second.y * k, it->second.z};
+}
+
+void ScreenLayout::PlaceHeaderPortrait(float top, float halfW) {
+    for (GameObject* o : {parts.score, parts.bestCaption, parts.bestScore, parts.bestBlock, parts.bestBlockCaption}) {
+        Grow(o, 1.0f);
+    }
+    const float y = top - 1.3f;
+    Place(parts.score, 0.0f, y);
+    Align(parts.score, TextAlign::Center, 3.6f);
+    Place(parts.scoreAdd, 0.0f, y - 1.05f);
+    const float left = -halfW + 0.4f;
+    const float bestRoom = -1.95f - left;
+    Place(parts.bestCaption, left, y + 0.3f);
+    Align(parts.bestCaption, TextAlign::Left, bestRoom);
+    Place(parts.bestScore, left, y - 0.25f);
+    Align(parts.bestScore, TextAlign::Left, bestRoom);
+    const float pauseX = halfW - 0.8f;
+    Place(parts.pause, pauseX, y);
+    const float blockX = (1.95f + pauseX - 0.55f) * 0.5f;
+    Place(parts.bestBlock, blockX, y + 0.2f);
+    Place(parts.bestBlockCaption, blockX, y - 0.5f);
+    Align(parts.bestBlockCaption, TextAlign::Center, std::max(0.8f, (pauseX - 0.55f - 1.95f)));
+    const float bottom = -top;
+    Place(parts.swapCaption, 0.0f, bottom + 1.05f);
+    Align(parts.swapCaption, TextAlign::Center, 2.0f * halfW - 0.8f);
+    Place(parts.swapScore, 0.0f, bottom + 0.6f);
+    Align(parts.swapScore, TextAlign::Center, 2.0f * halfW - 0.8f);
+}
+
+void ScreenLayout::PlaceHeaderLandscape(float top, float bottom, float halfW, float boardLeft,
+                                        float boardRight) {
+    // Beside the board there is room to show the header larger.
+    constexpr float k = 1.4f;
+    for (GameObject* o : {parts.score, parts.bestCaption, parts.bestScore, parts.bestBlock, parts.bestBlockCaption}) {
+        Grow(o, k);
+    }
+    const float cx = (-halfW + boardLeft) * 0.5f;
+    const float colW = (boardLeft + halfW - 0.8f) / k;
+    Place(parts.score, cx, top - 2.3f);
+    Align(parts.score, TextAlign::Center, colW);
+    Place(parts.scoreAdd, cx, top - 3.6f);
+    Place(parts.bestCaption, cx, top - 4.5f);
+    Align(parts.bestCaption, TextAlign::Center, colW);
+    Place(parts.bestScore, cx, top - 5.3f);
+    Align(parts.bestScore, TextAlign::Center, colW);
+    Place(parts.bestBlock, cx, top - 7.2f);
+    Place(parts.bestBlockCaption, cx, top - 8.25f);
+    Align(parts.bestBlockCaption, TextAlign::Center, colW);
+    Place(parts.pause, halfW - 0.9f, top - 0.9f);
+    const float rx = (boardRight + halfW) * 0.5f;
+    const float rW = halfW - boardRight - 0.8f;
+    Place(parts.swapCaption, rx, bottom + 1.6f);
+    Align(parts.swapCaption, TextAlign::Center, rW);
+    Place(parts.swapScore, rx, bottom + 1.1f);
+    Align(parts.swapScore, TextAlign::Center, rW);
+}
+
+void ScreenLayout::PlacePanels(float halfW, float halfH) {
+    // The camera's pause position is x -1.7; the panel stands in the middle
+    // of that view, and away it waits beyond the left edge of both views.
+    const float pauseX = -1.7f;
+    Place(parts.panelShow, pauseX, 0.0f);
+    Place(parts.panelHide, pauseX - halfW - 2.6f, 0.0f);
+    if (parts.panel != nullptr) {
+        const bool paused = board != nullptr && Shown(board->btnResume);
+        const GameObject* at = paused ? parts.panelShow : parts.panelHide;
+        if (at != nullptr) Place(parts.panel, at->Position().x, 0.0f);
+    }
+    if (parts.mask != nullptr) {
+        parts.mask->SetPosition({pauseX, 0.0f, parts.mask->Position().z});
+        parts.mask->localScale = {(2.0f * halfW + 8.0f) / 0.64f, (2.0f * halfH + 8.0f) / 0.64f, 1.0f};
+    }
+}
+
+}  // namespace hx

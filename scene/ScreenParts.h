@@ -1,0 +1,79 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/Object.h"
+
+namespace hx {
+
+class Board;
+class Scene;
+class TextRenderer;
+
+// The objects around the board that the layout places and the bindings keep
+// up to date. The scene's builders fill it in as they make them.
+struct ScreenParts {
+    // Header.
+    GameObject* score = nullptr;  // the big score text
+    GameObject* scoreAdd = nullptr;  // where "+N" texts rise from
+    GameObject* bestCaption = nullptr;
+    GameObject* bestScore = nullptr;
+    GameObject* bestBlock = nullptr;  // the hexagon of the best block
+    GameObject* bestBlockCaption = nullptr;
+    GameObject* pause = nullptr;  // holder of the pause button
+    // Foot: the neighbour swap.
+    GameObject* swapCaption = nullptr;
+    GameObject* swapScore = nullptr;
+    // Preview row: its root (the waiting blocks are its children), its slot
+    // line and the tray under it.
+    GameObject* buffer = nullptr;
+    GameObject* bufferPos = nullptr;
+    GameObject* tray = nullptr;
+    // Pause panel, its two markers, the mask behind it, the new-game question.
+    GameObject* panel = nullptr;
+    GameObject* panelShow = nullptr;
+    GameObject* panelHide = nullptr;
+    GameObject* mask = nullptr;
+    GameObject* confirm = nullptr;
+    TextRenderer* modeCaption = nullptr;
+    TextRenderer* soundCaption = nullptr;
+    TextRenderer* musicCaption = nullptr;
+    std::vector<GameObject*> skySwatches;  // one per sky colour; child 0 is its ring
+    // Game-over card: the sliding frame, the card itself (kept at one size on
+    // every screen), the dim behind it and its texts.
+    GameObject* overHolder = nullptr;
+    GameObject* overBody = nullptr;
+    GameObject* overMask = nullptr;
+    TextRenderer* overScore = nullptr;
+    TextRenderer* overBest = nullptr;
+    TextRenderer* overNewBest = nullptr;
+    GameObject* overSparks = nullptr;
+};
+
+// The names of the controls a player can press, as the scenario runner
+// spells them: the pause button; the pause panel's resume, new game (which
+// asks first), its confirmation and cancel, the sound and music switches, the
+// display mode and the sky colour; the game-over card.
+inline constexpr const char* kControlNames[] = {"pause", "resume", "newgame", "confirm", "cancel", "sound",
+                                                "music", "mode",   "sky",     "again"};
+
+// A control the scenario runner can press and the layout reports, by name.
+// A name may stand for two objects of which one is shown (a switch).
+struct NamedControl {
+    std::string name;
+    std::vector<GameObject*> objects;
+};
+
+namespace screen {
+
+// The head of the screen: score, best score, best block, pause button.
+void BuildHeader(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& controls);
+// The pause panel with its switches and the new-game question.
+void BuildPausePanel(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& controls);
+// The card shown when the board is full.
+void BuildGameOverCard(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& controls);
+
+}  // namespace screen
+}  // namespace hx

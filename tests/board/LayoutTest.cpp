@@ -1,0 +1,166 @@
+// The screen fits every shape: everything a player needs is inside the view
+// and nothing covers anything else.
+#include "tests/board/GameFixture.h"
+
+#include "runtime/Camera.h"
+#include "scene/ScreenLayout.h"
+#include "scene/ScreenRects.h"
+
+namespace hx::test {
+namespace {
+
+struct Size {
+    float w, h;
+};
+
+const Size kScreens[] = {{720, 1280}, {1080, 1920}, {1080, 2340}, {1440, 3200},
+                         {1536, 2048}, {2048, 1536}, {1280, 800}, {800, 600}};
+
+class Layout : public GameTest {
+protected:
+    void Start(Size size, int cols = 5, int rows = 8) {
+        session.reset();
+        RemoveSaves();
+        Storage::SetPrivatePath(dir.path());
+        Session::Options o;
+        o.scene.hNum = cols;
+        o.scene.vNum = rows;
+        o.screen = {size.w, size.h};
+        session = std::make_unique<Session>(o);
+        ASSERT_TRUE(session->Settle());
+    }
+    const ScreenParts& parts() { return session->refs().layout->parts; }
+    ScreenRect Rect(const GameObject* o) {
+        auto r = RectOnScreen(session->scene(), *o);
+        EXPECT_TRUE(r.has_value());
+        return r.value_or(ScreenRect{});
+    }
+    ScreenRect Board() {
+        ScreenRect all = Rect(&cell(0)->gameObject());
+        for (int k = 1; k < session->CellCount(); ++k) {
+            ScreenRect r = Rect(&cell(k)->gameObject());
+            const float x1 = std::max(all.x + all.w, r.x + r.w), y1 = std::max(all.y + all.h, r.y + r.h);
+            all.x = std::min(all.x, r.x);
+            all.y = std::min(all.y, r.y);
+            all.w = x1 - all.x;
+            all.h = y1 - all.y;
+        }
+        return all;
+    }
+    // The things a player must always see, by name.
+    std::vector<std::pair<std::string, ScreenRect>> Essentials() {
+        const ScreenParts& p = parts();
+        return {{"board", Board()},
+                {"preview", Rect(p.tray)},
+                {"score", Rect(p.score)},
+                {"best caption", Rect(p.bestCaption)},
+                {"best score", Rect(p.bestScore)},
+                {"best block", Rect(p.bestBlock)},
+                {"pause", Rect(board().btnPause)},
+                {"swap", Rect(p.swapScore)}};
+    }
+    void ExpectFits(const std::string& where) {
+        const Vec2 view = session->scene().ScreenSize();
+        auto items = Essentials();
+        for (std::size_t a = 0; a < items.size(); ++a) {
+            EXPECT_TRUE(items[a].second.Inside(view.x, view.y)) << where << ": " << items[a].first << " is cut off";
+            for (std::size_t b = a + 1; b < items.size(); ++b) {
+                EXPECT_FALSE(items[a].second.Overlaps(items[b].second))
+                    << where << ": " << items[a].first << " overlaps " << items[b].first;
+            }
+        }
+    }
+};
+
+TEST_F(Layout, EverythingShowsAndNothingOverlapsOnEveryScreen) {
+    for (Size s : kScreens) {
+        Start(s);
+        const std::string where = std::to_string(static_cast<int>(s.w)) + "x" + std::to_string(static_cast<int>(s.h));
+        ExpectFits(where);
+        const Camera& cam = *session->scene().MainCamera();
+        if (s.h / s.w >= ScreenLayout::kDesignHeight / ScreenLayout::kDesignWidth) {
+            EXPECT_NEAR(cam.VisibleWidth(), ScreenLayout::kDesignWidth, 1e-3) << where << ": tall screens keep the width";
+        } else {
+            EXPECT_GE(cam.VisibleWidth(), ScreenLayout::kDesignWidth) << where;
+        }
+        EXPECT_EQ(session->refs().layout->Landscape(), s.w > s.h) << where;
+    }
+}
+
+TEST_F(Layout, LongScoresShrinkInsteadOfRunningIntoTheBest) {
+    for (Size s : {Size{720, 1280}, Size{1080, 2340}, Size{1280, 800}}) {
+        Start(s);
+        for (int v : {100010, 150020, 200020, 12345678, 2147483647}) {
+            session->SetScore(v);
+            board().bestScore = v;
+            board().RefreshBestScore();
+            session->Step();
+            ExpectFits(std::to_string(v));
+        }
+    }
+}
+
+TEST_F(Layout, AResizeOrTurnedScreenIsFollowedAtOnce) {
+    Start({1080, 2340});
+    for (Size s : {Size{1920, 1080}, Size{720, 1280}, Size{1080, 2340}}) {
+        session->scene().SetScreenSize({s.w, s.h});  // no frame in between
+        ExpectFits("resized to " + std::to_string(static_cast<int>(s.w)));
+    }
+}
+
+TEST_F(Layout, LargeBoardsAreDrawnSmallerUntilTheyFit) {
+    for (auto [cols, rows] : {std::pair{16, 16}, std::pair{32, 32}, std::pair{2, 7}}) {
+        Start({1080, 2340}, cols, rows);
+        ExpectFits(std::to_string(cols) + "x" + std::to_string(rows));
+        EXPECT_LE(session->refs().layout->BoardScale(), 1.0f);
+    }
+}
+
+TEST_F(Layout, ControlsParkedOffScreenOrBehindTheQuestionTakeNoTaps) {
+    Start({1080, 2340});
+    const Scene& s = session->scene();
+    auto named = [this](const std::string& n) {
+        for (const NamedControl& c : session->refs().controls) {
+            if (c.name == n) return c.objects.front();
+        }
+        return static_cast<GameObject*>(nullptr);
+    };
+    EXPECT_TRUE(Pressable(s, *named("pause")));
+    for (const char* n : {"resume", "newgame", "mode", "sky", "confirm", "again"}) {
+        EXPECT_FALSE(Pressable(s, *named(n))) << n << " takes taps while hidden";
+    }
+    board().OnGamePause();
+    session->RunSeconds(1.5);
+    for (const char* n : {"resume", "newgame", "mode", "sky"}) EXPECT_TRUE(Pressable(s, *named(n))) << n;
+    EXPECT_FALSE(Pressable(s, *named("pause")));
+    session->refs().layout->parts.confirm->SetActive(true);
+    session->Step();
+    EXPECT_TRUE(Pressable(s, *named("confirm")));
+    EXPECT_FALSE(Pressable(s, *named("resume"))) << "the question covers the panel";
+}
+
+// A tap on any cell of a board, however large, reaches the board and never a
+// control hidden under or beside it.
+TEST_F(Layout, TapsOnEveryCellOfALargeBoardGoToTheBoard) {
+    for (auto [cols, rows] : {std::pair{16, 16}, std::pair{32, 32}}) {
+        SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows));
+        Start({1080, 2340}, cols, rows);
+        session->ClearBoard();
+        session->SetScore(5000);
+        const bool sound = board().isSoundPlay, music = board().isMusicPlay;
+        const GameMode mode = board().GMode;
+        const int sky = board().curSkyColorIdx;
+        for (int k = 0; k < session->CellCount(); ++k) {
+            session->Tap(k);
+            ASSERT_EQ(board().score, 5000) << "a tap on cell " << k << " started a new game";
+        }
+        EXPECT_EQ(board().isSoundPlay, sound);
+        EXPECT_EQ(board().isMusicPlay, music);
+        EXPECT_EQ(board().GMode, mode);
+        EXPECT_EQ(board().curSkyColorIdx, sky);
+        EXPECT_TRUE(board().btnPause->ActiveInHierarchy()) << "no tap paused the game";
+    }
+}
+
+}  // namespace
+}  // namespace hx::test
