@@ -1,7 +1,7 @@
 // Selection, path search and path moves; the input gate.
 #include <cassert>
-#include <ranges>
 #include <string>
+#include <vector>
 
 #include "board/Block.h"
 #include "board/BlockGrid.h"
@@ -25,6 +25,23 @@ BlockGrid* CellUnderPointer(Scene& s) {
 }
 
 bool Shown(const GameObject* o) { return o != nullptr && o->ActiveInHierarchy(); }
+
+// A cell's neighbours as cell indices, for the path search (a hand-made range:
+// the compilers this builds with do not all take range adaptors).
+struct CellIndices {
+    const std::vector<BlockGrid*>& cells;
+    struct It {
+        std::vector<BlockGrid*>::const_iterator at;
+        int operator*() const { return (*at)->gridIdx; }
+        It& operator++() {
+            ++at;
+            return *this;
+        }
+        bool operator!=(const It& o) const { return at != o.at; }
+    };
+    It begin() const { return {cells.begin()}; }
+    It end() const { return {cells.end()}; }
+};
 
 }  // namespace
 
@@ -126,10 +143,7 @@ void Board::SearchPath(BlockGrid* from, BlockGrid* to) {
     }
     // One scratch for every board: a search runs to its end within the call.
     static PathSearch search;
-    auto neighbours = [this](int k) {
-        return std::views::transform(blockGrids[static_cast<std::size_t>(k)]->adjoinBlocks,
-                                     [](const BlockGrid* n) { return n->gridIdx; });
-    };
+    auto neighbours = [this](int k) { return CellIndices{blockGrids[static_cast<std::size_t>(k)]->adjoinBlocks}; };
     auto isEmpty = [this](int k) {
         return blockGrids[static_cast<std::size_t>(k)]->block == nullptr;
     };
