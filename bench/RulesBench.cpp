@@ -61,7 +61,12 @@ void BM_PathSearch(benchmark::State& state) {
     }
     state.counters["path"] = static_cast<double>(len);
 }
-BENCHMARK(BM_PathSearch)->Args({5, 8})->Args({16, 16})->Args({32, 32})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PathSearch)
+    ->Args({5, 8})
+    ->Args({16, 16})
+    ->Args({32, 32})
+    ->Args({64, 64})
+    ->Unit(benchmark::kMicrosecond);
 
 // Tap a block, tap a far empty cell, step until input is open again.
 void BM_WholeTurn(benchmark::State& state) {
@@ -85,7 +90,12 @@ void BM_WholeTurn(benchmark::State& state) {
     }
     state.counters["frames"] = static_cast<double>(frames);
 }
-BENCHMARK(BM_WholeTurn)->Args({5, 8})->Args({16, 16})->Args({32, 32})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeTurn)
+    ->Args({5, 8})
+    ->Args({16, 16})
+    ->Args({32, 32})
+    ->Args({64, 64})
+    ->Unit(benchmark::kMillisecond);
 
 // The frame of the tap itself: the release that runs the search and starts the move.
 void BM_TapFrame(benchmark::State& state) {

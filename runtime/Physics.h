@@ -1,7 +1,7 @@
 #pragma once
 
-#include <map>
-#include <set>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/Object.h"
@@ -31,6 +31,10 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+
+private:
+    friend class Physics2D;
+    int proxy_ = -1;  // the physics' record of this collider while registered
 };
 
 // Point queries and trigger-leave notices.
@@ -45,12 +49,75 @@ public:
     std::vector<Collider2D*> OverlapPointAll(Vec2 p, std::size_t max) const;
 
     // Compares each usable trigger's overlaps with the last step and sends
-    // OnTriggerExit2D to both sides of every pair that came apart.
+    // OnTriggerExit2D to both sides of every pair that came apart: triggers in
+    // creation order, each one's partners in address order. A trigger that is
+    // not usable forgets its partners quietly; a collider that goes away is
+    // forgotten quietly. No notice is sent for pairs that come together.
+    //
+    // Cost: only the pairs near a usable trigger are tested exactly. Finding
+    // them looks at every usable collider's transform chain, and recomputes
+    // the bounds of those whose chain or shape changed since it last looked.
     void Step();
 
 private:
-    std::vector<Collider2D*> colliders_;
-    std::map<Collider2D*, std::set<Collider2D*>> touching_;
+    // What a collider's bounds were computed from: one entry for its object
+    // and one for each ancestor, compared bit for bit.
+    struct Link {
+        Vec3 position;
+        float rotationZ;
+        Vec3 scale;
+    };
+    enum class Listed { No, InBins, Everywhere };
+    struct Proxy {
+        Collider2D* collider = nullptr;
+        std::uint32_t gen = 0;  // counts the uses of this slot
+        // The inputs of the bounds below.
+        bool known = false;
+        std::vector<Link> chain;
+        Collider2D::Shape shape = Collider2D::Shape::Circle;
+        float radius = 0.0f;
+        Vec2 halfSize, offset;
+        std::vector<Vec2> polygon;
+        // This step's state and the bounds: every point the collider can
+        // overlap lies within `reach` of `center`, unless `everywhere`.
+        bool usable = false;
+        Vec2 center;
+        float reach = 0.0f;
+        bool everywhere = false;
+        Listed listed = Listed::No;
+        int bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;  // bins covered while InBins
+        std::uint64_t seen = 0;                  // query that last met it
+        // As a trigger: the colliders it overlapped at the last step, by address.
+        std::vector<Collider2D*> touching;
+    };
+
+    // Whether the collider is usable now; if so, brings its bounds and its
+    // place in the bins up to date.
+    bool Refresh(int idx);
+    void List(int idx);
+    void Unlist(int idx);
+    bool Alive(int idx, std::uint32_t gen) const;
+    // The usable colliders other than proxy `t` that may overlap it, each once.
+    void Candidates(int t, std::vector<int>& out);
+    Proxy& At(int idx) { return proxies_[static_cast<std::size_t>(idx)]; }
+
+    std::vector<Collider2D*> colliders_;  // creation order
+    std::vector<Proxy> proxies_;
+    std::vector<int> freeProxies_;
+    std::unordered_map<std::uint64_t, std::vector<int>> bins_;
+    std::vector<int> everywhere_;  // proxies too large or odd for the bins
+    std::vector<int> touchers_;    // colliders whose touching list may be non-empty
+    std::uint64_t query_ = 0;
+    // Scratch of Step, kept to avoid allocating each frame.
+    std::vector<int> candidates_;
+    std::vector<Collider2D*> now_;
+    struct Exit {
+        int trigger;
+        std::uint32_t triggerGen;
+        int other;
+        std::uint32_t otherGen;
+    };
+    std::vector<Exit> exits_;
 };
 
 }  // namespace hx
