@@ -143,7 +143,9 @@ void Board::SearchPath(BlockGrid* from, BlockGrid* to) {
     }
     // One scratch for every board: a search runs to its end within the call.
     static PathSearch search;
-    auto neighbours = [this](int k) { return CellIndices{blockGrids[static_cast<std::size_t>(k)]->adjoinBlocks}; };
+    auto neighbours = [this](int k) {
+        return CellIndices{blockGrids[static_cast<std::size_t>(k)]->adjoinBlocks};
+    };
     auto isEmpty = [this](int k) {
         return blockGrids[static_cast<std::size_t>(k)]->block == nullptr;
     };

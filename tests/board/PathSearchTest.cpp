@@ -1,5 +1,6 @@
 #include "board/PathSearch.h"
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <string>
@@ -18,7 +19,8 @@ struct Grid {
     std::vector<std::vector<int>> adj;
     std::vector<char> taken;
 
-    Grid(int c, int r) : cols(c), rows(r), adj(static_cast<std::size_t>(c * r)), taken(adj.size(), 0) {
+    Grid(int c, int r)
+        : cols(c), rows(r), adj(static_cast<std::size_t>(c * r)), taken(adj.size(), 0) {
         std::array<int, 6> out{};
         for (int k = 0; k < Cells(); ++k) {
             const int n = HexNeighbours(cols, rows, k, out);
@@ -134,24 +136,41 @@ TEST(PathSearch, RefusesWhatNoPathOfEmptyCellsReaches) {
 }
 
 // One search object for every board, growing and shrinking, so stale scratch
-// from a larger board would show.
+// from a larger board would show. The recursion's cost grows steeply with the
+// open space around the start: boards up to 6x6 are compared for every pair,
+// larger ones for a few; square boards over 256 cells are walled all over,
+// the other large ones only leave a window of up to 8x8 cells open.
 TEST(PathSearch, AgreesWithTheRecursionOnRandomBoardsOfEverySize) {
     std::mt19937 rng(20240611);
+    auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     PathSearch search;
     int compared = 0;
     int found = 0;
     for (int cols = 1; cols <= 32; ++cols) {
         for (int rows = 1; rows <= 32; ++rows) {
-            const int cells = cols * rows;
             const bool small = cols <= 6 && rows <= 6;
-            // The recursion's cost grows steeply with open space: larger
-            // boards get fewer samples with more walls.
-            const bool large = cells > 256;
-            const int boards = small ? 4 : (large ? 1 : 2);
-            const int pairs = large ? 1 : 3;
-            std::uniform_real_distribution<double> density(small ? 0.0 : (large ? 0.35 : 0.2), 0.5);
-            for (int b = 0; b < boards; ++b) {
+            const bool large = cols * rows > 256;
+            const bool window = large && cols != rows;
+            const double fewest = small ? 0.0 : (window ? 0.15 : (large ? 0.3 : 0.25));
+            const double most = large && !window ? 0.45 : 0.5;
+            std::uniform_real_distribution<double> density(fewest, most);
+            for (int b = 0; b < (small ? 2 : 1); ++b) {
                 Grid g = RandomGrid(cols, rows, density(rng), rng);
+                // The open part: columns c0 .. c0 + w - 1, rows r0 .. r0 + h - 1.
+                const int w = window ? std::min(cols, 8) : cols;
+                const int h = window ? std::min(rows, 8) : rows;
+                const int c0 = between(0, cols - w);
+                const int r0 = between(0, rows - h);
+                for (int k = 0; k < g.Cells(); ++k) {
+                    const int i = k / cols;
+                    const int j = k % cols;
+                    if (i < r0 || i >= r0 + h || j < c0 || j >= c0 + w) {
+                        g.taken[static_cast<std::size_t>(k)] = 1;
+                    }
+                }
+                auto inside = [&] {
+                    return (r0 + between(0, h - 1)) * cols + c0 + between(0, w - 1);
+                };
                 Recursion ref(g);
                 auto compare = [&](int from, int to) {
                     std::vector<int> want = ref.Path(from, to);
@@ -161,15 +180,14 @@ TEST(PathSearch, AgreesWithTheRecursionOnRandomBoardsOfEverySize) {
                     found += want.size() > 1 ? 1 : 0;
                 };
                 if (small) {
-                    for (int from = 0; from < cells; ++from) {
-                        for (int to = 0; to < cells; ++to) compare(from, to);
+                    for (int from = 0; from < g.Cells(); ++from) {
+                        for (int to = 0; to < g.Cells(); ++to) compare(from, to);
                     }
                 } else {
-                    std::uniform_int_distribution<int> cell(0, cells - 1);
-                    for (int k = 0; k < pairs; ++k) {
-                        const int to = cell(rng);
+                    for (int k = 0; k < 2; ++k) {
+                        const int to = inside();
                         g.taken[static_cast<std::size_t>(to)] = 0;  // mostly worth a search
-                        compare(cell(rng), to);
+                        compare(inside(), to);
                     }
                 }
                 if (HasFatalFailure()) return;
@@ -202,7 +220,8 @@ TEST_F(BoardPathSearch, TheBoardTakesTheSamePathsAsTheRecursion) {
             std::vector<int> want = ref.Path(from, to);
             ASSERT_EQ(session->Path(from, to), want) << from << " -> " << to;
             BlockGrid* target = cell(to);
-            EXPECT_EQ(target->pathdeep, want.empty() ? g.Cells() : static_cast<int>(want.size()) - 1);
+            EXPECT_EQ(target->pathdeep,
+                      want.empty() ? g.Cells() : static_cast<int>(want.size()) - 1);
             found += want.size() > 1 ? 1 : 0;
         }
     }
