@@ -52,6 +52,8 @@ Session::Options SessionOptions(const Args& a, Vec2 screen, bool windowed = fals
     o.scene.showFps = a.fps;
     o.seed = SeedFrom(a);
     o.screen = screen;
+    // A script's game time is the device's time too; a window keeps the real clock.
+    o.clockFollowsGame = !windowed;
     return o;
 }
 

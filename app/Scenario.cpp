@@ -3,6 +3,7 @@
 #include "app/Printable.h"
 #include "app/Session.h"
 #include "board/Board.h"
+#include "runtime/Input.h"
 #include "scene/ScreenParts.h"
 
 #include <fcntl.h>
@@ -217,6 +218,43 @@ const Command kCommands[] = {
          return k.Fail("unknown control " + Quoted(k.c.args[0]) + " (one of: " + known + ")");
      },
      [](Run& r) { return r.s.Press(r.c.args[0]) || r.Fail("no control " + Quoted(r.c.args[0]) + " on this screen"); }},
+    {"energy", [](Check& k) { return k.Count(1, "energy N") && k.Number(0, 0, 1000, "energy"); },
+     [](Run& r) {
+         r.s.AddEnergy(r.Num(0));
+         return true;
+     }},
+    {"poles", [](Check& k) { return k.Count(1, "poles SECONDS") && k.Number(0, 0, 1000000, "seconds"); },
+     [](Run& r) {
+         r.s.SetPoles(r.Num(0));
+         return true;
+     }},
+    {"strike", [](Check& k) { return k.Count(1, "strike CELL") && k.Cell(0); },
+     [](Run& r) {
+         r.s.Strike(r.Num(0));
+         return true;
+     }},
+    {"key",
+     [](Check& k) {
+         if (!k.Count(1, "key E|B|G")) return false;
+         const std::string& n = k.c.args[0];
+         if (n != "E" && n != "B" && n != "G") return k.Fail("key " + Quoted(n) + " is not one of E, B, G");
+         k.c.numbers.push_back(n == "E" ? 0 : n == "B" ? 1 : 2);
+         return true;
+     },
+     [](Run& r) {
+         static const Key kKeys[] = {Key::E, Key::B, Key::G};
+         r.s.ReleaseKey(kKeys[r.Num(0)]);
+         return true;
+     }},
+    {"clock",
+     [](Check& k) {
+         return (k.Count(1, "clock SECONDS") && ParseSeconds(k.c.args[0], k.c.seconds)) ||
+                k.Fail("usage: clock SECONDS (0..86400)");
+     },
+     [](Run& r) {
+         r.s.AdvanceClock(r.c.seconds);
+         return true;
+     }},
     {"restart", NoArgs,
      [](Run& r) {
          r.s.Restart();

@@ -8,15 +8,48 @@
 #include "board/Board.h"
 #include "runtime/Camera.h"
 #include "scene/ScreenRects.h"
+#include "runtime/DateTime.h"
+#include "runtime/Render.h"
+#include "skills/BadgeExchg.h"
+#include "skills/BtnRandDel.h"
+#include "skills/ElectricPole.h"
 #include "skills/EnegyBar.h"
+#include "skills/GVersion.h"
 #include "skills/GameController.h"
 
 namespace hx {
+namespace {
+
+// `s` as a JSON string.
+void JsonString(std::ostream& o, const std::string& s) {
+    o << '"';
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            o << '\\' << c;
+        } else if (c < 0x20) {
+            static const char* kHex = "0123456789abcdef";
+            o << "\\u00" << kHex[c >> 4] << kHex[c & 15];
+        } else {
+            o << c;
+        }
+    }
+    o << '"';
+}
+
+}  // namespace
 
 Session::Session(const Options& options) : options_(options) { Build(); }
 
 void Session::Build() {
+    playedUpTo_ = 0;
     scene_ = std::make_unique<Scene>();
+    if (options_.clockFollowsGame) {
+        static const DateTime start = LocalClock::SystemNow();
+        LocalClock::Set([this] {
+            const double s = clockGame_ + clockExtra_ + (scene_ != nullptr ? scene_->Time() : 0.0);
+            return start.AddSeconds(s);
+        });
+    }
     scene_->Rand().Seed(options_.seed);
     scene_->SetScreenSize(options_.screen);
     refs_ = BuildMainScene(*scene_, options_.scene);
@@ -25,6 +58,7 @@ void Session::Build() {
 
 void Session::Restart() {
     refs_ = {};
+    clockGame_ += scene_->Time();
     scene_.reset();  // the board's end saves the game
     Build();
 }
@@ -45,7 +79,47 @@ bool Session::Press(const std::string& name) {
 
 std::string Session::Layout() const { return LayoutJson(*scene_, refs_); }
 
-Session::~Session() = default;
+Session::~Session() {
+    if (options_.clockFollowsGame) {
+        clockGame_ += scene_ != nullptr ? scene_->Time() : 0.0;
+        scene_.reset();
+        LocalClock::Set(nullptr);
+    }
+}
+
+void Session::AddEnergy(int n) {
+    if (refs_.board->enegyBar != nullptr) refs_.board->enegyBar->AddEnegy(n);
+}
+
+void Session::SetPoles(int seconds) {
+    Board& b = *refs_.board;
+    b.curPolesSec = seconds;
+    if (b.electricPole != nullptr) b.electricPole->SetActivePole(b.curPolesSec);
+}
+
+void Session::Strike(int cell) {
+    Board& b = *refs_.board;
+    Camera* cam = scene_->MainCamera();
+    if (b.electricPole == nullptr || cam == nullptr) return;
+    InputState& in = scene_->Input();
+    in.pointer = cam->WorldToScreen(b.electricPole->gameObject().Position());
+    in.pointerDown = true;
+    in.pointerHeld = true;
+    Step();
+    in.pointer = cam->WorldToScreen(b.blockGrids[static_cast<std::size_t>(cell)]->Position());
+    Step();
+    in.pointerHeld = false;
+    in.pointerUp = true;
+    Step();
+    RunSeconds(0.2);
+}
+
+void Session::ReleaseKey(Key key) {
+    scene_->Input().keysUp.push_back(key);
+    Step();
+}
+
+void Session::AdvanceClock(double seconds) { clockExtra_ += seconds; }
 
 void Session::RunSeconds(double seconds) {
     long frames = std::lround(seconds / kFrame);
@@ -153,7 +227,34 @@ std::string Session::Dump() const {
     o << ",\"gems\":" << (GameController::instance != nullptr ? GameController::instance->gemsNum : 0);
     o << ",\"comboNum\":" << b.comboNum;
     o << ",\"sound\":" << (b.isSoundPlay ? "true" : "false") << ",\"music\":" << (b.isMusicPlay ? "true" : "false");
-    o << ",\"skyColor\":" << b.curSkyColorIdx << "}";
+    o << ",\"skyColor\":" << b.curSkyColorIdx;
+    // The skills.
+    const ElectricPole* pole = b.electricPole;
+    int lit = 0;
+    if (pole != nullptr) {
+        for (const GameObject* p : pole->Poles) lit += p != nullptr && p->ActiveSelf() ? 1 : 0;
+    }
+    const BtnRandDel* del = b.btnRandDel;
+    const BadgeExchg* badge = b.clsBadgeExchg;
+    const GameController* gc = GameController::instance;
+    o << ",\"curPolesSec\":" << b.curPolesSec << ",\"polesLit\":" << lit
+      << ",\"strikeReady\":" << (pole != nullptr && pole->isActive ? "true" : "false")
+      << ",\"delCounts\":" << (del != nullptr ? del->delCounts : 0)
+      << ",\"randRemoveCnt\":" << (del != nullptr ? del->nRandRemoveCount : 0) << ",\"removeText\":";
+    JsonString(o, del != nullptr && del->btnText != nullptr ? del->btnText->text : "");
+    o << ",\"level\":" << (badge != nullptr ? badge->curLvl : 0)
+      << ",\"starsLit\":" << (badge != nullptr ? badge->StarsLit() : 0)
+      << ",\"badgeFull\":" << (badge != nullptr && badge->isFull ? "true" : "false") << ",\"version\":";
+    JsonString(o, gc != nullptr && gc->clsGVersion != nullptr ? gc->clsGVersion->Text() : "");
+    // The clips played since the previous dump, in order.
+    o << ",\"played\":[";
+    const auto& log = scene_->PlayLog();
+    for (std::size_t k = playedUpTo_; k < log.size(); ++k) {
+        if (k > playedUpTo_) o << ',';
+        JsonString(o, log[k].clip);
+    }
+    playedUpTo_ = log.size();
+    o << "]}";
     return o.str();
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/Input.h"
 #include "runtime/Scene.h"
 #include "scene/MainScene.h"
 
@@ -22,6 +23,10 @@ public:
         SceneOptions scene;
         std::uint64_t seed = 1;
         Vec2 screen{1080.0f, 2340.0f};
+        // The device's local clock follows game time (from the moment the
+        // first session of the process started), so a script's waits also
+        // pass on the clock that the removal button's refills read.
+        bool clockFollowsGame = false;
     };
 
     explicit Session(const Options& options);
@@ -69,11 +74,23 @@ public:
     void Restart();
     // Where the screen's parts are drawn now, as one line of JSON.
     std::string Layout() const;
+    // The skills, as the developer keys and a player would reach them.
+    void AddEnergy(int n);
+    void SetPoles(int seconds);
+    // Presses over the poles, moves onto the target marker of `cell` on the
+    // next frame and releases there on the frame after.
+    void Strike(int cell);
+    void ReleaseKey(Key key);
+    // Moves the device's clock on by `seconds` while no game time passes.
+    void AdvanceClock(double seconds);
 
 private:
     void Build();
 
     Options options_;
+    double clockGame_ = 0.0;  // game seconds of earlier scenes of this session
+    double clockExtra_ = 0.0;  // seconds the clock was moved on by hand
+    mutable std::size_t playedUpTo_ = 0;  // the play log entries a dump has told
     std::unique_ptr<Scene> scene_;
     MainSceneRefs refs_;
 };

@@ -76,9 +76,6 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
     s.SetMainCamera(&cam);
     refs.camera = &cam;
 
-    GameObject& gcObj = s.CreateObject("GameController");
-    gcObj.AddComponent<GameController>();
-
     // The board and its collaborators. The board is made first so that its
     // creation step runs before the others look for it.
     GameObject& boardObj = s.CreateObject("Board");
@@ -142,19 +139,8 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
     AddSprite(tray, art.panel, {kBoard, -4}, Color::From(palette::kTray));
     tray.localScale = {1.55f, 0.2f, 1.0f};
 
-    // Skills (their screens come later; for now they hold the saved counters).
-    GameObject& skills = s.CreateObject("Skills");
-    board.enegyBar = &skills.AddComponent<EnegyBar>();
-    board.btnRandDel = &skills.AddComponent<BtnRandDel>();
-    board.electricPole = &skills.AddComponent<ElectricPole>();
-    board.clsBadgeExchg = &skills.AddComponent<BadgeExchg>();
-    board.btnDelRandom = &Child(s, nullptr, "BtnDelRandom", {3.6f, -10.4f, 0.0f});
-    board.btnDelShow = &Child(s, nullptr, "BtnDelShow", {3.6f, -10.4f, 0.0f});
-    board.btnDelHide = &Child(s, nullptr, "BtnDelHide", {7.5f, -10.4f, 0.0f});
     board.helpBtnPanel = &Child(s, nullptr, "HelpBtnPanel", {-4.4f, -10.4f, 0.0f});
     board.gameHelpBoard = &Child(s, nullptr, "HelpBoard", {0.0f, -22.0f, 0.0f});
-    board.SelBoard = &Child(s, nullptr, "SelBoard", {0.0f, 0.0f, 0.0f});
-    board.SelBoard->SetActive(false);
 
     // The screen around the board; the layout places it for the screen's
     // shape. Its component comes after the board's and the preview row's, so
@@ -171,6 +157,11 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
     screen::BuildHeader(s, board, parts, refs.controls);
     screen::BuildPausePanel(s, board, parts, refs.controls);
     screen::BuildGameOverCard(s, board, parts, refs.controls);
+    screen::BuildEnergyGauge(s, board, parts, refs.controls);
+    screen::BuildPoles(s, board, parts, refs.controls);
+    screen::BuildRemovalButton(s, board, parts, refs.controls);
+    screen::BuildBadge(s, board, parts, refs.controls);
+    screen::BuildGemsAndVersion(s, board, parts, refs.controls);
     auto& binding = screenObj.AddComponent<HudBinding>();
     binding.board = &board;
     binding.parts = &parts;

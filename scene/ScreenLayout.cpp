@@ -19,6 +19,7 @@ constexpr float kLandscapeHalfH = 9.75f;
 constexpr float kSideColumn = 5.4f;  // the least room beside the board for the header in landscape
 constexpr float kCardHalfW = 2.85f;  // half the game-over card's width on screen
 constexpr float kCardScale = 2.0f;   // the card body's world scale
+constexpr float kSideRoom = 0.95f;   // beside the board, for the energy gauge and the poles
 
 struct Box {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -99,11 +100,12 @@ void ScreenLayout::Apply() {
     Box room;
     if (landscape_) {
         previewY = top - kMargin - kPreviewHalf;
-        room = {-halfW + kSideColumn, -halfH + kMargin, halfW - kSideColumn, previewY - kPreviewHalf - 0.3f};
+        room = {-halfW + kSideColumn + kSideRoom, -halfH + kMargin, halfW - kSideColumn - kSideRoom,
+                previewY - kPreviewHalf - 0.3f};
     } else {
         const float headerY = top - 1.3f;
         previewY = headerY - 1.95f;
-        room = {-halfW + 0.25f, -halfH + 1.45f, halfW - 0.25f, previewY - kPreviewHalf - 0.3f};
+        room = {-halfW + kSideRoom, -halfH + 2.5f, halfW - kSideRoom, previewY - kPreviewHalf - 0.3f};
     }
     boardScale_ = std::min({1.0f, room.H() / bh, room.W() / bw});
     const float s = boardScale_;
@@ -141,6 +143,39 @@ void ScreenLayout::Apply() {
         parts.overMask->localScale = {(2.0f * halfW + 8.0f) / 0.64f, (2.0f * halfH + 8.0f) / 0.64f, 1.0f};
     }
     PlacePanels(halfW, halfH);
+    PlaceSkills(halfW, halfH, boardLeft, boardRight, boardCy);
+}
+
+void ScreenLayout::PlaceSkills(float halfW, float halfH, float boardLeft, float boardRight, float boardCy) {
+    Place(parts.energy, boardLeft - kSideRoom * 0.5f, boardCy);
+    Place(parts.poles, boardRight + kSideRoom * 0.5f, boardCy);
+    float removalX = 0.0f, removalY = 0.0f;
+    if (landscape_) {
+        const float cx = (-halfW + boardLeft) * 0.5f;
+        const float rx = (boardRight + halfW) * 0.5f;
+        Place(parts.badge, cx, -1.2f);
+        Place(parts.gems, cx, -halfH + 0.8f);
+        removalX = rx;
+        removalY = -halfH + 3.2f;
+        Place(parts.version, halfW - 0.3f, -halfH + 0.3f);
+    } else {
+        const float foot = -halfH + 1.75f;
+        const float lowest = -halfH + 0.55f;
+        Place(parts.badge, -halfW + 1.35f, foot);
+        Place(parts.gems, -halfW + 1.45f, lowest);
+        Place(parts.version, halfW - 0.3f, lowest);
+        removalX = halfW - 1.35f;
+        removalY = foot;
+    }
+    // The removal button slides off the right edge while the game is paused
+    // (the camera then looks 1.7 further left).
+    if (board != nullptr) {
+        Place(board->btnDelShow, removalX, removalY);
+        Place(board->btnDelHide, halfW + 1.6f, removalY);
+        const bool paused = Shown(board->btnResume);
+        const GameObject* at = paused ? board->btnDelHide : board->btnDelShow;
+        if (at != nullptr) Place(parts.removal, at->Position().x, removalY);
+    }
 }
 
 void ScreenLayout::Grow(GameObject* o, float k) {
@@ -173,11 +208,13 @@ void ScreenLayout::PlaceHeaderPortrait(float top, float halfW) {
     Place(parts.bestBlock, blockX, y + 0.2f);
     Place(parts.bestBlockCaption, blockX, y - 0.5f);
     Align(parts.bestBlockCaption, TextAlign::Center, std::max(0.8f, (pauseX - 0.55f - 1.95f)));
-    const float bottom = -top;
-    Place(parts.swapCaption, 0.0f, bottom + 1.05f);
-    Align(parts.swapCaption, TextAlign::Center, 2.0f * halfW - 0.8f);
-    Place(parts.swapScore, 0.0f, bottom + 0.6f);
-    Align(parts.swapScore, TextAlign::Center, 2.0f * halfW - 0.8f);
+    // The swap caption between the badge and the removal button.
+    const float foot = -top + 1.75f;
+    const float swapRoom = 2.0f * halfW - 2.0f * 2.7f;
+    Place(parts.swapCaption, 0.0f, foot + 0.24f);
+    Align(parts.swapCaption, TextAlign::Center, swapRoom);
+    Place(parts.swapScore, 0.0f, foot - 0.22f);
+    Align(parts.swapScore, TextAlign::Center, swapRoom);
 }
 
 void ScreenLayout::PlaceHeaderLandscape(float top, float bottom, float halfW, float boardLeft,
@@ -201,7 +238,7 @@ void ScreenLayout::PlaceHeaderLandscape(float top, float bottom, float halfW, fl
     Align(parts.bestBlockCaption, TextAlign::Center, colW);
     Place(parts.pause, halfW - 0.9f, top - 0.9f);
     const float rx = (boardRight + halfW) * 0.5f;
-    const float rW = halfW - boardRight - 0.8f;
+    const float rW = halfW - boardRight - kSideRoom - 0.8f;
     Place(parts.swapCaption, rx, bottom + 1.6f);
     Align(parts.swapCaption, TextAlign::Center, rW);
     Place(parts.swapScore, rx, bottom + 1.1f);

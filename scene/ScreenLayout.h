@@ -15,7 +15,7 @@ class Camera;
 // Fits the screen around the board to the screen's shape, at start and at
 // once whenever the shape changes (a resize, full screen, a turned phone).
 //
-// Where the screen is at least as tall as the design (10.8 by 23.4 world
+// Where the screen is at least as tall as the design (10.8 by 24.2 world
 // units), the camera shows the design's width and the header and the foot
 // keep to the top and bottom edges; on a shorter or wider screen it shows the
 // whole design height instead, so nothing is ever cut off. A landscape screen
@@ -24,7 +24,7 @@ class Camera;
 class ScreenLayout : public Component {
 public:
     static constexpr float kDesignWidth = 10.8f;
-    static constexpr float kDesignHeight = 23.4f;
+    static constexpr float kDesignHeight = 24.2f;
 
     Camera* camera = nullptr;
     Board* board = nullptr;
@@ -44,6 +44,7 @@ private:
     void PlaceHeaderPortrait(float top, float halfW);
     void PlaceHeaderLandscape(float top, float bottom, float halfW, float boardLeft, float boardRight);
     void PlacePanels(float halfW, float halfH);
+    void PlaceSkills(float halfW, float halfH, float boardLeft, float boardRight, float boardCy);
     // Sizes a header item at `k` times the size it was built with.
     void Grow(GameObject* o, float k);
 

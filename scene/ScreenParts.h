@@ -50,14 +50,26 @@ struct ScreenParts {
     TextRenderer* overBest = nullptr;
     TextRenderer* overNewBest = nullptr;
     GameObject* overSparks = nullptr;
+    // The skills: each builds its look around a root that the layout places,
+    // centred on the root, within the room given here (world units at scale
+    // 1, portrait; the layout may scale a root down where there is less).
+    GameObject* energy = nullptr;   // the energy gauge: beside the board, left; 0.8 wide, 8 high
+    GameObject* poles = nullptr;    // the four poles: beside the board, right; 0.8 wide, 9 high
+    GameObject* removal = nullptr;  // the removal button (`btnDelRandom`): foot, right; 2.4 by 1.2
+    GameObject* badge = nullptr;    // the level badge: foot, left; 2.4 by 1.2
+    GameObject* gems = nullptr;     // the gem panel: lowest row, left; 2.6 by 0.7
+    GameObject* version = nullptr;  // the version label: lowest row, right; right-aligned text
 };
 
 // The names of the controls a player can press, as the scenario runner
 // spells them: the pause button; the pause panel's resume, new game (which
 // asks first), its confirmation and cancel, the sound and music switches, the
 // display mode and the sky colour; the game-over card.
-inline constexpr const char* kControlNames[] = {"pause", "resume", "newgame", "confirm", "cancel", "sound",
-                                                "music", "mode",   "sky",     "again"};
+// The skills add the removal button, the poles, the gem panel and the gem
+// dialog's close control.
+inline constexpr const char* kControlNames[] = {"pause", "resume", "newgame", "confirm", "cancel",
+                                                "sound", "music",  "mode",    "sky",     "again",
+                                                "remove", "poles", "gems",    "gemsclose"};
 
 // A control the scenario runner can press and the layout reports, by name.
 // A name may stand for two objects of which one is shown (a switch).
@@ -74,6 +86,14 @@ void BuildHeader(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedCo
 void BuildPausePanel(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& controls);
 // The card shown when the board is full.
 void BuildGameOverCard(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& controls);
+// The skills on screen, each with its component: the energy gauge, the poles
+// of the strike, the removal button, the level badge, the gems and the
+// version label.
+void BuildEnergyGauge(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& controls);
+void BuildPoles(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& controls);
+void BuildRemovalButton(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& controls);
+void BuildBadge(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& controls);
+void BuildGemsAndVersion(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& controls);
 
 }  // namespace screen
 }  // namespace hx

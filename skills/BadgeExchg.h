@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "runtime/Object.h"
 
 namespace hx {
@@ -9,6 +11,10 @@ class BadgeExchg : public Component {
 public:
     int lvlScore = 10000;
     int curLvl = 0;
+    bool isFull = false;                  // every star is lit
+    std::vector<GameObject*> starFrames;  // the stars, lit in order
+    // How many stars are lit now.
+    int StarsLit() const { return 0; }
 
     void UpdateBadge(int /*score*/) {}
     void UpdateProgressBar(int /*sc*/) {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "runtime/Object.h"
 
 namespace hx {
@@ -8,6 +10,8 @@ namespace hx {
 class ElectricPole : public Component {
 public:
     int SecForPoles = 90;
+    bool isActive = false;            // all four poles lit: the strike can be used
+    std::vector<GameObject*> Poles;   // the pole lights, lit in order
     void SetActivePole(int /*sec*/) {}
 };
 

@@ -17,6 +17,8 @@ public:
     bool EnegySkillRelease() { return false; }
     // Redraws the fill. Not built yet: nothing is drawn.
     void UpdateEnegy() {}
+    // Adds energy (developer key E, merges, combos). Not built yet: does nothing.
+    void AddEnegy(int /*n*/) {}
     // Empties the bar (new game).
     void Clear() { enegyNum = 0; }
 };

@@ -4,6 +4,7 @@
 
 namespace hx {
 
+class GVersion;
 class TextRenderer;
 
 // The app-wide controller: owns the gem count. One instance, the first that
@@ -15,6 +16,7 @@ public:
     GameObject* dlgIAP = nullptr;
     int gemsNum = 5;
     TextRenderer* gemsNumText = nullptr;
+    GVersion* clsGVersion = nullptr;
 
     ~GameController() override;
     void Awake() override;

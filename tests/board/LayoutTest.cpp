@@ -50,14 +50,22 @@ protected:
     // The things a player must always see, by name.
     std::vector<std::pair<std::string, ScreenRect>> Essentials() {
         const ScreenParts& p = parts();
-        return {{"board", Board()},
-                {"preview", Rect(p.tray)},
-                {"score", Rect(p.score)},
-                {"best caption", Rect(p.bestCaption)},
-                {"best score", Rect(p.bestScore)},
-                {"best block", Rect(p.bestBlock)},
-                {"pause", Rect(board().btnPause)},
-                {"swap", Rect(p.swapScore)}};
+        std::vector<std::pair<std::string, ScreenRect>> items = {{"board", Board()},
+                                                                 {"preview", Rect(p.tray)},
+                                                                 {"score", Rect(p.score)},
+                                                                 {"best caption", Rect(p.bestCaption)},
+                                                                 {"best score", Rect(p.bestScore)},
+                                                                 {"best block", Rect(p.bestBlock)},
+                                                                 {"pause", Rect(board().btnPause)},
+                                                                 {"swap", Rect(p.swapScore)}};
+        // The skills, once they draw something.
+        for (auto [name, o] : {std::pair{"energy", p.energy}, std::pair{"poles", p.poles},
+                               std::pair{"removal", p.removal}, std::pair{"badge", p.badge},
+                               std::pair{"gems", p.gems}, std::pair{"version", p.version}}) {
+            if (o == nullptr) continue;
+            if (auto r = RectOnScreen(session->scene(), *o)) items.emplace_back(name, *r);
+        }
+        return items;
     }
     void ExpectFits(const std::string& where) {
         const Vec2 view = session->scene().ScreenSize();

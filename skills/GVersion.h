@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "runtime/Object.h"
+
+namespace hx {
+
+class TextRenderer;
+
+// The version label: the game's version, the first letter of the
+// distribution channel when there is one, and a suffix.
+class GVersion : public Component {
+public:
+    TextRenderer* comVersion = nullptr;  // the label; the text on this object when not set
+    std::string sExt;                    // suffix after the version
+
+    // Sets the label for `channel` (may be empty).
+    void UpdateVerStr(const std::string& channel);
+    // What the label shows now.
+    std::string Text() const;
+};
+
+}  // namespace hx
