@@ -9,14 +9,18 @@
 
 namespace hx {
 
-// A sound made in code: mono 16-bit samples.
+// A sound made in code: 16-bit samples, mono or stereo (interleaved left,
+// right).
 struct AudioClip {
     std::string name;
     int sampleRate = 44100;
+    int channels = 1;
     std::vector<std::int16_t> samples;
+    // Duration in seconds.
     float Length() const {
-        return sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate)
-                              : 0.0f;
+        if (sampleRate <= 0 || channels <= 0) return 0.0f;
+        const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
+        return static_cast<float>(frames) / static_cast<float>(sampleRate);
     }
 };
 using ClipRef = std::shared_ptr<const AudioClip>;

@@ -58,9 +58,13 @@ std::unique_ptr<MixerAudio> MixerAudio::Open() {
     std::string error;
     {
         QuietStderr quiet;
+        // The mixer runs at the rate the clips are made at, whatever the
+        // hardware's: SDL resamples the mixed stream on its audio thread,
+        // instead of each clip being resampled on the frame thread when it
+        // first plays (a minute of music took a sixth of a second).
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             error = SDL_GetError();
-        } else if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 512) != 0) {
+        } else if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 512, nullptr, 0) != 0) {
             // The audio subsystem stays up until SDL_Quit: closing it now would
             // wait about 100 ms for its device-watching thread, at start-up.
             error = Mix_GetError();
@@ -89,7 +93,7 @@ Mix_Chunk* MixerAudio::ChunkFor(const AudioClip& clip) {
     if (it != chunks_.end()) {
         const Chunk& c = it->second;
         if (c.name == clip.name && c.samples == clip.samples.size() &&
-            c.sampleRate == clip.sampleRate) {
+            c.sampleRate == clip.sampleRate && c.channels == clip.channels) {
             return c.chunk;
         }
         // Another clip now lives at this address; the mixer halts what still plays the old one.
@@ -97,10 +101,16 @@ Mix_Chunk* MixerAudio::ChunkFor(const AudioClip& clip) {
         chunks_.erase(it);
     }
     if (clip.samples.empty() || clip.sampleRate <= 0) return nullptr;
+    if ((clip.channels != 1 && clip.channels != 2) ||
+        clip.samples.size() % static_cast<std::size_t>(clip.channels) != 0) {
+        Log::Warning("sound '" + clip.name + "' is neither mono nor whole stereo frames");
+        return nullptr;
+    }
 
     SDL_AudioCVT cvt;
-    int built = SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip.sampleRate, deviceFormat_,
-                                  static_cast<Uint8>(deviceChannels_), deviceRate_);
+    int built =
+        SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.channels), clip.sampleRate,
+                          deviceFormat_, static_cast<Uint8>(deviceChannels_), deviceRate_);
     if (built < 0) {
         Log::Warning("sound '" + clip.name + "' cannot be converted: " + SDL_GetError());
         return nullptr;
@@ -109,6 +119,7 @@ Mix_Chunk* MixerAudio::ChunkFor(const AudioClip& clip) {
     c.name = clip.name;
     c.samples = clip.samples.size();
     c.sampleRate = clip.sampleRate;
+    c.channels = clip.channels;
     const std::size_t bytes = clip.samples.size() * sizeof(std::int16_t);
     c.data.resize(bytes * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
     std::copy_n(reinterpret_cast<const std::uint8_t*>(clip.samples.data()), bytes, c.data.begin());
@@ -158,6 +169,13 @@ void MixerAudio::Stop(int voice) {
 void MixerAudio::SetVolume(int voice, float volume) {
     int channel = ChannelOf(voice);
     if (channel >= 0) Mix_Volume(channel, MixVolume(volume));
+}
+
+float MixerAudio::ConvertedLength(const AudioClip& clip) const {
+    auto it = chunks_.find(&clip);
+    const int bytesPerSecond = deviceRate_ * deviceChannels_ * SDL_AUDIO_BITSIZE(deviceFormat_) / 8;
+    if (it == chunks_.end() || bytesPerSecond <= 0) return 0.0f;
+    return static_cast<float>(it->second.data.size()) / static_cast<float>(bytesPerSecond);
 }
 
 bool MixerAudio::IsPlaying(int voice) const {

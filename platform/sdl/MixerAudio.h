@@ -36,6 +36,9 @@ class MixerAudio final : public AudioOut {
     bool IsPlaying(int voice) const;
     // Clips converted so far.
     std::size_t CachedClips() const { return chunks_.size(); }
+    // Seconds of sound in the device's format that `clip` was converted to; 0
+    // before it was first played.
+    float ConvertedLength(const AudioClip& clip) const;
 
   private:
     MixerAudio() = default;
@@ -43,6 +46,7 @@ class MixerAudio final : public AudioOut {
         std::string name;
         std::size_t samples = 0;
         int sampleRate = 0;
+        int channels = 0;
         std::vector<std::uint8_t> data;  // in the device's format
         Mix_Chunk* chunk = nullptr;
     };

@@ -15,10 +15,13 @@
 namespace hx::sdl {
 namespace {
 
-AudioClip Tone(const std::string& name, float seconds) {
+AudioClip Tone(const std::string& name, float seconds, int channels = 1, int rate = 44100) {
     AudioClip c;
     c.name = name;
-    c.samples.resize(static_cast<std::size_t>(seconds * 44100.0f));
+    c.sampleRate = rate;
+    c.channels = channels;
+    c.samples.resize(static_cast<std::size_t>(seconds * static_cast<float>(rate)) *
+                     static_cast<std::size_t>(channels));
     for (std::size_t i = 0; i < c.samples.size(); ++i) {
         c.samples[i] =
             static_cast<std::int16_t>(8000.0 * std::sin(static_cast<double>(i) * 0.0627));
@@ -69,6 +72,43 @@ TEST_F(Audio, EverySimultaneousSoundGetsItsOwnVoice) {
     EXPECT_EQ(out->Play(a, 1.0f, false), -1);
     for (int v : voices) EXPECT_TRUE(out->IsPlaying(v));
     EXPECT_EQ(out->CachedClips(), 2u);
+}
+
+TEST_F(Audio, MonoAndStereoClipsKeepTheirLengthOnTheDevice) {
+    auto out = MixerAudio::Open();
+    ASSERT_NE(out, nullptr);
+    struct Case {
+        const char* what;
+        AudioClip clip;
+    };
+    const Case cases[] = {
+        {"mono", Tone("mono", 1.0f, 1)},
+        {"stereo", Tone("stereo", 1.0f, 2)},
+        {"stereo at another rate", Tone("slow", 0.5f, 2, 22050)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GE(out->Play(c.clip, 0.0f, false), 0);
+        EXPECT_NEAR(out->ConvertedLength(c.clip), c.clip.Length(), 0.002);
+    }
+}
+
+TEST_F(Audio, AClipOfOtherChannelCountsIsRefusedWithAWarning) {
+    auto out = MixerAudio::Open();
+    ASSERT_NE(out, nullptr);
+    std::vector<std::string> lines;
+    auto old = Log::SetSink([&lines](LogLevel level, const std::string& msg) {
+        if (level == LogLevel::Warning) lines.push_back(msg);
+    });
+    AudioClip surround = Tone("surround", 0.1f, 6);
+    AudioClip torn = Tone("torn", 0.1f, 2);
+    torn.samples.pop_back();  // half a frame at the end
+    EXPECT_EQ(out->Play(surround, 1.0f, false), -1);
+    EXPECT_EQ(out->Play(torn, 1.0f, false), -1);
+    Log::SetSink(old);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("'surround'"), std::string::npos) << lines[0];
+    EXPECT_EQ(out->CachedClips(), 0u);
 }
 
 TEST_F(Audio, WithoutADeviceTheGamePlaysSilentlyAndSaysSoOnce) {
