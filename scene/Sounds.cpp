@@ -1,5 +1,7 @@
 #include "scene/Sounds.h"
 
+#include "scene/Music.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -93,7 +95,7 @@ constexpr float kEffectsHeadroom = 0.55f;
 ClipRef Finish(const std::string& name, Buffer& b, float gain = 0.8f) {
     float peak = 1e-6f;
     for (float v : b.s) peak = std::max(peak, std::fabs(v));
-    float scale = gain * (name == "music" ? 1.0f : kEffectsHeadroom) / peak;
+    float scale = gain * kEffectsHeadroom / peak;
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
     clip->sampleRate = kRate;
@@ -115,57 +117,6 @@ ClipRef Chime(const std::string& name, std::vector<int> notes, float step, float
         Tone(b, step * static_cast<float>(k), 0.4f, f * 3.0f, f * 3.0f, 0.12f, 12.0f, 0.0f);
     }
     return Finish(name, b, gain);
-}
-
-// A calm loop: four soft chords, a slow arpeggio and a quiet bass. The loop
-// ends where it starts, so it repeats without a click.
-ClipRef MakeMusic() {
-    const float beat = 0.5f;  // 120 bpm
-    const int beatsPerChord = 8;
-    const std::vector<std::vector<int>> chords = {
-        {-9, -5, -2, 2},   // C maj 7 (C E G B)
-        {0, 3, 7, 10},     // A min 7
-        {-4, 0, 3, 7},     // F maj 7
-        {-2, 2, 5, 9},     // G 6
-    };
-    const float total = beat * static_cast<float>(beatsPerChord * chords.size());
-    Buffer b(total);
-    for (std::size_t c = 0; c < chords.size(); ++c) {
-        float t0 = beat * static_cast<float>(beatsPerChord * c);
-        const auto& ch = chords[c];
-        // Pad: slow swell and fade, so chord changes are smooth.
-        for (int n : ch) {
-            float f = Note(n - 12);
-            const SineTable& sine = Sine();
-            std::size_t i0 = static_cast<std::size_t>(t0 * kRate);
-            std::size_t len = static_cast<std::size_t>(beat * beatsPerChord * kRate);
-            float phase = 0.0f;
-            for (std::size_t i = 0; i < len && i0 + i < b.s.size(); ++i) {
-                float u = static_cast<float>(i) / static_cast<float>(len);
-                float env = sine(0.5f * u);
-                phase += f / kRate;
-                if (phase >= 1.0f) phase -= 1.0f;
-                b.s[i0 + i] += 0.10f * env * (sine(phase) + 0.2f * sine(2.0f * phase));
-            }
-        }
-        // Bass on the root.
-        Tone(b, t0, beat * 4, Note(ch[0] - 24), Note(ch[0] - 24), 0.35f, 0.8f, 0.1f);
-        Tone(b, t0 + beat * 4, beat * 4, Note(ch[0] - 24), Note(ch[0] - 24), 0.3f, 0.8f, 0.1f);
-        // Arpeggio, gentle bell tones.
-        static const int kPattern[8] = {0, 1, 2, 3, 2, 1, 2, 3};
-        for (int k = 0; k < beatsPerChord; ++k) {
-            float f = Note(ch[static_cast<std::size_t>(kPattern[k])] + 12);
-            Tone(b, t0 + beat * static_cast<float>(k), beat * 1.8f, f, f, 0.12f, 3.0f, 0.15f);
-        }
-    }
-    // Fade the very ends to zero so the seam is silent.
-    const std::size_t edge = kRate / 50;
-    for (std::size_t i = 0; i < edge && i < b.s.size(); ++i) {
-        float g = static_cast<float>(i) / static_cast<float>(edge);
-        b.s[i] *= g;
-        b.s[b.s.size() - 1 - i] *= g;
-    }
-    return Finish("music", b, 0.55f);
 }
 
 std::vector<ClipRef> Build() {

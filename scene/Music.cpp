@@ -1,0 +1,433 @@
+#include "scene/Music.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+namespace hx::sounds {
+namespace {
+
+constexpr int kRate = 44100;  // the clip's
+// The parts are made at lower rates, which their highest harmonics stay well
+// below, and raised to the clip's rate when they are mixed: the bells, the
+// tune and their echo at half the rate, the pads and the bass at a quarter.
+constexpr int kBright = kRate / 2;
+constexpr int kLow = kRate / 4;
+constexpr double kPi = 3.14159265358979323846;
+constexpr float kBeat = 0.75f;  // 80 beats a minute
+constexpr int kBeatsPerBar = 4;
+constexpr float kBar = kBeat * kBeatsPerBar;
+
+std::size_t Frames(float seconds, int rate) {
+    return static_cast<std::size_t>(std::lround(seconds * static_cast<float>(rate)));
+}
+
+float Hz(int midi) {
+    return 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f);
+}
+
+using Wave = std::vector<float>;
+
+// One period of a tone built from harmonics (amplitudes of the 1st, 2nd, ...),
+// read with a 32-bit fixed-point phase: a table lookup per sample instead of
+// a sine per harmonic, since a minute of music is several million samples.
+class Wavetable {
+  public:
+    static constexpr int kBits = 11;
+    static constexpr int kSize = 1 << kBits;
+
+    explicit Wavetable(std::initializer_list<float> harmonics) {
+        for (int i = 0; i <= kSize; ++i) {
+            double x = 0.0;
+            int h = 1;
+            for (float a : harmonics) x += a * std::sin(2.0 * kPi * h++ * i / kSize);
+            table_[static_cast<std::size_t>(i)] = static_cast<float>(x);
+        }
+    }
+
+    // The phase step of a tone at `hz`, `rate` samples a second.
+    static std::uint32_t Step(float hz, int rate) {
+        return static_cast<std::uint32_t>(std::llround(hz / rate * 4294967296.0));
+    }
+    // The tone at `phase` (a whole period is 2^32).
+    float At(std::uint32_t phase) const {
+        constexpr int kFracBits = 32 - kBits;
+        constexpr float kFracScale = 1.0f / static_cast<float>(1u << kFracBits);
+        const std::uint32_t k = phase >> kFracBits;
+        const float f = static_cast<float>(phase & ((1u << kFracBits) - 1)) * kFracScale;
+        return table_[k] + (table_[k + 1] - table_[k]) * f;
+    }
+
+    // Adds the tone at `hz`, shaped by `env` (`rate` samples a second), onto
+    // `out`, which grows to the length of `env`.
+    void AddTo(Wave& out, float hz, const Wave& env, int rate) const {
+        const std::uint32_t step = Step(hz, rate);
+        std::uint32_t phase = 0;
+        out.resize(std::max(out.size(), env.size()), 0.0f);
+        for (std::size_t i = 0; i < env.size(); ++i, phase += step) out[i] += env[i] * At(phase);
+    }
+
+  private:
+    float table_[kSize + 1];
+};
+
+// Envelopes, `rate` samples a second, peak 1.
+
+// Rises over `attack` seconds, eases from 1 to `hold` until `length`, then
+// fades out over `release`: a pad or a sung note.
+Wave Swell(float attack, float length, float hold, float release, int rate) {
+    Wave e(Frames(length + release, rate));
+    const std::size_t a = Frames(attack, rate);
+    const std::size_t n = Frames(length, rate);
+    for (std::size_t i = 0; i < e.size(); ++i) {
+        float v = 1.0f + (hold - 1.0f) * static_cast<float>(std::min(i, n)) / static_cast<float>(n);
+        if (i < a) {
+            const float s = std::sin(0.5f * static_cast<float>(kPi) * static_cast<float>(i) /
+                                     static_cast<float>(a));
+            v *= s * s;
+        }
+        if (i >= n) {
+            const float c = std::cos(0.5f * static_cast<float>(kPi) * static_cast<float>(i - n) /
+                                     static_cast<float>(e.size() - n));
+            v *= c * c;
+        }
+        e[i] = v;
+    }
+    return e;
+}
+
+// A struck note: a few milliseconds up, then an exponential fall at
+// `fallRate` per second, faded to zero over the last fifth.
+Wave Strike(float length, float fallRate, int rate) {
+    Wave e(Frames(length, rate));
+    const std::size_t a = Frames(0.004f, rate);
+    const std::size_t fade = e.size() / 5;
+    const float k = std::exp(-fallRate / static_cast<float>(rate));
+    float fall = 1.0f;
+    for (std::size_t i = 0; i < e.size(); ++i) {
+        float v = fall * std::min(1.0f, static_cast<float>(i) / static_cast<float>(a));
+        if (i + fade > e.size()) v *= static_cast<float>(e.size() - i) / static_cast<float>(fade);
+        e[i] = v;
+        fall *= k;
+    }
+    return e;
+}
+
+// A stereo part of the whole loop at its own sample rate.
+struct Bus {
+    Bus(int sampleRate, float seconds)
+        : rate(sampleRate), l(Frames(seconds, sampleRate), 0.0f), r(l.size(), 0.0f) {}
+    int rate;
+    Wave l, r;
+};
+
+// Where a note placed at `at` seconds (before 0 counts from the end) lands
+// on each side of `s`, and how loud: panned from -1 (left) to 1 (right) with
+// equal power, the far side `haas` seconds later, which widens it without
+// changing its loudness.
+struct Landing {
+    std::size_t left, right;
+    float gainLeft, gainRight;
+};
+Landing Land(const Bus& s, float at, float pan, float gain, float haas) {
+    const auto n = static_cast<long long>(s.l.size());
+    const float angle = (pan + 1.0f) * 0.25f * static_cast<float>(kPi);
+    const long long t = std::llround(at * static_cast<float>(s.rate));
+    const auto late = static_cast<long long>(Frames(haas * std::fabs(pan), s.rate));
+    auto wrap = [n](long long f) { return static_cast<std::size_t>((f % n + n) % n); };
+    return {wrap(t + (pan > 0.0f ? late : 0)), wrap(t + (pan < 0.0f ? late : 0)),
+            gain * std::cos(angle), gain * std::sin(angle)};
+}
+
+// out[at + i] += gain * w[i], wrapping past the end to the start: a note that
+// rings over the end of the loop is heard at its start, so the seam is silent.
+void AddWrapped(Wave& out, const Wave& w, std::size_t at, float gain) {
+    const std::size_t n = out.size();
+    const std::size_t first = std::min(w.size(), n - at);
+    float* __restrict dst = out.data() + at;
+    const float* __restrict src = w.data();
+    for (std::size_t i = 0; i < first; ++i) dst[i] += gain * src[i];
+    for (std::size_t i = first; i < w.size(); ++i) out[(i - first) % n] += gain * src[i];
+}
+
+// Places a made note (see Land).
+void Place(Bus& s, const Wave& w, float at, float pan, float gain, float haas = 0.0f) {
+    const Landing d = Land(s, at, pan, gain, haas);
+    AddWrapped(s.l, w, d.left, d.gainLeft);
+    AddWrapped(s.r, w, d.right, d.gainRight);
+}
+
+// Plays `tone` at `midi`, shaped by `env`, straight into `s` (see Land): for
+// notes that are not worth keeping.
+void Play(Bus& s, const Wavetable& tone, int midi, const Wave& env, float at, float pan, float gain,
+          float haas) {
+    const Landing d = Land(s, at, pan, gain, haas);
+    const std::size_t n = s.l.size();
+    const std::uint32_t step = Wavetable::Step(Hz(midi), s.rate);
+    std::uint32_t phase = 0;
+    std::size_t l = d.left;
+    std::size_t r = d.right;
+    for (std::size_t i = 0; i < env.size(); ++i, phase += step) {
+        const float v = env[i] * tone.At(phase);
+        s.l[l] += d.gainLeft * v;
+        s.r[r] += d.gainRight * v;
+        if (++l == n) l = 0;
+        if (++r == n) r = 0;
+    }
+}
+
+// A ping-pong echo: each side hears the other `first` seconds (left) or
+// `second` seconds (right) later, then itself after both. Taps reach back
+// across the seam, so the echo of the end sounds at the start.
+void Echo(Bus& s, float first, float second, float g1, float g2) {
+    const std::size_t n = s.l.size();
+    const std::size_t a = Frames(first, s.rate);
+    const std::size_t b = Frames(second, s.rate);
+    const std::size_t ab = a + b;
+    // Worked from the end backwards in place: every tap reads an earlier
+    // frame, which is still the dry sound, except those that wrap; the ends
+    // they read are kept aside first.
+    const Wave tailL(s.l.end() - static_cast<std::ptrdiff_t>(ab), s.l.end());
+    const Wave tailR(s.r.end() - static_cast<std::ptrdiff_t>(ab), s.r.end());
+    auto dry = [&](const Wave& ch, const Wave& tail, std::size_t i, std::size_t back) {
+        return i >= back ? ch[i - back] : tail[ab + i - back];
+    };
+    for (std::size_t i = n; i-- > ab;) {
+        const float l = s.l[i] + g1 * s.r[i - a] + g2 * s.l[i - ab];
+        const float r = s.r[i] + g1 * s.l[i - b] + g2 * s.r[i - ab];
+        s.l[i] = l;
+        s.r[i] = r;
+    }
+    for (std::size_t i = std::min(ab, n); i-- > 0;) {
+        const float l = s.l[i] + g1 * dry(s.r, tailR, i, a) + g2 * dry(s.l, tailL, i, ab);
+        const float r = s.r[i] + g1 * dry(s.l, tailL, i, b) + g2 * dry(s.r, tailR, i, ab);
+        s.l[i] = l;
+        s.r[i] = r;
+    }
+}
+
+// The score. Notes are MIDI numbers (60 is middle C).
+struct Chord {
+    int pad[4];  // the held chord, low to high
+    int bass;
+    int arp[4];  // the bell tones, an octave up
+};
+constexpr Chord kCmaj7{{48, 52, 55, 59}, 36, {60, 64, 67, 71}};
+constexpr Chord kAm7{{48, 52, 55, 57}, 45, {57, 60, 64, 67}};
+constexpr Chord kFmaj7{{48, 53, 57, 64}, 41, {60, 64, 65, 69}};
+constexpr Chord kG6{{50, 55, 59, 64}, 43, {59, 62, 64, 67}};
+constexpr Chord kDm7{{50, 53, 57, 60}, 38, {57, 60, 62, 65}};
+constexpr Chord kG7sus4{{50, 55, 60, 65}, 43, {60, 62, 65, 67}};
+constexpr Chord kEm7{{52, 55, 59, 62}, 40, {59, 62, 64, 67}};
+constexpr Chord kGsus4{{50, 55, 57, 60}, 43, {57, 60, 62, 67}};
+constexpr Chord kFm6{{50, 53, 56, 60}, 41, {56, 60, 62, 65}};
+constexpr Chord kCadd9{{48, 52, 55, 62}, 36, {62, 64, 67, 72}};
+
+// Three phrases of eight bars: the theme, a rise through the relative minor,
+// and the theme again with a borrowed minor chord before the turn back.
+constexpr const Chord* kBars[] = {
+    &kCmaj7, &kAm7,   &kFmaj7, &kG6,  &kCmaj7, &kAm7, &kDm7,   &kG7sus4,
+    &kFmaj7, &kG6,    &kEm7,   &kAm7, &kDm7,   &kEm7, &kFmaj7, &kGsus4,
+    &kAm7,   &kFmaj7, &kCadd9, &kG6,  &kFmaj7, &kFm6, &kCmaj7, &kG7sus4,
+};
+constexpr int kBarCount = static_cast<int>(sizeof kBars / sizeof kBars[0]);
+
+// Bell patterns in eighths: the index into the chord's bell tones, -1 rests.
+constexpr int kSparse[8] = {0, -1, 2, -1, 1, -1, 3, -1};
+constexpr int kFlowing[8] = {0, 1, 2, 3, 2, 1, 2, 3};
+constexpr int kRocking[8] = {0, 2, 1, 3, -1, 2, 1, -1};
+constexpr int kFalling[8] = {3, 1, 2, 0, 3, 1, 2, -1};
+constexpr int kLast[8] = {0, 1, 2, 3, -1, -1, -1, -1};
+const int* BellPattern(int bar) {
+    if (bar == kBarCount - 1) return kLast;
+    if (bar < 4) return kSparse;
+    if (bar < 8) return kFlowing;
+    if (bar < 16) return kRocking;
+    return kFalling;
+}
+
+// The tune: bar, beat in the bar, note, length in beats. The first four bars
+// leave it out, so the loop opens on the chords alone.
+struct TuneNote {
+    int bar;
+    float beat;
+    int note;
+    int beats;
+};
+constexpr TuneNote kTune[] = {
+    {4, 0, 76, 2},  {4, 2, 74, 1},  {4, 3, 72, 1},  {5, 0, 76, 3},  {5, 3, 79, 1},  {6, 0, 77, 2},
+    {6, 2, 76, 1},  {6, 3, 74, 1},  {7, 0, 74, 3},  {8, 0, 81, 2},  {8, 2, 79, 1},  {8, 3, 77, 1},
+    {9, 0, 76, 2},  {9, 2, 74, 2},  {10, 0, 71, 1}, {10, 1, 74, 1}, {10, 2, 79, 2}, {11, 0, 76, 4},
+    {12, 0, 77, 2}, {12, 2, 81, 1}, {12, 3, 79, 1}, {13, 0, 79, 2}, {13, 2, 76, 2}, {14, 0, 84, 2},
+    {14, 2, 81, 1}, {14, 3, 79, 1}, {15, 0, 79, 2}, {15, 2, 74, 2}, {16, 0, 72, 1}, {16, 1, 76, 1},
+    {16, 2, 81, 2}, {17, 0, 79, 2}, {17, 2, 77, 1}, {17, 3, 76, 1}, {18, 0, 74, 2}, {18, 2, 76, 2},
+    {19, 0, 74, 4}, {20, 0, 81, 2}, {20, 2, 79, 1}, {20, 3, 77, 1}, {21, 0, 80, 2}, {21, 2, 79, 1},
+    {21, 3, 77, 1}, {22, 0, 76, 4},
+};
+
+// Notes already made, by voice, a variant number and pitch. A note may be
+// made on top of another (`base`, copied first).
+class NoteCache {
+  public:
+    const Wave& Get(int voice, int variant, const Wavetable& tone, int midi, const Wave& env,
+                    int rate, const Wave* base = nullptr) {
+        auto [it, fresh] = notes_.try_emplace(std::make_tuple(voice, variant, midi));
+        if (fresh) {
+            if (base != nullptr) it->second = *base;
+            tone.AddTo(it->second, Hz(midi), env, rate);
+        }
+        return it->second;
+    }
+
+  private:
+    std::map<std::tuple<int, int, int>, Wave> notes_;
+};
+
+// Adds `from`, at a rate `into.rate / from.rate` times lower, onto `into`,
+// interpolating between its samples (the last one leads back to the first).
+void MixDown(Bus& into, const Bus& from) {
+    const std::size_t k = static_cast<std::size_t>(into.rate / from.rate);
+    const float step = 1.0f / static_cast<float>(k);
+    const std::size_t n = from.l.size();
+    assert(into.l.size() == n * k && "both parts span the same whole loop");
+    for (std::size_t j = 0; j < n; ++j) {
+        const std::size_t next = j + 1 < n ? j + 1 : 0;
+        const float dl = (from.l[next] - from.l[j]) * step;
+        const float dr = (from.r[next] - from.r[j]) * step;
+        for (std::size_t q = 0; q < k; ++q) {
+            into.l[j * k + q] += from.l[j] + dl * static_cast<float>(q);
+            into.r[j * k + q] += from.r[j] + dr * static_cast<float>(q);
+        }
+    }
+}
+
+float Loudest(const Wave& w) {
+    float top = 0.0f;
+    for (float v : w) {
+        const float a = std::fabs(v);
+        if (a > top) top = a;
+    }
+    return top;
+}
+
+// The bus at twice its rate, interleaved left and right, scaled so that its
+// loudest sample is `peak` of full scale. Interpolating never overshoots the
+// samples around it, so the peak is found at the lower rate.
+std::vector<std::int16_t> Output(const Bus& s, float peak) {
+    const float top = std::max(Loudest(s.l), Loudest(s.r));
+    const float scale = top > 0.0f ? peak * 32767.0f / top : 0.0f;
+    const std::size_t n = s.l.size();
+    std::vector<std::int16_t> out(4 * n);
+    // Rounds to nearest without a branch on the sign, which would be
+    // mispredicted at every other sample: the offset keeps it positive.
+    auto sample = [scale](float v) {
+        return static_cast<std::int16_t>(static_cast<int>(v * scale + 32768.5f) - 32768);
+    };
+    for (std::size_t j = 0; j < n; ++j) {
+        const std::size_t next = j + 1 < n ? j + 1 : 0;
+        out[4 * j] = sample(s.l[j]);
+        out[4 * j + 1] = sample(s.r[j]);
+        out[4 * j + 2] = sample(0.5f * (s.l[j] + s.l[next]));
+        out[4 * j + 3] = sample(0.5f * (s.r[j] + s.r[next]));
+    }
+    return out;
+}
+
+}  // namespace
+
+ClipRef MakeMusic() {
+    static const Wavetable kPadTone{1.0f, 0.30f, 0.12f, 0.06f, 0.03f};
+    static const Wavetable kBassTone{1.0f, 0.25f, 0.08f};
+    static const Wavetable kBellBody{1.0f, 0.0f, 0.0f, 0.15f};
+    static const Wavetable kBellShine{0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.4f};
+    static const Wavetable kTuneTone{1.0f, 0.08f, 0.18f, 0.0f, 0.05f};
+    constexpr float kPadLeadIn = 0.3f;
+    enum Voice { kBellVoice, kBassVoice };
+
+    const float total = kBar * static_cast<float>(kBarCount);
+    Bus bright(kBright, total);
+    Bus low(kLow, total);
+    // Bells and bass repeat a few pitches, so their notes are kept; tune and
+    // pad notes seldom come back and are played straight in.
+    NoteCache cache;
+
+    // Bells and tune go through the echo; pads and bass stay dry.
+    const Wave bellBody = Strike(1.0f, 2.6f, kBright);
+    const Wave bellShine = Strike(0.3f, 12.0f, kBright);
+    for (int bar = 0; bar < kBarCount; ++bar) {
+        const int* pattern = BellPattern(bar);
+        for (int k = 0; k < 8; ++k) {
+            if (pattern[k] < 0) continue;
+            const int note = kBars[bar]->arp[pattern[k]];
+            const Wave& body = cache.Get(kBellVoice, 0, kBellBody, note, bellBody, kBright);
+            const Wave& w = cache.Get(kBellVoice, 1, kBellShine, note, bellShine, kBright, &body);
+            const float gain = k == 0 ? 0.20f : (k % 2 == 0 ? 0.16f : 0.12f);
+            const float pan = k % 2 == 0 ? -0.5f : 0.5f;
+            Place(bright, w, kBar * bar + kBeat * 0.5f * k, pan, gain);
+        }
+    }
+    std::map<int, Wave> tuneEnvelopes;
+    for (const TuneNote& t : kTune) {
+        auto [env, fresh] = tuneEnvelopes.try_emplace(t.beats);
+        if (fresh) {
+            env->second =
+                Swell(0.09f, kBeat * static_cast<float>(t.beats) - 0.05f, 0.8f, 0.35f, kBright);
+        }
+        Play(bright, kTuneTone, t.note, env->second, kBar * t.bar + kBeat * t.beat, 0.25f, 0.24f,
+             0.006f);
+    }
+    Echo(bright, kBeat * 0.5f, kBeat * 0.56f, 0.30f, 0.12f);
+
+    // Pads: a tone held over several chords is one long note, not a new
+    // swell every bar; each of the four voices has its own place across.
+    static constexpr float kPadPan[4] = {-0.6f, -0.2f, 0.2f, 0.6f};
+    std::map<int, Wave> padEnvelopes;
+    for (int bar = 0; bar < kBarCount; ++bar) {
+        for (int v = 0; v < 4; ++v) {
+            const int note = kBars[bar]->pad[v];
+            const auto held = [note](int b) {
+                const int* p = kBars[(b + kBarCount) % kBarCount]->pad;
+                return std::find(p, p + 4, note) != p + 4;
+            };
+            if (bar > 0 && held(bar - 1)) continue;  // already sounding
+            int bars = 1;
+            while (bar + bars < kBarCount && held(bar + bars)) ++bars;
+            auto [env, fresh] = padEnvelopes.try_emplace(bars);
+            if (fresh) {
+                env->second =
+                    Swell(0.8f, kPadLeadIn + kBar * static_cast<float>(bars), 0.8f, 1.0f, kLow);
+            }
+            Play(low, kPadTone, note, env->second, kBar * bar - kPadLeadIn, kPadPan[v], 0.15f,
+                 0.009f);
+        }
+    }
+
+    // Bass: the root on the first beat, its fifth on the third; the last bar
+    // holds the root alone.
+    const Wave bassEnv = Strike(1.8f, 1.4f, kLow);
+    for (int bar = 0; bar < kBarCount; ++bar) {
+        const int root = kBars[bar]->bass;
+        Place(low, cache.Get(kBassVoice, 0, kBassTone, root, bassEnv, kLow), kBar * bar, 0.0f,
+              0.42f);
+        if (bar != kBarCount - 1) {
+            Place(low, cache.Get(kBassVoice, 0, kBassTone, root + 7, bassEnv, kLow),
+                  kBar * bar + 2 * kBeat, 0.0f, 0.3f);
+        }
+    }
+
+    MixDown(bright, low);
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = "music";
+    clip->sampleRate = kRate;
+    clip->channels = 2;
+    clip->samples = Output(bright, kMusicPeak);
+    return clip;
+}
+
+}  // namespace hx::sounds

@@ -1,0 +1,87 @@
+// The music loop as a listener would judge it: long, wide, never repeating
+// within a short stretch, and at the level the sound effects' headroom was
+// set for.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "runtime/Audio.h"
+#include "runtime/Scene.h"
+#include "scene/Sounds.h"
+
+namespace hx {
+namespace {
+
+class Music : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { clip = sounds::Music(); }
+    static void TearDownTestSuite() { clip.reset(); }
+    static std::size_t Frames() { return clip->samples.size() / 2; }
+    static int Left(std::size_t f) { return clip->samples[2 * f]; }
+    static int Right(std::size_t f) { return clip->samples[2 * f + 1]; }
+    static ClipRef clip;
+};
+ClipRef Music::clip;
+
+TEST_F(Music, IsAMinuteOrMoreOfStereoWhoseSidesDiffer) {
+    ASSERT_NE(clip, nullptr);
+    ASSERT_EQ(clip->channels, 2);
+    ASSERT_EQ(clip->samples.size() % 2, 0u);
+    EXPECT_EQ(clip->sampleRate, 44100);
+    EXPECT_GE(clip->Length(), 60.0f);
+    double sides = 0.0;
+    double apart = 0.0;
+    for (std::size_t f = 0; f < Frames(); ++f) {
+        sides += std::abs(Left(f)) + std::abs(Right(f));
+        apart += std::abs(Left(f) - Right(f));
+    }
+    // Voices placed apart and echoes that differ by side: far from mono.
+    EXPECT_GT(apart, 0.25 * sides);
+}
+
+TEST_F(Music, PeaksWhereTheEffectsHeadroomExpectsIt) {
+    int peak = 0;
+    for (std::int16_t s : clip->samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    // The effects are kept low enough that a deal or a cascade over music
+    // peaking at about 54 % of full scale never clips.
+    EXPECT_LE(peak, 0.56 * 32768);
+    EXPECT_GE(peak, 0.50 * 32768);
+}
+
+TEST_F(Music, NoStretchRepeatsWithinHalfAMinute) {
+    // A short loop tiled to length would match itself one period on; chords,
+    // phrases and their echoes change all the way through instead.
+    const std::size_t rate = static_cast<std::size_t>(clip->sampleRate);
+    const std::size_t window = 8 * rate;
+    double level = 0.0;
+    for (std::size_t f = 0; f < window; ++f) level += std::abs(Left(f));
+    for (std::size_t lag = 1; lag <= 30; ++lag) {
+        double diff = 0.0;
+        for (std::size_t f = 0; f < window; ++f) diff += std::abs(Left(f) - Left(f + lag * rate));
+        EXPECT_GT(diff, 0.3 * level) << "the music repeats after " << lag << " s";
+    }
+}
+
+TEST(StereoClip, PlaysForItsFramesNotItsSamples) {
+    Scene s;
+    GameObject& o = s.CreateObject("speaker");
+    auto& src = o.AddComponent<AudioSource>();
+    auto clip = std::make_shared<AudioClip>();
+    clip->channels = 2;
+    clip->samples.assign(2 * 44100, 0);  // one second of stereo
+    src.clip = clip;
+    s.AwakeAll();
+    EXPECT_FLOAT_EQ(clip->Length(), 1.0f);
+    src.Play();
+    s.Step(0.9f);
+    EXPECT_TRUE(src.IsPlaying());
+    s.Step(0.2f);
+    EXPECT_FALSE(src.IsPlaying());
+}
+
+}  // namespace
+}  // namespace hx
