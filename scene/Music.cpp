@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace hx::sounds {
@@ -271,22 +271,33 @@ constexpr TuneNote kTune[] = {
     {21, 3, 77, 1}, {22, 0, 76, 4},
 };
 
-// Notes already made, by voice, a variant number and pitch. A note may be
-// made on top of another (`base`, copied first).
-class NoteCache {
+// A voice's notes, made once per pitch from one or two tones, each with its
+// own envelope.
+class Notes {
   public:
-    const Wave& Get(int voice, int variant, const Wavetable& tone, int midi, const Wave& env,
-                    int rate, const Wave* base = nullptr) {
-        auto [it, fresh] = notes_.try_emplace(std::make_tuple(voice, variant, midi));
+    Notes(int rate, const Wavetable& tone, Wave env, const Wavetable* overtone = nullptr,
+          Wave overtoneEnv = {})
+        : rate_(rate),
+          tone_(tone),
+          env_(std::move(env)),
+          overtone_(overtone),
+          overtoneEnv_(std::move(overtoneEnv)) {}
+    const Wave& operator()(int midi) {
+        auto [it, fresh] = notes_.try_emplace(midi);
         if (fresh) {
-            if (base != nullptr) it->second = *base;
-            tone.AddTo(it->second, Hz(midi), env, rate);
+            tone_.AddTo(it->second, Hz(midi), env_, rate_);
+            if (overtone_ != nullptr) overtone_->AddTo(it->second, Hz(midi), overtoneEnv_, rate_);
         }
         return it->second;
     }
 
   private:
-    std::map<std::tuple<int, int, int>, Wave> notes_;
+    int rate_;
+    const Wavetable& tone_;
+    Wave env_;
+    const Wavetable* overtone_;
+    Wave overtoneEnv_;
+    std::map<int, Wave> notes_;
 };
 
 // Adds `from`, at a rate `into.rate / from.rate` times lower, onto `into`,
@@ -323,7 +334,8 @@ std::vector<std::int16_t> Output(const Bus& s, float peak) {
     const float top = std::max(Loudest(s.l), Loudest(s.r));
     const float scale = top > 0.0f ? peak * 32767.0f / top : 0.0f;
     const std::size_t n = s.l.size();
-    std::vector<std::int16_t> out(4 * n);
+    std::vector<std::int16_t> out;
+    out.reserve(4 * n);
     // Rounds to nearest without a branch on the sign, which would be
     // mispredicted at every other sample: the offset keeps it positive.
     auto sample = [scale](float v) {
@@ -331,10 +343,10 @@ std::vector<std::int16_t> Output(const Bus& s, float peak) {
     };
     for (std::size_t j = 0; j < n; ++j) {
         const std::size_t next = j + 1 < n ? j + 1 : 0;
-        out[4 * j] = sample(s.l[j]);
-        out[4 * j + 1] = sample(s.r[j]);
-        out[4 * j + 2] = sample(0.5f * (s.l[j] + s.l[next]));
-        out[4 * j + 3] = sample(0.5f * (s.r[j] + s.r[next]));
+        out.push_back(sample(s.l[j]));
+        out.push_back(sample(s.r[j]));
+        out.push_back(sample(0.5f * (s.l[j] + s.l[next])));
+        out.push_back(sample(0.5f * (s.r[j] + s.r[next])));
     }
     return out;
 }
@@ -348,28 +360,25 @@ ClipRef MakeMusic() {
     static const Wavetable kBellShine{0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.4f};
     static const Wavetable kTuneTone{1.0f, 0.08f, 0.18f, 0.0f, 0.05f};
     constexpr float kPadLeadIn = 0.3f;
-    enum Voice { kBellVoice, kBassVoice };
 
     const float total = kBar * static_cast<float>(kBarCount);
     Bus bright(kBright, total);
     Bus low(kLow, total);
     // Bells and bass repeat a few pitches, so their notes are kept; tune and
     // pad notes seldom come back and are played straight in.
-    NoteCache cache;
+    Notes bell(kBright, kBellBody, Strike(1.0f, 2.6f, kBright), &kBellShine,
+               Strike(0.3f, 12.0f, kBright));
+    Notes bass(kLow, kBassTone, Strike(1.8f, 1.4f, kLow));
 
     // Bells and tune go through the echo; pads and bass stay dry.
-    const Wave bellBody = Strike(1.0f, 2.6f, kBright);
-    const Wave bellShine = Strike(0.3f, 12.0f, kBright);
     for (int bar = 0; bar < kBarCount; ++bar) {
         const int* pattern = BellPattern(bar);
         for (int k = 0; k < 8; ++k) {
             if (pattern[k] < 0) continue;
-            const int note = kBars[bar]->arp[pattern[k]];
-            const Wave& body = cache.Get(kBellVoice, 0, kBellBody, note, bellBody, kBright);
-            const Wave& w = cache.Get(kBellVoice, 1, kBellShine, note, bellShine, kBright, &body);
             const float gain = k == 0 ? 0.20f : (k % 2 == 0 ? 0.16f : 0.12f);
             const float pan = k % 2 == 0 ? -0.5f : 0.5f;
-            Place(bright, w, kBar * bar + kBeat * 0.5f * k, pan, gain);
+            Place(bright, bell(kBars[bar]->arp[pattern[k]]), kBar * bar + kBeat * 0.5f * k, pan,
+                  gain);
         }
     }
     std::map<int, Wave> tuneEnvelopes;
@@ -410,15 +419,10 @@ ClipRef MakeMusic() {
 
     // Bass: the root on the first beat, its fifth on the third; the last bar
     // holds the root alone.
-    const Wave bassEnv = Strike(1.8f, 1.4f, kLow);
     for (int bar = 0; bar < kBarCount; ++bar) {
         const int root = kBars[bar]->bass;
-        Place(low, cache.Get(kBassVoice, 0, kBassTone, root, bassEnv, kLow), kBar * bar, 0.0f,
-              0.42f);
-        if (bar != kBarCount - 1) {
-            Place(low, cache.Get(kBassVoice, 0, kBassTone, root + 7, bassEnv, kLow),
-                  kBar * bar + 2 * kBeat, 0.0f, 0.3f);
-        }
+        Place(low, bass(root), kBar * bar, 0.0f, 0.42f);
+        if (bar != kBarCount - 1) Place(low, bass(root + 7), kBar * bar + 2 * kBeat, 0.0f, 0.3f);
     }
 
     MixDown(bright, low);
