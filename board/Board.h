@@ -229,6 +229,14 @@ public:
     void PlaySnd(const ClipRef& src, const Vec3& pos, float delay, float volum, float time);
     void PlayBlockGoSndEx();
 
+    // ---- level badge (BoardBadge.cpp) -------------------------------------
+    // The badge's sounds, at the board's position with no delay at sndVolume:
+    // a gained level, the arc of its shake, the badge's own control.
+    void OnAddStarPlaySnd();
+    void OnPlayElectricArcSnd();
+    void OnBadgeExchgBtnPlaySndIn();
+    void OnBadgeExchgBtnPlaySndOut();
+
 private:
     void Init();
     // selection and moves

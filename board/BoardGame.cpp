@@ -65,10 +65,7 @@ void Board::ReNew(bool restore) {
 }
 
 void Board::ResetBadge() {
-    if (clsBadgeExchg == nullptr) return;
-    clsBadgeExchg->curLvl = clsBadgeExchg->lvlScore != 0 ? score / clsBadgeExchg->lvlScore : 0;
-    clsBadgeExchg->UpdateProgressBar(score);
-    clsBadgeExchg->DoUpdate(false);
+    if (clsBadgeExchg != nullptr) clsBadgeExchg->Init(score);
 }
 
 void Board::RemoveAllBlocks() {

@@ -11,6 +11,7 @@
 #include "runtime/Physics.h"
 #include "runtime/Scene.h"
 #include "skills/EnegyBar.h"
+#include "skills/GameController.h"
 
 namespace hx {
 namespace {
@@ -49,6 +50,7 @@ void Board::Update(float) { ReadPointer(); }
 
 void Board::ReadPointer() {
     if (gamePauseImm || (btnPause != nullptr && !Shown(btnPause)) || Shown(SelBoard)) return;
+    if (GameController::instance != nullptr && Shown(GameController::instance->dlgIAP)) return;  // modal
     Scene& s = scene();
     const InputState& in = s.Input();
     if (in.pointerUp) {

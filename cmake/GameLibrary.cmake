@@ -8,3 +8,4 @@ file(GLOB HEXRISE_GAME_SOURCES CONFIGURE_DEPENDS
 add_library(hexrise_game STATIC ${HEXRISE_GAME_SOURCES})
 target_include_directories(hexrise_game PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(hexrise_game PUBLIC hexrise_runtime hexrise_persist)
+target_compile_definitions(hexrise_game PRIVATE HEXRISE_VERSION="${PROJECT_VERSION}")

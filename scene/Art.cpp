@@ -320,4 +320,176 @@ SpriteRef Text(const std::string& name, const std::string& text, float height) {
     return MakeSprite(std::move(s));
 }
 
+// ---- level badge and gems ---------------------------------------------------
+
+namespace {
+
+// Signed distance to a five-pointed star of outer radius `r`, point up;
+// `rf` is the inner radius as a fraction of the outer one.
+float StarDist(float x, float y, float r, float rf) {
+    const float k1x = 0.809016994f, k1y = -0.587785252f;
+    const float k2x = -k1x, k2y = k1y;
+    x = std::fabs(x);
+    float d1 = std::max(k1x * x + k1y * y, 0.0f) * 2.0f;
+    x -= d1 * k1x;
+    y -= d1 * k1y;
+    float d2 = std::max(k2x * x + k2y * y, 0.0f) * 2.0f;
+    x -= d2 * k2x;
+    y -= d2 * k2y;
+    x = std::fabs(x);
+    y -= r;
+    const float bax = rf * -k1y, bay = rf * k1x - 1.0f;
+    const float h = std::clamp((x * bax + y * bay) / (bax * bax + bay * bay), 0.0f, r);
+    const float dx = x - bax * h, dy = y - bay * h;
+    const float side = y * bax - x * bay;
+    return std::hypot(dx, dy) * (side < 0.0f ? -1.0f : 1.0f);
+}
+
+// Distance from (x, y) to the segment a-b.
+float SegmentDist(float x, float y, float ax, float ay, float bx, float by) {
+    const float ex = bx - ax, ey = by - ay;
+    const float len2 = ex * ex + ey * ey;
+    const float t = len2 > 0.0f ? std::clamp(((x - ax) * ex + (y - ay) * ey) / len2, 0.0f, 1.0f) : 0.0f;
+    return std::hypot(x - (ax + ex * t), y - (ay + ey * t));
+}
+
+}  // namespace
+
+SpriteRef Star(int size) {
+    Canvas cv(size, size);
+    const float r = static_cast<float>(size) * 0.5f - 2.0f;
+    const float round = static_cast<float>(size) * 0.03f;
+    cv.Paint([&](float x, float y, float c[4]) {
+        // The star's centre sits a little low so that it looks centred.
+        const float d = StarDist(x, y + r * 0.06f, r - round, 0.47f) - round;
+        const float cover = Cover(d);
+        if (cover <= 0.0f) return;
+        // Lit from the top left, with a faint crease towards the tips.
+        const float depth = std::clamp(-d / (r * 0.18f), 0.0f, 1.0f);
+        float v = 0.86f + 0.12f * ((y - x * 0.4f) / r) + 0.08f * depth;
+        Set(c, std::clamp(v, 0.0f, 1.0f), cover);
+    });
+    return cv.Finish("star");
+}
+
+SpriteRef RingBand(int size, int band, bool upperHalf) {
+    Canvas cv(size, size);
+    const float outer = static_cast<float>(size) * 0.5f - 1.0f;
+    const float mid = outer - static_cast<float>(band) * 0.5f;
+    cv.Paint([&](float x, float y, float c[4]) {
+        float d = std::fabs(std::hypot(x, y) - mid) - static_cast<float>(band) * 0.5f;
+        if (upperHalf) d = std::max(d, -y);
+        const float cover = Cover(d);
+        if (cover <= 0.0f) return;
+        Set(c, 1.0f, cover);
+    });
+    return cv.Finish(upperHalf ? "ring-band-upper" : "ring-band");
+}
+
+SpriteRef Medal(int size) {
+    Canvas cv(size, size);
+    const float r = static_cast<float>(size) * 0.5f - 2.0f;
+    cv.Paint([&](float x, float y, float c[4]) {
+        const float dist = std::hypot(x, y);
+        const float cover = Cover(dist - r);
+        if (cover <= 0.0f) return;
+        const float rim = r * 0.16f;
+        float v;
+        if (dist > r - rim) {
+            // The rim: rounded, lit from above.
+            const float u = (dist - (r - rim)) / rim;
+            v = 0.78f + 0.16f * (y / r) + 0.1f * std::sin(3.14159265f * u);
+        } else {
+            // The face: a soft dome with a groove just inside the rim.
+            const float groove = std::clamp(1.0f - std::fabs(dist - (r - rim * 1.4f)) / (rim * 0.35f), 0.0f, 1.0f);
+            v = 0.93f + 0.07f * (y / r) - 0.05f * (dist / r) - 0.12f * groove;
+        }
+        Set(c, std::clamp(v, 0.0f, 1.0f), cover);
+    });
+    return cv.Finish("medal");
+}
+
+SpriteRef Bolt(int size, unsigned seed) {
+    Canvas cv(size, size);
+    const float half = static_cast<float>(size) * 0.5f;
+    const float base = half * 0.78f;
+    // The arc: points round the circle, each pushed in or out at random.
+    std::uint32_t state = seed * 2654435761u + 12345u;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+    };
+    constexpr int kPoints = 30;
+    std::vector<float> px(kPoints + 1), py(kPoints + 1);
+    for (int k = 0; k <= kPoints; ++k) {
+        const float a = 6.2831853f * static_cast<float>(k % kPoints) / kPoints;
+        const float rad = base + (next() - 0.5f) * half * 0.22f;
+        px[static_cast<std::size_t>(k)] = std::cos(a) * rad;
+        py[static_cast<std::size_t>(k)] = std::sin(a) * rad;
+    }
+    px[kPoints] = px[0];
+    py[kPoints] = py[0];
+    const float core = static_cast<float>(size) * 0.008f + 0.6f;
+    const float glow = static_cast<float>(size) * 0.035f;
+    cv.Paint([&](float x, float y, float c[4]) {
+        float d = 1e9f;
+        for (int k = 0; k < kPoints; ++k) {
+            const auto i = static_cast<std::size_t>(k);
+            d = std::min(d, SegmentDist(x, y, px[i], py[i], px[i + 1], py[i + 1]));
+        }
+        const float a = std::max(Cover(d - core), 0.55f * std::exp(-(d * d) / (glow * glow)));
+        if (a <= 0.0f) return;
+        Set(c, 1.0f, a);
+    });
+    return cv.Finish("bolt-" + std::to_string(seed));
+}
+
+SpriteRef Gleam(int w, int h) {
+    Canvas cv(w, h);
+    const float hw = static_cast<float>(w) * 0.5f;
+    const float hh = static_cast<float>(h) * 0.5f;
+    cv.Paint([&](float x, float y, float c[4]) {
+        // Soft across and fading towards both ends.
+        const float across = x / (hw * 0.55f);
+        const float along = y / hh;
+        const float a = std::exp(-across * across * 2.0f) * std::clamp(1.0f - along * along, 0.0f, 1.0f);
+        if (a <= 0.002f) return;
+        Set(c, 1.0f, a);
+    });
+    return cv.Finish("gleam");
+}
+
+SpriteRef Gem(int size) {
+    Canvas cv(size, size);
+    const float s = static_cast<float>(size) / 100.0f;  // drawn on a 100-unit grid
+    // Outline: table corners, girdle corners, the point at the bottom.
+    const float tx = 22, ty = 30, gx = 46, gy = 10, by = -42;
+    cv.Paint([&](float x, float y, float c[4]) {
+        const float ux = x / s, uy = y / s;
+        const float ax = std::fabs(ux);
+        // Convex outline as the largest of its edges' signed distances.
+        auto edge = [&](float x0, float y0, float x1, float y1) {
+            const float ex = x1 - x0, ey = y1 - y0;
+            return ((ax - x0) * ey - (uy - y0) * ex) / std::hypot(ex, ey);
+        };
+        const float d = std::max({uy - ty, edge(gx, gy, tx, ty), edge(0, by, gx, gy)});
+        const float cover = Cover(d * s);
+        if (cover <= 0.0f) return;
+        float v;
+        if (uy >= gy) {
+            // Crown: the table in the middle, bevels beside it.
+            v = ax < tx * (uy - gy) / (ty - gy) + (1.0f - (uy - gy) / (ty - gy)) * 10.0f ? 0.98f : 0.8f;
+            if (ux < 0.0f && v < 0.9f) v = 0.88f;
+        } else {
+            // Pavilion: facets meeting at the point.
+            const float k = ax / (gx * (uy - by) / (gy - by) + 1e-3f);
+            v = k < 0.45f ? 0.74f : 0.9f;
+            if (ux > 0.0f) v -= 0.14f;
+        }
+        if (std::fabs(uy - gy) < 1.2f) v = 1.0f;  // the girdle catches the light
+        Set(c, v, cover);
+    });
+    return cv.Finish("gem");
+}
+
 }  // namespace hx::art

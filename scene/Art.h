@@ -38,4 +38,20 @@ SpriteRef Shard(int size);
 // A text sprite: drawn by the front end with the game's bold font.
 SpriteRef Text(const std::string& name, const std::string& text, float height);
 
+// The level badge and the gems. Drawn light on transparent like the rest.
+// A five-pointed star with a soft bevel, point up.
+SpriteRef Star(int size);
+// A ring `band` pixels wide touching the edges of a `size` picture; with
+// `upperHalf` only the part above the middle line.
+SpriteRef RingBand(int size, int band, bool upperHalf);
+// A round medal with a raised rim, `size` pixels across.
+SpriteRef Medal(int size);
+// A jagged electric arc around a circle of `size` pixels, drawn glowing; the
+// same `seed` draws the same arc.
+SpriteRef Bolt(int size, unsigned seed);
+// A soft upright bar of light, `w` x `h` pixels.
+SpriteRef Gleam(int w, int h);
+// A cut gem with its facets in greys, `size` pixels across.
+SpriteRef Gem(int size);
+
 }  // namespace hx::art

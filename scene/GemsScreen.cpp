@@ -1,20 +1,168 @@
-// The gem panel and the version label, on the lowest row of the screen.
+// The gem panel and the version label on the lowest row of the screen, and
+// the gem dialog that a tap on the panel opens in the middle of the view.
+#include <algorithm>
+#include <cmath>
+
 #include "board/Board.h"
+#include "runtime/Camera.h"
+#include "scene/Art.h"
+#include "scene/Palette.h"
 #include "scene/SceneKit.h"
 #include "scene/ScreenParts.h"
+#include "scene/UiColors.h"
+#include "scene/UiUnits.h"
+#include "skills/GVersion.h"
 #include "skills/GameController.h"
 
 namespace hx::screen {
+namespace {
 
 using namespace kit;
 
-void BuildGemsAndVersion(Scene& s, Board& /*board*/, ScreenParts& parts, std::vector<NamedControl>& /*controls*/) {
+constexpr float kRoomLeft = -1.3f;  // the gem room's left edge, from its centre
+constexpr float kPanelHeight = 0.52f;
+constexpr Color32 kGemPanel{44, 54, 96, 235};
+constexpr Color32 kGemTint{110, 226, 255, 255};
+
+struct GemLooks {
+    SpriteRef pill, card, gem;
+};
+
+const GemLooks& Looks() {
+    static const GemLooks looks{art::Panel(268, 104, 52), art::Panel(460, 300, 40), art::Gem(96)};
+    return looks;
+}
+
+Image& AddImage(GameObject& o, const SpriteRef& sprite, Vec2 size, Sorting sort, Color32 c) {
+    auto& im = o.AddComponent<Image>();
+    im.sprite = sprite;
+    im.size = size;
+    im.color = Color::From(c);
+    im.sorting = sort;
+    return im;
+}
+
+GameObject& Local(Scene& s, GameObject& parent, const std::string& name, Vec3 local) {
+    GameObject& o = s.CreateObject(name, &parent);
+    o.localPosition = local;
+    return o;
+}
+
+// The card grows in each time the dialog appears (with its sound) and shrinks
+// on "OnClose" until the controller hides it.
+Animator::Controller CardPop(Board* board) {
+    return [board, last = std::uint64_t{0}, t = -1.0f, closing = false](Animator& a, float dt) mutable {
+        GameObject& card = a.gameObject();
+        const std::uint64_t frame = card.scene().FrameCount();
+        if (frame != last + 1) {  // not stepped last frame: it has just been shown
+            t = 0.0f;
+            closing = false;
+            board->PlaySnd(board->dlgAppear, board->gameObject().Position(), 0.0f, board->sndVolume);
+        }
+        last = frame;
+        if (a.ConsumeTrigger("OnClose") && !closing) {
+            t = 0.0f;
+            closing = true;
+            board->PlaySnd(board->dlgDisappear, board->gameObject().Position(), 0.0f, board->sndVolume);
+        }
+        if (t < 0.0f) return;
+        t += dt;
+        float k;
+        if (closing) {
+            const float u = std::min(t / 0.25f, 1.0f);
+            k = 1.0f - 0.4f * u * u;
+        } else {
+            const float u = std::min(t / 0.2f, 1.0f);
+            k = 0.8f + 0.2f * (1.0f - (1.0f - u) * (1.0f - u)) + 0.06f * std::sin(3.14159265f * u);
+        }
+        const Vec3 want{k, k, 1.0f};
+        if (!(card.localScale == want)) card.localScale = want;
+        if (t >= (closing ? 0.25f : 0.2f)) t = -1.0f;
+    };
+}
+
+// The dialog rides on the camera, so it is in the middle of whatever the view
+// shows (the pause panel moves the camera).
+GameObject& BuildDialog(Scene& s, Board& board, GameController& gc, std::vector<NamedControl>& controls) {
+    const Art& art = GetArt();
+    const GemLooks& looks = Looks();
+    GameObject* camObj = s.MainCamera() != nullptr ? &s.MainCamera()->gameObject() : nullptr;
+    GameObject& dlg = s.CreateObject("DlgIAP", camObj);
+    dlg.localPosition = {0.0f, 0.0f, camObj != nullptr ? -camObj->localPosition.z : 0.0f};
+
+    // The dim over everything takes every tap outside the card: it closes.
+    GameObject& dim = Local(s, dlg, "Dim", {});
+    AddSprite(dim, art.white, {kCard, 20}, Color::From(ui::kDim));
+    dim.localScale = {70.0f, 70.0f, 1.0f};
+    auto& dimTap = dim.AddComponent<Button>();
+    dimTap.size = {0.64f, 0.64f};
+    dimTap.sorting = {kCard, 20};
+    GameObject& card = Local(s, dlg, "Card", {});
+    AddImage(card, looks.card, {4.6f, 3.0f}, {kCard, 21}, palette::kPanel);
+    card.AddComponent<Animator>().controller = CardPop(&board);
+    auto& cardTap = card.AddComponent<Button>();  // a tap on the card itself does nothing
+    cardTap.size = {4.6f, 3.0f};
+    cardTap.sorting = {kCard, 21};
+
+    const Color ink = Color::From(palette::kPanelInk);
+    AddText(Local(s, card, "Title", {0.0f, 1.0f, 0.0f}), "Your gems", 0.34f, {kCard, 22}, ink);
+    AddImage(Local(s, card, "Gem", {-0.75f, 0.12f, 0.0f}), looks.gem, {0.8f, 0.8f}, {kCard, 22}, kGemTint);
+    GameObject& count = Local(s, card, "Count", {-0.22f, 0.12f, 0.0f});
+    gc.dlgGemsNumText = &AddText(count, "0", 0.6f, {kCard, 22}, ink, TextAlign::Left);
+    gc.dlgGemsNumText->maxWidth = 2.35f;
+
+    GameObject& close = Local(s, card, "Close", {0.0f, -0.88f, 0.0f});
+    AddImage(close, looks.pill, {2.0f, 0.72f}, {kCard, 23}, palette::kButton);
+    AddText(Local(s, close, "Caption", {}), "Close", 0.32f, {kCard, 24}, Color::From(palette::kIconInk));
+    auto& closeTap = close.AddComponent<Button>();
+    closeTap.size = {2.0f, 0.72f};
+    closeTap.sorting = {kCard, 24};
+    Animator* pop = card.GetComponent<Animator>();
+    auto hide = [&gc, pop] {
+        if (!gc.dlgIAP->ActiveSelf()) return;
+        pop->SetTrigger("OnClose");
+        gc.HideIAPDlg();
+    };
+    closeTap.onClick.push_back(hide);
+    dimTap.onClick.push_back(hide);
+    controls.push_back({"gemsclose", {&close}});
+    dlg.SetActive(false);
+    return dlg;
+}
+
+}  // namespace
+
+void BuildGemsAndVersion(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& controls) {
+    const GemLooks& looks = Looks();
     GameObject& gcObj = s.CreateObject("GameController");
-    gcObj.AddComponent<GameController>();
+    auto& gc = gcObj.AddComponent<GameController>();
+    gc.board = &board;
+    gc.uiUnit = ui::kUiUnit;
+
+    // The panel keeps its left edge at the room's and grows to the right.
     GameObject& gems = Child(s, nullptr, "GemPanel", {-3.6f, -11.2f, 0.0f});
     parts.gems = &gems;
+    const float width = 238.0f * ui::kUiUnit;
+    GameObject& panel = Local(s, gems, "Panel", {kRoomLeft + width * 0.5f, 0.0f, 0.0f});
+    gc.gemPanel = &AddImage(panel, looks.pill, {width, kPanelHeight}, {kHud, 0}, kGemPanel);
+    auto& tap = panel.AddComponent<Button>();
+    tap.size = {width, kPanelHeight};
+    tap.sorting = {kHud, 1};
+    AddImage(Local(s, gems, "Gem", {kRoomLeft + 0.27f, 0.0f, 0.0f}), looks.gem, {0.38f, 0.38f}, {kHud, 1},
+             kGemTint);
+    GameObject& num = Local(s, gems, "GemsNum", {kRoomLeft + 0.52f, 0.0f, 0.0f});
+    gc.gemsNumText = &AddText(num, "5", 0.28f, {kHud, 2}, {1, 1, 1, 1}, TextAlign::Left);
+    gc.gemsNumText->maxWidth = 1.8f;
+    controls.push_back({"gems", {&panel}});
+
+    gc.dlgIAP = &BuildDialog(s, board, gc, controls);
+    tap.onClick.push_back([&gc] { gc.ShowIAPDlg(); });
+
     GameObject& version = Child(s, nullptr, "Version", {5.0f, -11.2f, 0.0f});
+    AddText(version, "", 0.24f, {kHud, 2}, Color::From(ui::kMuted), TextAlign::Right);
+    gc.clsGVersion = &version.AddComponent<GVersion>();
     parts.version = &version;
+    gc.UpdateGemNum();
 }
 
 }  // namespace hx::screen

@@ -2,9 +2,22 @@
 
 #include "runtime/Render.h"
 
+#ifndef HEXRISE_VERSION
+#error "the build passes the game's version as HEXRISE_VERSION"
+#endif
+
 namespace hx {
 
-void GVersion::UpdateVerStr(const std::string& /*channel*/) {}
+std::string GVersion::AppVersion() { return HEXRISE_VERSION; }
+
+void GVersion::UpdateVerStr(const std::string& channel) {
+    TextRenderer* t = comVersion != nullptr ? comVersion : gameObject().GetComponent<TextRenderer>();
+    if (t == nullptr) return;
+    std::string label = AppVersion();
+    if (!channel.empty()) label += "(" + channel.substr(0, 1) + ")";
+    label += sExt;
+    if (t->text != label) t->text = label;
+}
 
 std::string GVersion::Text() const {
     const TextRenderer* t = comVersion != nullptr ? comVersion : gameObject().GetComponent<TextRenderer>();
