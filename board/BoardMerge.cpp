@@ -102,12 +102,10 @@ void Board::OnMergeArrival(BlockGrid* core, BlockGrid* f, int samenum, bool next
     }
     mergeCore_ = nullptr;
     mergeFlyers_.clear();
-    if (enegyBar != nullptr) {
-        if (samenum >= blockDelAddEnegy) {
-            enegyBar->ProgressShow(samenum - blockDelAddEnegy, true);
-        } else {
-            enegyBar->ProgressShow(samenum, false);
-        }
+    if (samenum >= blockDelAddEnegy) {
+        ProgressShow(samenum - blockDelAddEnegy, true);
+    } else {
+        ProgressShow(samenum, false);
     }
     if (!coreGone) cb->BlockValUp(2);
     UpdateBestScore();

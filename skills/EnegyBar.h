@@ -1,26 +1,76 @@
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "runtime/Object.h"
 
 namespace hx {
 
-// The energy gauge beside the board. For now it only holds its level, which
-// the save file keeps; the energy runs and the bar's skill come later.
+class Animator;
+class Board;
+class LineRenderer;
+class Random;
+
+// The values from 1 to 4 that the most blocks hold, in increasing order;
+// all four when no block holds one. `cellValues` has one value a cell, 0 for
+// an empty cell; other values are ignored.
+std::vector<int> MostFrequentLowValues(const std::vector<int>& cellValues);
+// The value the energy bar's skill removes: one of MostFrequentLowValues,
+// each with equal chance (one draw from `rnd`).
+int PickLowValue(const std::vector<int>& cellValues, Random& rnd);
+
+// The energy gauge beside the board. It gains energy from large merges and
+// combos; once full it releases its skill by itself (the board removes every
+// block of the most frequent low value), and what overflowed comes back.
+// The level survives restarts through the save file.
 class EnegyBar : public Component {
 public:
+    // x of the fill end for each level 0 .. enegyMax, in the line's space;
+    // needs at least enegyMax + 1 entries.
+    std::vector<float> segPos;
     int enegyMax = 4;
     int enegyNum = 0;
+    // The drawn fill: point 0 stays, point 1 (the fill end) lies on the x axis.
+    LineRenderer* line = nullptr;
+    // Receives "OnAdd" on every gain; found on the bar's own object.
+    Animator* ani = nullptr;
+    Board* board = nullptr;
 
-    // Energy run after a merge or a combo. Not built yet: does nothing.
-    void ProgressShow(int /*num*/, bool /*isfull*/) {}
-    // Releases the bar's skill when full. Not built yet: never fires.
-    bool EnegySkillRelease() { return false; }
-    // Redraws the fill. Not built yet: nothing is drawn.
-    void UpdateEnegy() {}
-    // Adds energy (developer key E, merges, combos). Not built yet: does nothing.
-    void AddEnegy(int /*n*/) {}
-    // Empties the bar (new game).
-    void Clear() { enegyNum = 0; }
+    void Awake() override;
+
+    // Adds up to enegyMax energy (less than 0 counts as 0), saves, and fills
+    // the gauge over 0.2 s. A bar filled up while the board accepts taps then
+    // releases its skill and takes back the overflow (the level above the
+    // capacity modulo the capacity); while the board is busy it waits full
+    // for the end of the turn, and the overflow is lost.
+    void AddEnegy(int n);
+    // Sets the level to min(n, enegyMax) right after a release, saves, fills.
+    void AddEnegyLate(int n);
+    // Releases the skill when the bar is full; whether it did. A full bar whose
+    // fill is still running is left to the fill's own completion.
+    bool EnegySkillRelease();
+    // Puts the fill end at the current level at once.
+    void UpdateEnegy();
+    // Empties the bar and the fill.
+    void Clear();
+    // Moves the fill end towards x = `tx`, one step a frame for `time`
+    // seconds: each step closes the fraction elapsed / time of the distance
+    // left (the first step none), then `callback` runs once. It does not
+    // snap to `tx`. Replaces nothing: callers stop a running fill first.
+    void LineMove(float tx, float time, std::function<void()> callback);
+    // Stops the fill animation if one runs; its completion does not run.
+    void StopFill();
+    bool FillRunning() const;
+    // The x of the fill end now.
+    float FillEnd() const;
+
+private:
+    float SegX(int level) const;
+    void SetFillEnd(float x);
+    void OnFillEnd(int added, int leftover);
+
+    int fillRoutine_ = 0;
 };
 
 }  // namespace hx

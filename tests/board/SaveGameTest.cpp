@@ -289,7 +289,7 @@ TEST_F(SaveGame, ValuesADamagedFileCanHoldAreMadeSafe) {
     s.Set("BlksData_2", 5);
     s.Set("score", -50);
     s.Set("bestBlockValue", 1000);
-    s.Set("enegyNum", 40);      // the bar holds 4
+    s.Set("enegyNum", 40);      // the bar holds 4: full, so it fires as the game opens
     s.Set("blkBufferCount", 2000000000);
     s.Set("BlkBuffer_0", 2);
     s.Set("BlkBuffer_1", 77);
@@ -306,7 +306,10 @@ TEST_F(SaveGame, ValuesADamagedFileCanHoldAreMadeSafe) {
     EXPECT_EQ(value(2), 5);
     EXPECT_EQ(board().score, 0);
     EXPECT_EQ(board().bestBlockValue, static_cast<int>(board().numSprites.size()) - 1);
-    EXPECT_EQ(board().enegyBar->enegyNum, board().enegyBar->enegyMax);
+    EXPECT_EQ(board().enegyBar->enegyNum, 0);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& m) {
+        return m.find("'enegyNum' = 40 is out of range; using 4") != std::string::npos;
+    }));
     EXPECT_EQ(GameController::instance->gemsNum, 0);
     EXPECT_EQ(board().curSkyColorIdx, 0);
     // Two good waiting values have no row layout of their own: the row refills.

@@ -1,0 +1,27 @@
+// Developer keys, kept in every build: E adds energy, B and G flash the
+// blocks that the block-choice aid rates bad or good.
+#include <vector>
+
+#include "board/Block.h"
+#include "board/Board.h"
+#include "board/GameAid.h"
+#include "runtime/Input.h"
+#include "runtime/Scene.h"
+#include "skills/EnegyBar.h"
+
+namespace hx {
+
+void Board::ReadDeveloperKeys() {
+    const InputState& in = scene().Input();
+    if (in.keysUp.empty()) return;
+    if (in.KeyUp(Key::E) && enegyBar != nullptr) enegyBar->AddEnegy(numE);
+    if (gameAid == nullptr) return;
+    if (in.KeyUp(Key::B)) {
+        for (Block* b : gameAid->GetBadBlk()) b->PlayEffect(5);
+    }
+    if (in.KeyUp(Key::G)) {
+        for (Block* b : gameAid->GetGoodBlk()) b->PlayEffect(5);
+    }
+}
+
+}  // namespace hx
