@@ -1,7 +1,5 @@
 #include "app/App.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,11 +14,11 @@
 
 #include "app/Args.h"
 #include "app/FolderSnapshot.h"
+#include "app/GameFrame.h"
 #include "app/Scenario.h"
 #include "app/Session.h"
 #include "board/Board.h"
 #include "runtime/Log.h"
-#include "runtime/RenderHash.h"
 #include "runtime/Storage.h"
 #include "scene/Sounds.h"
 
@@ -30,14 +28,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// CPU time of this thread in milliseconds: what a frame costs, whatever the
-// scheduler and vsync do to the wall clock.
-double ThreadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
 
 std::uint64_t SeedFrom(const Args& a) {
     if (a.seed) return *a.seed;
@@ -163,74 +153,40 @@ double Percentile(std::vector<double> v, double p) {
 }
 
 int RunWindow(const Args& a, const FrontEndFactory& factory, Clock::time_point processStart) {
-    // The scene is built and the saved game loaded on a worker thread while the
-    // window opens; the scene is handed over whole and used on this thread only
-    // from then on. It starts with the window's logical size; the front end
-    // adjusts the camera to the real drawable size on its first pump.
+    // The scene is built and the saved game loaded while the window opens
+    // (on a worker thread where there are threads); the scene is handed over
+    // whole and used on the frame thread only from then on. It starts with
+    // the window's logical size; the front end adjusts the camera to the real
+    // drawable size on its first pump.
     sounds::Prepare();
     const Vec2 logical{static_cast<float>(a.width), static_cast<float>(a.height)};
-    auto building = std::async(std::launch::async,
-                               [&a, logical] { return std::make_unique<Session>(SessionOptions(a, logical, true)); });
+    auto make = [&a](Vec2 screen) { return std::make_unique<Session>(SessionOptions(a, screen, true)); };
+#ifndef HEXRISE_NO_THREADS
+    auto building = std::async(std::launch::async, make, logical);
+#endif
     FrontEndSpec wanted;
     wanted.width = a.width;
     wanted.height = a.height;
     auto fe = factory ? factory(wanted) : nullptr;
+#ifndef HEXRISE_NO_THREADS
     auto session = building.get();
+#else
+    auto session = fe ? make(logical) : nullptr;
+#endif
     if (!fe) {
         std::cerr << "hexrise: no window could be opened (no display?). Try --headless --script FILE,\n"
                      "or run under a display (for example: xvfb-run -a hexrise).\n";
         return 1;
     }
-    auto attach = [&fe](Session& s) {
-        s.scene().SetAudio(fe->Audio());
-        s.scene().SetRealTimeSource([raw = fe.get()] { return raw->Seconds(); });
-        s.scene().SetRecordPlays(false);
-    };
-    attach(*session);
-
-    std::vector<double> updateMs;
-    std::vector<double> drawMs;
+    // On the heap: a browser's front end keeps running it after this returns.
+    auto frame = std::make_unique<GameFrame>(*fe, std::move(session), make);
+    frame->KeepStats(a.stats);
     double firstFrameMs = -1.0;
-    std::uint64_t lastHash = 0;
-    bool drawnOnce = false;
-    double last = fe->Seconds();
-    double acc = 0.0;
-    const double dt = Session::kFrame;
-    while (true) {
-        FrontEnd::Event ev = fe->Pump(session->scene().Input(), session->scene());
-        if (ev == FrontEnd::Event::Quit) break;
-        if (ev == FrontEnd::Event::Background) {
-            // Leaving for the background destroys the scene, which saves; the
-            // next one loads the game back exactly where it was.
-            session.reset();
-            session = std::make_unique<Session>(SessionOptions(a, fe->ScreenSize(), true));
-            attach(*session);
-        }
-        double now = fe->Seconds();
-        acc += now - last;
-        last = now;
-        if (acc > 0.25) acc = 0.25;  // after a stall, do not try to catch up
-        int steps = 0;
-        const double u0 = ThreadCpuMs();
-        while (acc >= dt) {
-            session->Step();
-            acc -= dt;
-            ++steps;
-        }
-        if (steps > 0 && a.stats) updateMs.push_back((ThreadCpuMs() - u0) / steps);
-        std::uint64_t h = RenderStateHash(session->scene());
-        if (!drawnOnce || h != lastHash) {
-            const double d0 = ThreadCpuMs();
-            fe->Render(session->scene());
-            if (a.stats) drawMs.push_back(ThreadCpuMs() - d0);
-            if (!drawnOnce) firstFrameMs = Ms(Clock::now() - processStart);
-            drawnOnce = true;
-            lastHash = h;
-        } else {
-            fe->Wait(std::max(0.0, dt - acc));
-        }
-    }
-    session.reset();
+    frame->OnFirstPicture([&firstFrameMs, processStart] { firstFrameMs = Ms(Clock::now() - processStart); });
+    fe->Run(*frame);
+    const std::vector<double> updateMs = frame->UpdateMs();
+    const std::vector<double> drawMs = frame->DrawMs();
+    frame.reset();  // the scene goes, which saves
     if (a.stats) {
         std::printf("first frame: %.1f ms after start\n", firstFrameMs);
         std::printf("update CPU per step: median %.3f ms, p99 %.3f ms (%zu frames)\n", Percentile(updateMs, 0.5),

@@ -1,6 +1,7 @@
 #include "persist/AtomicFile.h"
 
 #include "runtime/Log.h"
+#include "runtime/Storage.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -225,6 +226,7 @@ std::string MoveAsideUnderFreeName(const std::string& path, const std::string& t
     };
     std::string kept = TakeFreeName(path, tag, move, error);
     if (kept.empty()) return kept;
+    Storage::NoteChanged();
     std::string folder, name, flushError;
     SplitPath(path, folder, name);
     if (!SyncFolder(folder, flushError)) {
@@ -247,6 +249,7 @@ std::string WriteUnderFreeName(const std::string& path, const std::string& tag,
         if (error != nullptr) *error = flushError;
         return {};
     }
+    Storage::NoteChanged();
     return kept;
 }
 
@@ -335,6 +338,7 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         return fail("cannot rename '" + temp + "': " + ErrnoText(errno), true);
     }
+    Storage::NoteChanged();
     std::string error;
     if (!SyncFolder(folder, error)) return fail(error, false);
     RemoveStaleTemps(folder, name);

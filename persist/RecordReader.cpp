@@ -10,25 +10,6 @@
 namespace hx {
 namespace {
 
-// Log lines carry keys from the file: at most 60 bytes, control characters as \xNN.
-std::string Quoted(const std::string& text) {
-    constexpr std::size_t kMax = 60;
-    static const char kHex[] = "0123456789abcdef";
-    std::string out = "'";
-    for (std::size_t i = 0; i < text.size() && i < kMax; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7f) {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    if (text.size() > kMax) out += "...";
-    return out + "'";
-}
-
 template <class T>
 const char* KindName() {
     if constexpr (std::is_same_v<T, std::int32_t>)
@@ -80,7 +61,7 @@ template <class T>
 T RecordReader::Read(const std::string& key) {
     T value{};
     if (store_.TryGetValue(key, value) || !store_.HasKey(key)) return value;
-    Damage("row " + Quoted(key) + " holds " + DescribeSaveValue(store_.Get(key)) + ", not " +
+    Damage("row " + QuotedForLog(key) + " holds " + DescribeSaveValue(store_.Get(key)) + ", not " +
            KindName<T>() + "; read as " + ZeroText<T>());
     return value;
 }
@@ -109,7 +90,7 @@ void RecordReader::CheckOtherRows(const std::function<bool(const std::string&)>&
         if (isRecordKey(row.key)) continue;
         damaged_ = true;
         if (++others <= kMaxRowLines) {
-            Log::Warning(source_ + ": row " + Quoted(row.key) + " (" +
+            Log::Warning(source_ + ": row " + QuotedForLog(row.key) + " (" +
                          DescribeSaveValue(row.value) +
                          ") is not part of the game record; it is not read");
         }

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 
@@ -380,12 +381,72 @@ std::string SaveData::ToXml() const {
     return out;
 }
 
+namespace {
+
+// What this process last wrote to each path, with the file's identity just
+// after, so that a save of the same bytes costs a stat instead of a read.
+// A file changed by anyone else since has another identity and is read.
+struct Written {
+    std::string bytes;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+};
+
+std::mutex& WrittenMutex() {
+    static std::mutex m;
+    return m;
+}
+std::unordered_map<std::string, Written>& WrittenFiles() {
+    static std::unordered_map<std::string, Written> files;
+    return files;
+}
+
+bool SameFile(const struct stat& st, const Written& w) {
+    return st.st_dev == w.dev && st.st_ino == w.ino && st.st_size == w.size &&
+           st.st_mtim.tv_sec == w.mtime.tv_sec && st.st_mtim.tv_nsec == w.mtime.tv_nsec;
+}
+
+void Remember(const std::string& path, const std::string& bytes) {
+    struct stat st {};
+    std::lock_guard<std::mutex> lock(WrittenMutex());
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        WrittenFiles().erase(path);
+        return;
+    }
+    WrittenFiles()[path] = Written{bytes, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+// Whether the file at `path` holds exactly `bytes`: from memory when this
+// process wrote it last and nobody touched it since, else by reading it.
+bool Holds(const std::string& path, const std::string& bytes) {
+    {
+        std::lock_guard<std::mutex> lock(WrittenMutex());
+        auto it = WrittenFiles().find(path);
+        if (it != WrittenFiles().end()) {
+            struct stat st {};
+            if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && SameFile(st, it->second)) {
+                return it->second.bytes == bytes;
+            }
+            WrittenFiles().erase(it);
+        }
+    }
+    if (!FileHoldsBytes(path, bytes)) return false;
+    Remember(path, bytes);
+    return true;
+}
+
+}  // namespace
+
 bool SaveData::Save(const std::string& path) {
     const std::string xml = ToXml();
     // The kinds are recorded only for the document; a written store keeps none.
     serializedTypes.clear();
-    if (FileHoldsBytes(path, xml)) return true;
-    return ReplaceFileAtomically(path, xml);
+    if (Holds(path, xml)) return true;
+    if (!ReplaceFileAtomically(path, xml)) return false;
+    Remember(path, xml);
+    return true;
 }
 
 bool SaveData::Save() { return Save(AssetFolder() + "/" + fileName + extension); }

@@ -49,6 +49,10 @@ struct LoadDetails {
     int repeatedKeys = 0;  // rows whose key an earlier row had (the later value is kept)
 };
 
+// Text read from a save file, made fit for a log line: quoted, at most 60
+// bytes, control characters as \xNN.
+std::string QuotedForLog(std::string_view text);
+
 // An ordered store of string keys and typed values, kept in a small XML file
 // with the extension ".uml". Rows keep the order in which their keys were
 // first stored. The game builds a fresh store for every save and drops a

@@ -10,6 +10,24 @@ namespace hx {
 class Scene;
 class AudioOut;
 
+// The main loop's state and its one pass, which a front end runs: in a loop
+// that sleeps between passes, or from a browser's frame callback.
+class FrameLoop {
+public:
+    virtual ~FrameLoop() = default;
+    // One pass: events, game time brought to the present, and a picture when
+    // it changed. Never blocks. `wait` receives the seconds until the next
+    // pass is due (0: as soon as possible); an event may end it sooner.
+    // False when the game is over: the window was closed.
+    virtual bool Tick(double& wait) = 0;
+    // The app may not run again (a page hidden or being closed): the game is
+    // saved now, whatever it is doing.
+    virtual void Suspend() = 0;
+    // The game's state and where its parts are on the screen, as one line of
+    // JSON, for tools that drive a page.
+    virtual std::string State() const = 0;
+};
+
 // What a front end (window, drawing, input, sound) offers the main loop.
 // The game itself never sees it; it only sees the scene.
 class FrontEnd {
@@ -32,6 +50,14 @@ public:
     virtual double Seconds() const = 0;
     // Sleeps until an event arrives or `seconds` pass.
     virtual void Wait(double seconds) = 0;
+    // Runs `loop` until its Tick returns false, sleeping in Wait between
+    // passes. A browser's front end hands the loop to the browser instead
+    // and never returns: `loop` must then outlive the caller's stack (keep it
+    // on the heap).
+    virtual void Run(FrameLoop& loop) {
+        double wait = 0.0;
+        while (loop.Tick(wait)) Wait(wait);
+    }
 };
 
 }  // namespace hx

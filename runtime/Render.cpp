@@ -56,6 +56,7 @@ void ParticleSystem::Update(float dt) {
         p.pos = p.pos + p.vel * dt;
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
+    if (IsAlive()) scene().KeepAwake();
 }
 
 void TrailRenderer::Update(float) {
@@ -67,6 +68,7 @@ void TrailRenderer::Update(float) {
         }
     }
     while (!points_.empty() && now - points_.front().t > time) points_.pop_front();
+    if (!points_.empty()) scene().KeepAwake();  // the trail fades with time
 }
 
 bool Animator::GetBool(const std::string& name) const {

@@ -193,6 +193,7 @@ void Scene::DispatchButtons() {
 void Scene::Step(float dt) {
     assert(!inStep_ && "Scene::Step is not re-entrant");
     inStep_ = true;
+    keepAwake_ = false;
     dt_ = dt;
     time_ += dt;
     ++frame_;
@@ -221,6 +222,31 @@ void Scene::Step(float dt) {
     timers_.Advance(time_, alive);
     tweens_.Advance(dt, *this);
     physics_.Step();
+    input_.EndFrame();
+    inStep_ = false;
+    FlushDestroyed();
+    std::erase(components_, nullptr);
+}
+
+bool Scene::Resting() const {
+    if (keepAwake_ || tweens_.Count() > 0 || routines_.Busy()) return false;
+    for (const Component* c : components_) {
+        if (c == nullptr || c->started_ || !c->enabled) continue;
+        const GameObject& o = c->gameObject();
+        if (!o.destroyed_ && o.ActiveInHierarchy()) return false;  // starts next frame
+    }
+    return true;
+}
+
+void Scene::StepAtRest(float dt) {
+    assert(!inStep_ && "Scene::StepAtRest is not re-entrant");
+    inStep_ = true;
+    dt_ = dt;
+    time_ += dt;
+    ++frame_;
+    auto alive = [this](ObjectId id) { return Alive(id); };
+    routines_.Advance(dt, alive);
+    timers_.Advance(time_, alive);
     input_.EndFrame();
     inStep_ = false;
     FlushDestroyed();

@@ -63,6 +63,25 @@ public:
     void VisitObjects(const std::function<void(const GameObject&)>& fn) const;
 
     void Step(float dt);
+
+    // Rest: nothing on screen or in the game changes from one frame to the
+    // next except through background routines and timers. Resting() says
+    // whether the scene is at rest now: no tween, no routine but background
+    // ones, no component waiting for its Start, and no component that asked
+    // for the next frame during the last step (KeepAwake). The main loop also
+    // needs the picture to have stayed the same, which catches what moves
+    // without any of these.
+    bool Resting() const;
+    // Called from a component's Update on every frame in which it has work
+    // of its own that nothing else shows (an animation it drives, time it
+    // counts): the next step must be a full one.
+    void KeepAwake() { keepAwake_ = true; }
+    // Game time of the earliest timer; infinity when none is queued.
+    double NextTimerTime() const { return timers_.NextDeadline(); }
+    // One frame of `dt` at rest: time advances, background routines take
+    // their step and due timers fire, but no component's Update runs (at
+    // rest they have nothing to do). The caller makes sure of Resting().
+    void StepAtRest(float dt);
     double Time() const { return time_; }
     // Real seconds since start-up, from the front end's clock; game time in a
     // run without one.
@@ -152,6 +171,7 @@ private:
     float dt_ = 0.0f;
     std::uint64_t frame_ = 0;
     bool inStep_ = false;
+    bool keepAwake_ = false;
     bool tearingDown_ = false;
 };
 

@@ -13,7 +13,17 @@ std::string& Current() {
     static std::string path = Storage::DefaultPrivatePath();
     return path;
 }
+std::function<void()>& Listener() {
+    static std::function<void()> listener;
+    return listener;
+}
 }  // namespace
+
+void Storage::SetChangeListener(std::function<void()> listener) { Listener() = std::move(listener); }
+
+void Storage::NoteChanged() {
+    if (Listener()) Listener()();
+}
 
 std::string Storage::DefaultPrivatePath() {
     const char* xdg = std::getenv("XDG_DATA_HOME");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace hx {
@@ -14,6 +15,12 @@ public:
     static std::string DefaultPrivatePath();
     // Creates the folder (and its parents); false with a log line on failure.
     static bool EnsureFolder(const std::string& path);
+
+    // Called after any file in the storage folder was written, renamed or
+    // removed, so that a front end whose files live in memory (a browser)
+    // can copy them to lasting storage. Null: nothing to do. Frame thread.
+    static void SetChangeListener(std::function<void()> listener);
+    static void NoteChanged();
 };
 
 }  // namespace hx

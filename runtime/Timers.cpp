@@ -1,5 +1,7 @@
 #include "runtime/Timers.h"
 
+#include <limits>
+
 namespace hx {
 namespace {
 constexpr double kEpsilon = 1e-6;  // absorbs the rounding of summed frame times
@@ -15,6 +17,10 @@ void TimerQueue::InvokeRepeating(ObjectId owner, const std::string& name, double
                                  double period, Fn fn) {
     if (period <= 0.0) period = 1e-3;  // a zero period would fire forever within one frame
     Add(now_ + (delay > 0.0 ? delay : 0.0), Entry{owner, name, period, std::move(fn)});
+}
+
+double TimerQueue::NextDeadline() const {
+    return queue_.empty() ? std::numeric_limits<double>::infinity() : queue_.begin()->first.first;
 }
 
 void TimerQueue::Cancel(ObjectId owner, const std::string& name) {

@@ -27,6 +27,9 @@ public:
     bool IsInvoking(ObjectId owner, const std::string& name) const;
     bool IsInvoking(ObjectId owner) const;
     std::size_t Count() const { return queue_.size(); }
+    // The earliest deadline in game seconds (a call scheduled during the
+    // current advance included); infinity when nothing is queued.
+    double NextDeadline() const;
 
     // Runs every call due at `now` that was scheduled before this call began;
     // calls scheduled while running wait for the next advance. `alive` says

@@ -49,7 +49,7 @@ public:
             return;
         }
         if (!src->clip) src->clip = sounds::MusicIfReady();
-        if (!src->clip) return;
+        if (!src->clip) return scene().KeepAwake();
         if (board != nullptr && board->isMusicPlay && !src->IsPlaying()) src->Play();
         done_ = true;
     }

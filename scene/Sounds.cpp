@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <memory>
 
 namespace hx::sounds {
 namespace {
@@ -119,107 +120,129 @@ ClipRef Chime(const std::string& name, std::vector<int> notes, float step, float
     return Finish(name, b, gain);
 }
 
+// Every effect by name, each with the code that makes it.
+struct Maker {
+    const char* name;
+    ClipRef (*make)();
+};
+
+const std::vector<Maker>& Makers() {
+    static const std::vector<Maker> makers = {
+        {"blockAppear", [] {
+             Buffer b(0.14f);
+             Tone(b, 0, 0.14f, 520, 880, 1.0f, 22.0f);
+             return Finish("blockAppear", b, 0.5f);
+         }},
+        {"blockClick", [] {
+             Buffer b(0.06f);
+             Tone(b, 0, 0.06f, 1300, 1100, 1.0f, 60.0f, 0.1f);
+             return Finish("blockClick", b, 0.45f);
+         }},
+        {"blockMove", [] {
+             Buffer b(0.28f);
+             Whoosh(b, 0, 0.28f, 500, 2200, 1.0f, 7);
+             return Finish("blockMove", b, 0.45f);
+         }},
+        {"blockValUp", [] { return Chime("blockValUp", {3, 10}, 0.06f, 0.6f); }},
+        {"blockDel", [] {
+             Buffer b(0.1f);
+             Tone(b, 0, 0.1f, 760, 420, 1.0f, 28.0f);
+             return Finish("blockDel", b, 0.45f);
+         }},
+        {"gridTouch", [] {
+             Buffer b(0.045f);
+             Tone(b, 0, 0.045f, 1600, 1500, 1.0f, 80.0f, 0.0f);
+             return Finish("gridTouch", b, 0.22f);
+         }},
+        {"dlgAppear", [] {
+             Buffer b(0.3f);
+             Whoosh(b, 0, 0.3f, 400, 1800, 1.0f, 11);
+             return Finish("dlgAppear", b, 0.4f);
+         }},
+        {"dlgDisappear", [] {
+             Buffer b(0.3f);
+             Whoosh(b, 0, 0.3f, 1800, 400, 1.0f, 13);
+             return Finish("dlgDisappear", b, 0.4f);
+         }},
+        {"btnGameOverGirl", [] { return Chime("btnGameOverGirl", {7, 3, 0, -5}, 0.16f, 0.6f); }},
+        {"pathDeny", [] {
+             Buffer b(0.2f);
+             Tone(b, 0, 0.08f, 262, 247, 1.0f, 18.0f, 0.5f);
+             Tone(b, 0.1f, 0.1f, 233, 220, 1.0f, 18.0f, 0.5f);
+             return Finish("pathDeny", b, 0.45f);
+         }},
+        {"pathCango", [] {
+             Buffer b(0.09f);
+             Tone(b, 0, 0.09f, 560, 840, 1.0f, 30.0f);
+             return Finish("pathCango", b, 0.4f);
+         }},
+        {"blockGo", [] {
+             Buffer b(0.35f);
+             Whoosh(b, 0, 0.35f, 900, 4000, 1.0f, 17);
+             return Finish("blockGo", b, 0.4f);
+         }},
+        {"blockGo0", [] { return Chime("blockGo0", {12, 16, 19}, 0.04f, 0.4f); }},
+        {"blockGo1", [] { return Chime("blockGo1", {14, 17, 21}, 0.04f, 0.4f); }},
+        {"blockGo2", [] { return Chime("blockGo2", {16, 19, 24}, 0.04f, 0.4f); }},
+        {"enegyUp", [] { return Chime("enegyUp", {0, 4, 7, 12}, 0.05f, 0.5f); }},
+        {"progressGo", [] {
+             Buffer b(0.5f);
+             Whoosh(b, 0, 0.5f, 600, 3000, 1.0f, 19);
+             return Finish("progressGo", b, 0.35f);
+         }},
+        {"addStar", [] { return Chime("addStar", {19, 24}, 0.07f, 0.5f); }},
+        {"badgeExchgBtnSndIn", [] { return Chime("badgeExchgBtnSndIn", {7, 12}, 0.05f, 0.45f); }},
+        {"badgeExchgBtnSndOut", [] { return Chime("badgeExchgBtnSndOut", {12, 7}, 0.05f, 0.45f); }},
+        {"electricArc", [] {
+             Buffer b(0.4f);
+             Whoosh(b, 0, 0.4f, 3000, 5000, 1.0f, 23);
+             Tone(b, 0, 0.4f, 110, 90, 0.4f, 4.0f, 0.8f);
+             return Finish("electricArc", b, 0.35f);
+         }},
+        {"sndFocusOnGrid", [] {
+             Buffer b(0.18f);
+             Tone(b, 0, 0.18f, Note(15), Note(15), 1.0f, 14.0f, 0.2f);
+             return Finish("sndFocusOnGrid", b, 0.4f);
+         }},
+        {"blockCombo0", [] { return Chime("blockCombo0", {3, 7, 10}, 0.05f, 0.55f); }},
+        {"blockCombo1", [] { return Chime("blockCombo1", {5, 9, 12}, 0.05f, 0.55f); }},
+        {"blockCombo2", [] { return Chime("blockCombo2", {7, 11, 14, 19}, 0.05f, 0.6f); }},
+        {"blockFly", [] {
+             Buffer b(0.16f);
+             Whoosh(b, 0, 0.16f, 1200, 2600, 1.0f, 29);
+             return Finish("blockFly", b, 0.3f);
+         }},
+        {"blockOnGrid", [] {
+             Buffer b(0.08f);
+             Tone(b, 0, 0.08f, 330, 260, 1.0f, 40.0f, 0.4f);
+             return Finish("blockOnGrid", b, 0.4f);
+         }},
+    };
+    return makers;
+}
+
 std::vector<ClipRef> Build() {
     std::vector<ClipRef> out;
-    auto add = [&out](ClipRef c) { out.push_back(std::move(c)); };
-    {
-        Buffer b(0.14f);
-        Tone(b, 0, 0.14f, 520, 880, 1.0f, 22.0f);
-        add(Finish("blockAppear", b, 0.5f));
-    }
-    {
-        Buffer b(0.06f);
-        Tone(b, 0, 0.06f, 1300, 1100, 1.0f, 60.0f, 0.1f);
-        add(Finish("blockClick", b, 0.45f));
-    }
-    {
-        Buffer b(0.28f);
-        Whoosh(b, 0, 0.28f, 500, 2200, 1.0f, 7);
-        add(Finish("blockMove", b, 0.45f));
-    }
-    add(Chime("blockValUp", {3, 10}, 0.06f, 0.6f));
-    {
-        Buffer b(0.1f);
-        Tone(b, 0, 0.1f, 760, 420, 1.0f, 28.0f);
-        add(Finish("blockDel", b, 0.45f));
-    }
-    {
-        Buffer b(0.045f);
-        Tone(b, 0, 0.045f, 1600, 1500, 1.0f, 80.0f, 0.0f);
-        add(Finish("gridTouch", b, 0.22f));
-    }
-    {
-        Buffer b(0.3f);
-        Whoosh(b, 0, 0.3f, 400, 1800, 1.0f, 11);
-        add(Finish("dlgAppear", b, 0.4f));
-    }
-    {
-        Buffer b(0.3f);
-        Whoosh(b, 0, 0.3f, 1800, 400, 1.0f, 13);
-        add(Finish("dlgDisappear", b, 0.4f));
-    }
-    add(Chime("btnGameOverGirl", {7, 3, 0, -5}, 0.16f, 0.6f));
-    {
-        Buffer b(0.2f);
-        Tone(b, 0, 0.08f, 262, 247, 1.0f, 18.0f, 0.5f);
-        Tone(b, 0.1f, 0.1f, 233, 220, 1.0f, 18.0f, 0.5f);
-        add(Finish("pathDeny", b, 0.45f));
-    }
-    {
-        Buffer b(0.09f);
-        Tone(b, 0, 0.09f, 560, 840, 1.0f, 30.0f);
-        add(Finish("pathCango", b, 0.4f));
-    }
-    {
-        Buffer b(0.35f);
-        Whoosh(b, 0, 0.35f, 900, 4000, 1.0f, 17);
-        add(Finish("blockGo", b, 0.4f));
-    }
-    add(Chime("blockGo0", {12, 16, 19}, 0.04f, 0.4f));
-    add(Chime("blockGo1", {14, 17, 21}, 0.04f, 0.4f));
-    add(Chime("blockGo2", {16, 19, 24}, 0.04f, 0.4f));
-    add(Chime("enegyUp", {0, 4, 7, 12}, 0.05f, 0.5f));
-    {
-        Buffer b(0.5f);
-        Whoosh(b, 0, 0.5f, 600, 3000, 1.0f, 19);
-        add(Finish("progressGo", b, 0.35f));
-    }
-    add(Chime("addStar", {19, 24}, 0.07f, 0.5f));
-    add(Chime("badgeExchgBtnSndIn", {7, 12}, 0.05f, 0.45f));
-    add(Chime("badgeExchgBtnSndOut", {12, 7}, 0.05f, 0.45f));
-    {
-        Buffer b(0.4f);
-        Whoosh(b, 0, 0.4f, 3000, 5000, 1.0f, 23);
-        Tone(b, 0, 0.4f, 110, 90, 0.4f, 4.0f, 0.8f);
-        add(Finish("electricArc", b, 0.35f));
-    }
-    {
-        Buffer b(0.18f);
-        Tone(b, 0, 0.18f, Note(15), Note(15), 1.0f, 14.0f, 0.2f);
-        add(Finish("sndFocusOnGrid", b, 0.4f));
-    }
-    add(Chime("blockCombo0", {3, 7, 10}, 0.05f, 0.55f));
-    add(Chime("blockCombo1", {5, 9, 12}, 0.05f, 0.55f));
-    add(Chime("blockCombo2", {7, 11, 14, 19}, 0.05f, 0.6f));
-    {
-        Buffer b(0.16f);
-        Whoosh(b, 0, 0.16f, 1200, 2600, 1.0f, 29);
-        add(Finish("blockFly", b, 0.3f));
-    }
-    {
-        Buffer b(0.08f);
-        Tone(b, 0, 0.08f, 330, 260, 1.0f, 40.0f, 0.4f);
-        add(Finish("blockOnGrid", b, 0.4f));
-    }
+    for (const Maker& m : Makers()) out.push_back(m.make());
     return out;
 }
 
 }  // namespace
 
+#ifndef HEXRISE_NO_THREADS
+
 namespace {
 std::future<std::vector<ClipRef>>& EffectsJob() {
     static std::future<std::vector<ClipRef>> job;
     return job;
+}
+std::future<ClipRef>& MusicJob() {
+    static std::future<ClipRef> job;
+    return job;
+}
+ClipRef& MusicClip() {
+    static ClipRef clip;
+    return clip;
 }
 }  // namespace
 
@@ -233,16 +256,7 @@ const std::vector<ClipRef>& All() {
     return clips;
 }
 
-namespace {
-std::future<ClipRef>& MusicJob() {
-    static std::future<ClipRef> job;
-    return job;
-}
-ClipRef& MusicClip() {
-    static ClipRef clip;
-    return clip;
-}
-}  // namespace
+bool MakeSomeMore() { return false; }
 
 void StartMusic() {
     if (!MusicJob().valid() && !MusicClip()) MusicJob() = std::async(std::launch::async, MakeMusic);
@@ -260,6 +274,64 @@ ClipRef Music() {
     if (!MusicClip()) MusicClip() = MusicJob().valid() ? MusicJob().get() : MakeMusic();
     return MusicClip();
 }
+
+#else  // one thread: the clips are made on the frame thread, a piece at a time
+
+namespace {
+struct Pending {
+    std::vector<std::shared_ptr<AudioClip>> effects;  // shared with the scene, filled in place
+    std::size_t made = 0;                             // effects filled so far
+    bool musicWanted = false;
+    ClipRef music;
+};
+Pending& State() {
+    static Pending p;
+    return p;
+}
+}  // namespace
+
+void Prepare() {}
+
+const std::vector<ClipRef>& All() {
+    static const std::vector<ClipRef> clips = [] {
+        std::vector<ClipRef> out;
+        for (const Maker& m : Makers()) {
+            auto shell = std::make_shared<AudioClip>();
+            shell->name = m.name;
+            shell->sampleRate = kRate;
+            State().effects.push_back(shell);
+            out.push_back(shell);
+        }
+        return out;
+    }();
+    return clips;
+}
+
+bool MakeSomeMore() {
+    Pending& p = State();
+    All();
+    if (p.made < p.effects.size()) {
+        *p.effects[p.made] = *Makers()[p.made].make();
+        ++p.made;
+        return true;
+    }
+    if (p.musicWanted && !p.music) {
+        p.music = MakeMusic();
+        return true;
+    }
+    return false;
+}
+
+void StartMusic() { State().musicWanted = true; }
+
+ClipRef MusicIfReady() { return State().music; }
+
+ClipRef Music() {
+    if (!State().music) State().music = MakeMusic();
+    return State().music;
+}
+
+#endif
 
 ClipRef Get(const std::string& name) {
     for (const auto& c : All()) {

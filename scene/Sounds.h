@@ -12,13 +12,23 @@ namespace hx::sounds {
 //
 // Prepare starts making them all on worker threads, so that the work overlaps
 // with opening the window; All and Music then wait for what is not done yet.
+//
+// A build without threads (HEXRISE_NO_THREADS, the browser) makes nothing
+// until asked: All gives every effect at once, still silent (no samples), and
+// each MakeSomeMore call fills in one of them, then the music once StartMusic
+// asked for it. The main loop calls it once a frame after the first picture,
+// so nothing of this delays that picture. Frame thread only.
 void Prepare();
 const std::vector<ClipRef>& All();
 ClipRef Get(const std::string& name);
+// Makes the next piece still missing; false when nothing is left (always,
+// with worker threads).
+bool MakeSomeMore();
 
 // The music loop takes longest to make. StartMusic begins making it on a
-// worker thread; MusicIfReady gives it once it is done (null before), and
-// Music waits for it. Without StartMusic, Music makes it on the spot.
+// worker thread (without threads: marks it wanted for MakeSomeMore);
+// MusicIfReady gives it once it is done (null before), and Music waits for
+// it. Without StartMusic, Music makes it on the spot.
 void StartMusic();
 ClipRef MusicIfReady();
 ClipRef Music();

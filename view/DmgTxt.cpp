@@ -82,6 +82,7 @@ void DmgTxt::Update(float dt) {
         return true;
     });
     Layout();
+    if (!shown_.empty()) s.KeepAwake();  // texts rise, rest, then fade with time
 }
 
 // Newest text lowest: each older one stays at least lineGap above the one

@@ -28,6 +28,7 @@ std::string ShowFPS::Label() const {
 }
 
 void ShowFPS::Update(float) {
+    scene().KeepAwake();  // counts every frame
     ++m_FrameUpdate;
     const float now = static_cast<float>(scene().RealTime());
     if (now - m_LastUpdateShowTime >= m_UpdateShowDeltaTime) {

@@ -3,6 +3,7 @@
 #include "platform/sdl/MixerAudio.h"
 #include "platform/sdl/Png.h"
 #include "platform/sdl/SceneDrawer.h"
+#include "platform/sdl/WebHost.h"
 #include "runtime/Camera.h"
 #include "runtime/Log.h"
 #include "runtime/Scene.h"
@@ -64,6 +65,9 @@ class SdlFrontEnd final : public FrontEnd {
     bool Screenshot(const Scene& scene, const std::string& path) override;
     double Seconds() const override;
     void Wait(double seconds) override;
+#ifdef __EMSCRIPTEN__
+    void Run(FrameLoop& loop) override { RunInBrowser(loop); }
+#endif
     const SceneDrawer& Drawer() const { return *drawer_; }
     SceneDrawer& Drawer() { return *drawer_; }
 
@@ -91,6 +95,7 @@ class SdlFrontEnd final : public FrontEnd {
     bool fingerHeld_ = false;
     SDL_FingerID finger_ = 0;
     Vec2 lastPointer_;
+    bool audioIdle_ = false;  // SDL's audio is up without a device: stop it once idle
     bool redraw_ = false;     // the window needs its picture again (shown, resized, reset)
     bool presented_ = false;  // Render has run at least once
     Uint64 start_ = 0;
@@ -197,7 +202,10 @@ bool SdlFrontEnd::Open(int width, int height, bool offscreen, bool withAudio) {
     }
     drawer_ = std::make_unique<SceneDrawer>(renderer_, software);
     drawer_->SetPersistentTarget(target_);
-    if (withAudio) audio_ = MixerAudio::Open();
+    if (withAudio) {
+        audio_ = MixerAudio::Open();
+        audioIdle_ = !audio_ && SDL_WasInit(SDL_INIT_AUDIO) != 0;
+    }
     return true;
 }
 
@@ -369,6 +377,9 @@ void SdlFrontEnd::Render(const Scene& scene) {
     } else {
         SDL_RenderPresent(renderer_);
     }
+#ifdef __EMSCRIPTEN__
+    if (!presented_) TellFirstPicture();
+#endif
     presented_ = true;
     redraw_ = false;
 }
@@ -413,6 +424,13 @@ double SdlFrontEnd::Seconds() const {
 
 void SdlFrontEnd::Wait(double seconds) {
     if (!(seconds > 0.0)) return;
+    if (audioIdle_ && seconds >= 0.1) {
+        // Without a device nothing plays, but SDL's device-watching thread
+        // would still wake ten times a second. Stopping it takes about 100 ms,
+        // so it happens in the first long sleep (the game at rest), not at start.
+        audioIdle_ = false;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
     int ms = static_cast<int>(std::ceil(std::min(seconds, 1.0) * 1000.0));
     SDL_WaitEventTimeout(nullptr, ms);
 }

@@ -9,8 +9,16 @@
 #include <vector>
 
 #include "app/App.h"
+#include "app/GameFrame.h"
+#include "app/Session.h"
+#include "board/Block.h"
+#include "board/BlockGrid.h"
+#include "board/Board.h"
 #include "persist/SaveData.h"
+#include "runtime/Camera.h"
 #include "runtime/Scene.h"
+#include "runtime/Storage.h"
+#include "scene/Sounds.h"
 
 namespace hx {
 namespace {
@@ -68,6 +76,152 @@ TEST(WindowLoop, DrawsOnlyOnChangeAndSavesOnTheWayOut) {
     }
     EXPECT_EQ(blocks, 14) << "the dealt board came back after the background and was saved at the end";
     std::filesystem::remove_all(dir);
+}
+
+// A front end whose clock moves only when the loop sleeps (by exactly the
+// time asked for) and whose pointer a test moves between passes.
+class SleepyFrontEnd : public FrontEnd {
+public:
+    double now = 0.0;
+    int renders = 0;
+    InputState next;  // handed to the loop on the next pump
+    Vec2 ScreenSize() const override { return {450.0f, 975.0f}; }
+    AudioOut* Audio() override { return nullptr; }
+    Event Pump(InputState& in, const Scene&) override {
+        if (next.pointerDown || next.pointerUp) {
+            in.pointer = next.pointer;
+            in.pointerDown = in.pointerDown || next.pointerDown;
+            in.pointerUp = in.pointerUp || next.pointerUp;
+            in.pointerHeld = next.pointerHeld;
+            next = {};
+        }
+        return Event::None;
+    }
+    void Render(const Scene&) override { ++renders; }
+    bool Screenshot(const Scene&, const std::string&) override { return false; }
+    double Seconds() const override { return now; }
+    void Wait(double seconds) override { now += std::max(seconds, 1e-4); }
+};
+
+class SleepingLoop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Made on a worker thread in real time, which this clock outruns; the
+        // scene stays awake until it is there.
+        sounds::Music();
+        Storage::SetPrivatePath(dir);
+        std::filesystem::remove_all(dir);
+        Storage::EnsureFolder(dir);
+        frame = std::make_unique<GameFrame>(fe, Make({450.0f, 975.0f}), [this](Vec2 screen) { return Make(screen); });
+    }
+    void TearDown() override {
+        frame.reset();
+        std::filesystem::remove_all(dir);
+    }
+    std::unique_ptr<Session> Make(Vec2 screen) {
+        Session::Options o;
+        o.seed = 5;
+        o.screen = screen;
+        o.scene.musicInBackground = true;
+        return std::make_unique<Session>(o);
+    }
+    // Passes of the loop until the clock reaches `until`; how many there were.
+    int RunUntil(double until) {
+        int passes = 0;
+        double wait = 0.0;
+        while (fe.now < until) {
+            EXPECT_TRUE(frame->Tick(wait));
+            ++passes;
+            fe.Wait(wait);
+        }
+        return passes;
+    }
+    Board& board() { return frame->session().board(); }
+    Scene& scene() { return frame->session().scene(); }
+    Vec2 ScreenOf(int cell) {
+        return scene().MainCamera()->WorldToScreen(board().blockGrids[static_cast<std::size_t>(cell)]->Position());
+    }
+    void Press(int cell) {
+        fe.next.pointer = ScreenOf(cell);
+        fe.next.pointerDown = true;
+        fe.next.pointerHeld = true;
+    }
+    void Release(int cell) {
+        fe.next.pointer = ScreenOf(cell);
+        fe.next.pointerUp = true;
+    }
+
+    const std::string dir =
+        std::filesystem::temp_directory_path() / ("hexrise-sleep-" + std::to_string(::getpid()));
+    SleepyFrontEnd fe;
+    std::unique_ptr<GameFrame> frame;
+};
+
+TEST_F(SleepingLoop, AnIdleGameSleepsYetItsTimeKeepsPaceWithTheClock) {
+    RunUntil(5.0);  // the deal and its animations
+    ASSERT_TRUE(frame->AtRest());
+    const int renders = fe.renders;
+    const auto full = frame->FullSteps();
+    const int passes = RunUntil(25.0);
+    // The skills' one-second timers wake it; nothing else does.
+    EXPECT_LE(passes, 20 * 3);
+    EXPECT_LT(frame->FullSteps() - full, 20u * 3u);
+    EXPECT_GT(frame->RestSteps(), 20u * 60u * 9u / 10u);
+    EXPECT_EQ(fe.renders, renders) << "a picture that stays the same is not drawn again";
+    EXPECT_NEAR(scene().Time(), fe.now, GameFrame::kMaxRest + 2.0 * Session::kFrame);
+}
+
+TEST_F(SleepingLoop, TheRestCheckStillReopensInputWhileTheLoopSleeps) {
+    RunUntil(5.0);
+    ASSERT_TRUE(frame->AtRest());
+    ASSERT_TRUE(board().canClick);
+    // A gate left closed with nothing moving: only the board's rest check,
+    // a background routine, opens it again, after a quiet pass over the board.
+    board().canClick = false;
+    const auto full = frame->FullSteps();
+    const int passes = RunUntil(7.0);
+    EXPECT_TRUE(board().canClick);
+    EXPECT_LE(passes, 2 * 3);
+    EXPECT_LT(frame->FullSteps() - full, 2u * 3u);
+}
+
+TEST_F(SleepingLoop, TapsAfterALongRestMoveABlockAtOnce) {
+    RunUntil(5.0);
+    ASSERT_TRUE(frame->AtRest());
+    int from = -1;
+    int to = -1;
+    for (int k = 0; k < static_cast<int>(board().blockGrids.size()); ++k) {
+        if (board().blockGrids[static_cast<std::size_t>(k)]->block != nullptr) {
+            if (from < 0) from = k;
+        } else if (to < 0 && from >= 0 && !board().PathBetween(from, k).empty()) {
+            to = k;
+        }
+    }
+    ASSERT_GE(from, 0);
+    ASSERT_GE(to, 0);
+    const int value = board().blockGrids[static_cast<std::size_t>(from)]->block->blockValue;
+    RunUntil(9.5);  // long enough for several sleeps
+    Press(from);
+    double wait = 0.0;
+    const double pressedAt = fe.now;
+    frame->Tick(wait);
+    fe.Wait(wait);
+    Release(from);
+    RunUntil(fe.now + 0.05);
+    EXPECT_EQ(board().fromGrid, board().blockGrids[static_cast<std::size_t>(from)]) << "the block is picked";
+    EXPECT_NEAR(scene().Time(), fe.now, 2.0 * Session::kFrame) << "game time caught up before the tap";
+    EXPECT_LT(fe.now - pressedAt, 0.1);
+    Press(to);
+    frame->Tick(wait);
+    fe.Wait(wait);
+    Release(to);
+    RunUntil(fe.now + 5.0);
+    // It went there (and may have risen by a merge); new blocks may have
+    // dropped anywhere else, its old cell included.
+    const Block* arrived = board().blockGrids[static_cast<std::size_t>(to)]->block;
+    ASSERT_NE(arrived, nullptr);
+    EXPECT_TRUE(arrived->blockValue == value || arrived->blockValue == value + 2) << arrived->blockValue;
+    EXPECT_TRUE(frame->AtRest());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "persist/AtomicFile.h"
 
 #include "PersistTestSupport.h"
+#include "tests/support/FifoWatchdog.h"
 #include "persist/SaveData.h"
 #include "persist/SaveGuard.h"
 
@@ -29,6 +30,8 @@
 namespace hx {
 namespace {
 
+using test::FifoWatchdog;
+
 using test::LogCapture;
 using test::ReadFileOrEmpty;
 using test::TempDir;
@@ -46,43 +49,6 @@ std::string LongestNameWithTemp(const TempDir& dir, const std::string& extension
     return dir.File(std::string(NAME_MAX - tempSuffix - extension.size(), 'n') + extension);
 }
 
-// Should the code under test wait on a FIFO, this opens it for writing after
-// a while, which lets that code go on: the test then fails instead of hanging.
-class FifoWatchdog {
-public:
-    explicit FifoWatchdog(std::string path) : path_(std::move(path)), thread_([this] { Run(); }) {}
-    ~FifoWatchdog() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        thread_.join();
-    }
-    bool Fired() const { return fired_; }
-
-private:
-    void Run() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (wake_.wait_for(lock, std::chrono::seconds(3), [this] { return stop_; })) return;
-        while (!stop_) {
-            // Succeeds only while someone has the FIFO open for reading.
-            int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-                fired_ = true;
-                ::close(fd);
-            }
-            wake_.wait_for(lock, std::chrono::milliseconds(50), [this] { return stop_; });
-        }
-    }
-
-    std::string path_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stop_ = false;
-    std::atomic<bool> fired_{false};
-    std::thread thread_;
-};
 
 TEST(KeptFile, AFifoIsNeverWaitedOnAndIsNoRegularFile) {
     TempDir dir;

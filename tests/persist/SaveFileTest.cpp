@@ -5,6 +5,7 @@
 
 #include "PersistTestSupport.h"
 #include "persist/AtomicFile.h"
+#include "runtime/Storage.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -164,6 +165,31 @@ TEST_F(SaveFileTest, SavingTheSameBytesWritesNothing) {
     ASSERT_TRUE(changed.Save(path));
     EXPECT_NE(InodeOf(path), first);
     EXPECT_EQ(test::ReadFileOrEmpty(path), changed.ToXml());
+}
+
+TEST_F(SaveFileTest, UnchangedSavesAreKnownFromMemoryButAFileChangedMeanwhileIsWrittenAgain) {
+    const std::string path = dir.File("SavedData.uml");
+    int changes = 0;
+    Storage::SetChangeListener([&changes] { ++changes; });
+    ASSERT_TRUE(MakeGameRecord(8).Save(path));
+    EXPECT_EQ(changes, 1);
+    ASSERT_TRUE(MakeGameRecord(8).Save(path));
+    EXPECT_EQ(changes, 1) << "nothing was written, so nothing needs copying anywhere";
+
+    // Someone else puts other bytes there (of the same length, so only the
+    // contents differ): the next save of the old record must write it again.
+    std::string other = MakeGameRecord(8).ToXml();
+    other[other.size() / 2] = other[other.size() / 2] == '1' ? '2' : '1';
+    {
+        std::string error;
+        ASSERT_FALSE(WriteUnderFreeName(path, ".other", other, &error).empty()) << error;
+        ASSERT_EQ(::rename((path + ".other").c_str(), path.c_str()), 0);
+    }
+    const int before = changes;
+    ASSERT_TRUE(MakeGameRecord(8).Save(path));
+    EXPECT_EQ(test::ReadFileOrEmpty(path), MakeGameRecord(8).ToXml());
+    EXPECT_GT(changes, before);
+    Storage::SetChangeListener(nullptr);
 }
 
 TEST_F(SaveFileTest, AssetFolderOperations) {

@@ -1,0 +1,143 @@
+#include "app/GameFrame.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "app/Session.h"
+#include "board/Board.h"
+#include "runtime/RenderHash.h"
+#include "runtime/Scene.h"
+#include "scene/Sounds.h"
+
+namespace hx {
+namespace {
+
+// CPU time of this thread in milliseconds: what a frame costs, whatever the
+// scheduler and vsync do to the wall clock.
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// After a stall (a window dragged, a machine suspended) the game does not try
+// to catch up more than this while it is moving.
+constexpr double kMaxCatchUp = 0.25;
+// Timer deadlines are sums of frame times; the same slack as the timers'.
+constexpr double kSlack = 1e-6;
+
+bool HasInput(const InputState& in) {
+    return in.pointerDown || in.pointerUp || in.pointerHeld || !in.keysUp.empty();
+}
+
+}  // namespace
+
+GameFrame::GameFrame(FrontEnd& fe, std::unique_ptr<Session> session, SessionMaker remake)
+    : fe_(fe), session_(std::move(session)), remake_(std::move(remake)) {
+    Attach();
+    last_ = fe_.Seconds();
+}
+
+GameFrame::~GameFrame() = default;
+
+void GameFrame::Attach() {
+    Scene& s = session_->scene();
+    s.SetAudio(fe_.Audio());
+    s.SetRealTimeSource([fe = &fe_] { return fe->Seconds(); });
+    s.SetRecordPlays(false);
+}
+
+bool GameFrame::CanRest() const {
+    const Scene& s = session_->scene();
+    return s.Resting() && s.NextTimerTime() > s.Time() + Session::kFrame + kSlack;
+}
+
+bool GameFrame::Tick(double& wait) {
+    const double dt = Session::kFrame;
+    wait = 0.0;
+    const FrontEnd::Event ev = fe_.Pump(incoming_, session_->scene());
+    if (ev == FrontEnd::Event::Quit) return false;
+    if (ev == FrontEnd::Event::Background) {
+        // Leaving for the background destroys the scene, which saves; the
+        // next one loads the game back exactly where it was.
+        session_.reset();
+        session_ = remake_(fe_.ScreenSize());
+        Attach();
+        atRest_ = false;
+        drawnOnce_ = false;  // a new scene: its first picture is drawn whatever the hash
+    }
+
+    const double now = fe_.Seconds();
+    acc_ += now - last_;
+    last_ = now;
+    // A sleep at rest was asked for: its frames are owed in full.
+    const double cap = atRest_ ? kMaxRest + kMaxCatchUp : kMaxCatchUp;
+    if (acc_ > cap) acc_ = cap;
+
+    const bool input = HasInput(incoming_);
+    bool stepped = false;
+    int full = 0;
+    const double u0 = stats_ ? ThreadCpuMs() : 0.0;
+    while (acc_ >= dt) {
+        acc_ -= dt;
+        const bool present = acc_ < dt;
+        stepped = true;
+        if (atRest_ && !(present && input) && CanRest()) {
+            session_->scene().StepAtRest(static_cast<float>(dt));
+            ++restSteps_;
+            continue;
+        }
+        if (present) {
+            session_->scene().Input() = incoming_;
+            incoming_.EndFrame();
+        }
+        session_->Step();
+        ++full;
+        ++fullSteps_;
+        // Once anything but the rest check acts, the frames after it are full.
+        atRest_ = false;
+    }
+    if (full > 0 && stats_) updateMs_.push_back((ThreadCpuMs() - u0) / full);
+
+    Scene& scene = session_->scene();
+    // Without worker threads the sounds are made here, a piece a frame, once
+    // the first picture is out and nothing is moving.
+    if (drawnOnce_ && soundsPending_ && scene.Tweens().Count() == 0) soundsPending_ = sounds::MakeSomeMore();
+
+    bool changed = false;
+    if (stepped || !drawnOnce_) {
+        const std::uint64_t h = RenderStateHash(scene);
+        if (!drawnOnce_ || h != lastHash_) {
+            const double d0 = stats_ ? ThreadCpuMs() : 0.0;
+            fe_.Render(scene);
+            if (stats_) drawMs_.push_back(ThreadCpuMs() - d0);
+            if (!drawnOnce_ && onFirstPicture_) onFirstPicture_();
+            drawnOnce_ = true;
+            lastHash_ = h;
+            changed = true;
+        }
+    }
+    if (stepped || changed) atRest_ = !changed && scene.Resting() && !incoming_.pointerHeld;
+
+    if (!atRest_ || soundsPending_) {
+        wait = std::max(0.0, dt - acc_);
+        return true;
+    }
+    // Sleep until the frame in which the next timer falls due, or input.
+    const double untilTimer = scene.NextTimerTime() - scene.Time();
+    const double frames = std::ceil(untilTimer / dt - kSlack);
+    wait = std::clamp(frames * dt - acc_, 0.0, kMaxRest);
+    return true;
+}
+
+void GameFrame::Suspend() { session_->board().SaveGameData(); }
+
+std::string GameFrame::State() const {
+    return "{\"game\":" + session_->Dump() + ",\"layout\":" + session_->Layout() +
+           ",\"atRest\":" + (atRest_ ? "true" : "false") + "}";
+}
+
+}  // namespace hx

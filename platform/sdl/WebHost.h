@@ -1,0 +1,22 @@
+#pragma once
+
+namespace hx {
+class FrameLoop;
+}
+
+namespace hx::sdl {
+
+// The page around the game: built for the browser only (WebHost.cpp).
+
+// Hands `loop` to the browser, which calls its Tick once per animation frame,
+// and never returns. The page's script reaches the loop through the functions
+// this file exports: hexrise_suspend (the page is hidden or closing: save
+// now) and hexrise_state (the loop's State, for tools driving the page).
+// Every change to the storage folder asks the page to copy it to lasting
+// storage (Module.hexriseStore).
+[[noreturn]] void RunInBrowser(FrameLoop& loop);
+
+// Tells the page that the first picture is on the screen (Module.hexriseShown).
+void TellFirstPicture();
+
+}  // namespace hx::sdl
