@@ -52,26 +52,6 @@ std::string& AssetFolderStorage() {
     return folder;
 }
 
-// Text for a log line: at most 60 bytes, control characters as \xNN.
-std::string Quoted(std::string_view text) {
-    constexpr std::size_t kMax = 60;
-    std::string out = "'";
-    for (std::size_t i = 0; i < text.size() && i < kMax; ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7f) {
-            static const char kHex[] = "0123456789abcdef";
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    if (text.size() > kMax) out += "...";
-    out += "'";
-    return out;
-}
-
 // Character data for element text. Carriage returns and other control
 // characters go out as references, since a reader folds a raw CR into LF.
 void AppendEscaped(std::string& out, std::string_view text) {
@@ -176,10 +156,10 @@ bool ReadValue(std::string_view type, std::string_view text, SaveValue& out, std
         }
         why = "is not a GameMode name";
     } else {
-        why = Quoted(text) + " has the unknown type " + Quoted(type);
+        why = QuotedForLog(text) + " has the unknown type " + QuotedForLog(type);
         return false;
     }
-    why = Quoted(text) + " " + why;
+    why = QuotedForLog(text) + " " + why;
     return false;
 }
 
@@ -209,7 +189,7 @@ std::unique_ptr<SaveData> ParseDocument(std::string_view xml, LoadStatus* status
     // The root: the declaration, when present, is not an element.
     pugi::xml_node root = doc.document_element();
     if (std::strcmp(root.name(), "SaveData") != 0) {
-        return refuse("the root element is " + Quoted(root.name()) + ", not 'SaveData'");
+        return refuse("the root element is " + QuotedForLog(root.name()) + ", not 'SaveData'");
     }
     pugi::xml_node types = root.child("serializedTypes");
     if (!types) return refuse("no serializedTypes element");
@@ -224,7 +204,7 @@ std::unique_ptr<SaveData> ParseDocument(std::string_view xml, LoadStatus* status
     for (pugi::xml_node type : types.children("string")) {
         std::string name = type.child_value();
         if (name != kDateTimeKindName && name != kGameModeKindName && ++unknownKinds == 1) {
-            Log::Warning("save data " + source + " lists the unknown kind " + Quoted(name));
+            Log::Warning("save data " + source + " lists the unknown kind " + QuotedForLog(name));
         }
         store->serializedTypes.push_back(std::move(name));
     }
@@ -251,18 +231,18 @@ std::unique_ptr<SaveData> ParseDocument(std::string_view xml, LoadStatus* status
         }
         pugi::xml_node value = row.child("value");
         if (!value) {
-            skip("row " + Quoted(key.child_value()) + ": no value");
+            skip("row " + QuotedForLog(key.child_value()) + ": no value");
             continue;
         }
         SaveValue read;
         std::string why;
         if (!ReadValue(value.attribute("xsi:type").value(), value.child_value(), read, why)) {
-            skip("row " + Quoted(key.child_value()) + ": the value " + why);
+            skip("row " + QuotedForLog(key.child_value()) + ": the value " + why);
             continue;
         }
         if (store->HasKey(key.child_value())) {
             ++repeated;
-            note("row " + Quoted(key.child_value()) + " comes again; the earlier value is dropped");
+            note("row " + QuotedForLog(key.child_value()) + " comes again; the earlier value is dropped");
         }
         store->Set(key.child_value(), read);
     }
@@ -280,6 +260,25 @@ std::unique_ptr<SaveData> ParseDocument(std::string_view xml, LoadStatus* status
 
 }  // namespace
 
+std::string QuotedForLog(std::string_view text) {
+    constexpr std::size_t kMax = 60;
+    std::string out = "'";
+    for (std::size_t i = 0; i < text.size() && i < kMax; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) {
+            static const char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (text.size() > kMax) out += "...";
+    out += "'";
+    return out;
+}
+
 SaveData::SaveData() : SaveData("SavedData") {}
 
 SaveData::SaveData(std::string fileName) : fileName(std::move(fileName)) {}
@@ -291,13 +290,13 @@ void SaveData::Set(const std::string& key, const SaveValue& value) {
     SaveValue stored = value;
     if (const auto* mode = std::get_if<GameMode>(&value); mode != nullptr && !GameModeName(*mode)) {
         throw std::invalid_argument("GameMode " + std::to_string(static_cast<int>(*mode)) +
-                                    " for " + Quoted(key) + " is none of its members");
+                                    " for " + QuotedForLog(key) + " is none of its members");
     }
     if (const auto* date = std::get_if<DateTime>(&value)) {
         DateTime normalized = NormalizedForSave(*date);
         if (normalized.ticks != date->ticks ||
             (date->kind == DateTime::Kind::Local && normalized.offsetMinutes != date->offsetMinutes)) {
-            Log::Warning("save data: the date for " + Quoted(key) +
+            Log::Warning("save data: the date for " + QuotedForLog(key) +
                          " lies outside 0001..9999 or +-14:00; stored clamped");
         }
         stored = normalized;
@@ -321,7 +320,7 @@ const SaveValue* SaveData::Find(const std::string& key) const {
 
 const SaveValue& SaveData::Get(const std::string& key) const {
     const SaveValue* value = Find(key);
-    if (value == nullptr) throw std::out_of_range("save data has no row " + Quoted(key));
+    if (value == nullptr) throw std::out_of_range("save data has no row " + QuotedForLog(key));
     return *value;
 }
 
@@ -338,7 +337,7 @@ bool SaveData::TryGetValue(const std::string& key, SaveValue& result) const {
 
 void SaveData::ThrowWrongKind(const std::string& key, const SaveValue& stored,
                               std::size_t askedKind) {
-    throw std::invalid_argument("save data row " + Quoted(key) + " holds a " +
+    throw std::invalid_argument("save data row " + QuotedForLog(key) + " holds a " +
                                 KindLabel(stored.index()) + ", not a " + KindLabel(askedKind));
 }
 
