@@ -46,10 +46,7 @@ struct CellIndices {
 
 }  // namespace
 
-void Board::Update(float) {
-    ReadPointer();
-    ReadDeveloperKeys();
-}
+void Board::Update(float) { ReadPointer(); }
 
 void Board::ReadPointer() {
     if (gamePauseImm || (btnPause != nullptr && !Shown(btnPause)) || Shown(SelBoard)) return;
@@ -216,7 +213,7 @@ void Board::SetFocusOnGrid(BlockGrid* grid) {
 void Board::SetClickEnable(bool can) {
     canClick = can;
     if (can) {
-        if (comboNum >= 2) ProgressShow(1 - comboNum, true);
+        if (comboNum >= 2 && enegyBar != nullptr) enegyBar->ProgressShow(1 - comboNum, true);
         bool released = enegyBar != nullptr && enegyBar->EnegySkillRelease();
         if (!released) SaveGameData();
     }

@@ -83,7 +83,7 @@ Animator::Controller Wobble(GameObject* icon) {
         const float u = std::min(t / kShakeTime, 1.0f);
         const float turn = u < 1.0f ? 16.0f * std::sin(6.2831853f * 5.0f * t) * (1.0f - u) : 0.0f;
         icon->localEuler = {0.0f, 0.0f, turn};
-        SetScale(*icon, 1.0f + 0.14f * std::sin(3.14159265f * u));
+        SetScale(*icon, u < 1.0f ? 1.0f + 0.14f * std::sin(3.14159265f * u) : 1.0f);
         if (u >= 1.0f) t = -1.0f;
     };
 }
@@ -100,7 +100,7 @@ Animator::Controller StarPop(float delay) {
         t += dt;
         if (t < 0.0f) return;
         const float u = std::min(t / 0.3f, 1.0f);
-        SetScale(a.gameObject(), 1.0f + 0.45f * std::sin(3.14159265f * u));
+        SetScale(a.gameObject(), u < 1.0f ? 1.0f + 0.45f * std::sin(3.14159265f * u) : 1.0f);
         if (u >= 1.0f) waiting = false;
     };
 }
@@ -124,7 +124,7 @@ Animator::Controller Flicker(Image* arc) {
 Animator::Controller LightFade(Image* light, ParticleSystem* sparkles, float travel) {
     return [light, sparkles, travel](Animator& a, float) {
         const float u = std::clamp((a.gameObject().localPosition.x - kLightStartX) / travel, 0.0f, 1.0f);
-        const float alpha = 0.75f * std::sin(3.14159265f * u);
+        const float alpha = u > 0.0f && u < 1.0f ? 0.75f * std::sin(3.14159265f * u) : 0.0f;
         if (light->color.a != alpha) light->color.a = alpha;
         if (sparkles == nullptr || !sparkles->gameObject().ActiveInHierarchy()) return;
         const bool sweeping = u > 0.0f && u < 1.0f;

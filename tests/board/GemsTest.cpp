@@ -1,0 +1,171 @@
+// The gem count: capped, spent only when there is enough, shown in a panel
+// as wide as its digits, saved; the gem dialog; the version label.
+#include "tests/board/GameFixture.h"
+
+#include <cmath>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "persist/SaveData.h"
+#include "runtime/Camera.h"
+#include "runtime/Render.h"
+#include "skills/GVersion.h"
+#include "skills/GameController.h"
+
+namespace hx::test {
+namespace {
+
+class Gems : public GameTest {
+protected:
+    void SetUp() override { StartEmpty(5, 8); }
+    GameController& gc() { return *GameController::instance; }
+    bool DialogShown() { return gc().dlgIAP->ActiveInHierarchy(); }
+    int SavedGems() {
+        auto s = SaveData::Load(board().SaveFilePath());
+        std::int32_t v = -1;
+        if (s) s->TryGetValue("gemsNum", v);
+        return v;
+    }
+    void SetGems(int n) {
+        gc().gemsNum = n;
+        gc().UpdateGemNum();
+    }
+};
+
+TEST_F(Gems, AddingStopsAtTheCapAndIsSaved) {
+    constexpr int kCap = 500000000;
+    SetGems(kCap - 10);
+    gc().AddGems(100);
+    EXPECT_EQ(gc().gemsNum, kCap);
+    EXPECT_EQ(gc().gemsNumText->text, "500000000");
+    EXPECT_EQ(SavedGems(), kCap);
+    gc().AddGems(5);
+    EXPECT_EQ(gc().gemsNum, kCap) << "a full count stays full";
+    session->Restart();
+    EXPECT_EQ(GameController::instance->gemsNum, kCap);
+    EXPECT_EQ(GameController::instance->gemsNumText->text, "500000000");
+}
+
+TEST_F(Gems, SpendingNeedsEnoughGemsAndOtherwiseShowsTheDialog) {
+    struct Case {
+        int have, spend;
+        bool paid;
+        int left;
+    };
+    for (Case c : {Case{9, 10, false, 9}, Case{10, 10, true, 0}, Case{0, 1, false, 0}, Case{7, 0, true, 7}}) {
+        SCOPED_TRACE(std::to_string(c.have) + " gems, spending " + std::to_string(c.spend));
+        gc().OnHideIAPDlg();
+        SetGems(c.have);
+        board().SaveGameData();
+        EXPECT_EQ(gc().SubGem(c.spend), c.paid);
+        EXPECT_EQ(gc().gemsNum, c.left);
+        EXPECT_EQ(gc().gemsNumText->text, std::to_string(c.left));
+        EXPECT_EQ(SavedGems(), c.left);
+        EXPECT_EQ(DialogShown(), !c.paid);
+    }
+}
+
+// The panel is (digits x 30 + 208) UI units wide; it grows to the right from
+// a fixed left edge, and so does the place that takes a tap.
+TEST_F(Gems, ThePanelIsAsWideAsItsDigits) {
+    struct Case {
+        int gems;
+        float units;
+    };
+    const GameObject& panel = gc().gemPanel->gameObject();
+    float left = 0.0f;
+    bool first = true;
+    for (Case c : {Case{5, 238}, Case{15, 268}, Case{500000000, 478}, Case{0, 238}, Case{1234, 328}}) {
+        SCOPED_TRACE(std::to_string(c.gems) + " gems");
+        SetGems(c.gems);
+        const float width = gc().gemPanel->size.x;
+        EXPECT_NEAR(width / gc().uiUnit, c.units, 1e-3);
+        const float edge = panel.Position().x - width * 0.5f * panel.LossyScale().x;
+        if (first) left = edge;
+        first = false;
+        EXPECT_NEAR(edge, left, 1e-4);
+        EXPECT_FLOAT_EQ(panel.GetComponent<Button>()->size.x, width);
+    }
+}
+
+// The dialog is modal: a tap on its card does nothing, one beside it closes
+// it, and neither reaches the board under it.
+TEST_F(Gems, TheGemPanelOpensTheDialogAndItsCloseControlHidesItAMomentLater) {
+    // A cell under the card (the middle of the view) and one well outside it.
+    int under = -1, beside = -1;
+    const Vec3 mid = session->scene().MainCamera()->gameObject().Position();
+    for (int k = 0; k < session->CellCount(); ++k) {
+        const Vec3 p = cell(k)->Position();
+        const float dx = std::fabs(p.x - mid.x), dy = std::fabs(p.y - mid.y);
+        if (under < 0 && dx < 1.5f && dy < 1.0f) under = k;
+        if (beside < 0 && dy > 3.0f) beside = k;
+    }
+    ASSERT_GE(under, 0);
+    ASSERT_GE(beside, 0);
+    Place({{under, 3}, {beside, 4}});
+
+    ASSERT_TRUE(session->Press("gems"));
+    EXPECT_TRUE(DialogShown());
+    EXPECT_EQ(Played("dlgAppear"), 1);
+    session->Tap(under);
+    session->RunSeconds(0.5);
+    EXPECT_TRUE(DialogShown()) << "a tap on the card keeps it";
+    session->Tap(beside);
+    EXPECT_EQ(board().fromGrid, nullptr) << "the board takes no taps under the dialog";
+    session->RunSeconds(0.35);
+    EXPECT_FALSE(DialogShown()) << "a tap beside the card closes it";
+
+    ASSERT_TRUE(session->Press("gems"));
+    ASSERT_TRUE(session->Press("gemsclose"));
+    EXPECT_EQ(Played("dlgAppear"), 2);
+    EXPECT_EQ(Played("dlgDisappear"), 2);
+    session->RunSeconds(0.25);
+    EXPECT_TRUE(DialogShown()) << "it goes 0.3 s after the close";
+    session->RunSeconds(0.1);
+    EXPECT_FALSE(DialogShown());
+    session->Tap(beside);
+    EXPECT_EQ(board().fromGrid, cell(beside));
+}
+
+TEST_F(Gems, ShowingTheDialogAgainBeforeItHasGoneKeepsItOpen) {
+    gc().ShowIAPDlg();
+    gc().HideIAPDlg();
+    session->RunSeconds(0.1);
+    gc().ShowIAPDlg();
+    session->RunSeconds(0.5);
+    EXPECT_TRUE(DialogShown());
+}
+
+// The version comes from the project's build description.
+std::string ProjectVersion() {
+    std::ifstream in(std::string(HEXRISE_SOURCE_DIR) + "/CMakeLists.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::smatch m;
+    const std::string s = text.str();
+    if (!std::regex_search(s, m, std::regex(R"(project\s*\(\s*hexrise\s+VERSION\s+([0-9.]+))"))) return "";
+    return m[1];
+}
+
+TEST_F(Gems, TheVersionLabelIsTheVersionTheChannelsInitialAndTheSuffix) {
+    const std::string v = ProjectVersion();
+    ASSERT_FALSE(v.empty());
+    EXPECT_EQ(GVersion::AppVersion(), v);
+    GVersion& label = *gc().clsGVersion;
+    EXPECT_EQ(label.Text(), v) << "no channel and no suffix at start";
+    struct Case {
+        const char* channel;
+        const char* ext;
+        std::string shown;
+    };
+    for (const Case& c : {Case{"Store", "", v + "(S)"}, Case{"", "", v}, Case{"Store", "-b", v + "(S)-b"},
+                          Case{"", "-b", v + "-b"}, Case{"x", "", v + "(x)"}}) {
+        label.sExt = c.ext;
+        label.UpdateVerStr(c.channel);
+        EXPECT_EQ(label.Text(), c.shown) << "channel '" << c.channel << "', suffix '" << c.ext << "'";
+    }
+}
+
+}  // namespace
+}  // namespace hx::test
