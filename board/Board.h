@@ -237,7 +237,35 @@ public:
     void OnBadgeExchgBtnPlaySndIn();
     void OnBadgeExchgBtnPlaySndOut();
 
+    // ---- energy bar and developer keys (BoardEnergy.cpp, BoardKeys.cpp) ---
+    // Energy the developer key E adds.
+    int numE = 1;
+    // Starts the energy run: both sparks up their paths at 30 units/s. A full
+    // run pays -num energy when num < 0, else num + 1, on arrival; a partial
+    // one (a merge short of the threshold) runs over the first num + 1 points
+    // and pays nothing; num <= 0 shows no partial run.
+    void ProgressShow(int num, bool isfull);
+    // The run arrived: n > 0 adds n energy and stops the sparks a second later.
+    void OnProgressMoveEnd(int n);
+    void StartPlayProgressParticles();
+    // Sparks already out live their time.
+    void StopPlayProgressParticles();
+    // The energy bar's skill: removes every block of the most frequent value
+    // from 1 to 4 (ties drawn at random), empties the bar and saves. Refused
+    // while the board is busy; never starts a new game.
+    void DelBlockByColor();
+    void PlayEnegyUpSnd();
+    void EnegyAddNum(int n);
+    // The keys released this frame: E, B, G.
+    void ReadDeveloperKeys();
+
 private:
+    // The paths from the markers' current places.
+    void RefreshProgressPaths();
+    // The run on its way and what it pays on arrival.
+    bool progressRunning_ = false;
+    int progressPayload_ = 0;
+
     void Init();
     // selection and moves
     void ReadPointer();

@@ -46,7 +46,10 @@ struct CellIndices {
 
 }  // namespace
 
-void Board::Update(float) { ReadPointer(); }
+void Board::Update(float) {
+    ReadPointer();
+    ReadDeveloperKeys();
+}
 
 void Board::ReadPointer() {
     if (gamePauseImm || (btnPause != nullptr && !Shown(btnPause)) || Shown(SelBoard)) return;
@@ -213,7 +216,7 @@ void Board::SetFocusOnGrid(BlockGrid* grid) {
 void Board::SetClickEnable(bool can) {
     canClick = can;
     if (can) {
-        if (comboNum >= 2 && enegyBar != nullptr) enegyBar->ProgressShow(1 - comboNum, true);
+        if (comboNum >= 2) ProgressShow(1 - comboNum, true);
         bool released = enegyBar != nullptr && enegyBar->EnegySkillRelease();
         if (!released) SaveGameData();
     }

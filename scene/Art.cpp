@@ -492,4 +492,80 @@ SpriteRef Gem(int size) {
     return cv.Finish("gem");
 }
 
+// ---- energy gauge -------------------------------------------------------------
+
+namespace {
+
+// Signed distance to an upright capsule of radius r whose round ends are
+// centred hh - r above and below the middle.
+float CapsuleDist(float x, float y, float r, float hh) {
+    const float q = std::max(std::fabs(y) - (hh - r), 0.0f);
+    return std::hypot(x, q) - r;
+}
+
+// Signed distance to a simple polygon (negative inside).
+float PolygonDist(float x, float y, const std::vector<std::pair<float, float>>& pts) {
+    float d = 1e9f;
+    bool inside = false;
+    const std::size_t n = pts.size();
+    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+        const auto [ax, ay] = pts[j];
+        const auto [bx, by] = pts[i];
+        const float ex = bx - ax, ey = by - ay;
+        const float len2 = ex * ex + ey * ey;
+        const float t = len2 > 0.0f ? std::clamp(((x - ax) * ex + (y - ay) * ey) / len2, 0.0f, 1.0f) : 0.0f;
+        d = std::min(d, std::hypot(x - ax - t * ex, y - ay - t * ey));
+        if ((ay > y) != (by > y) && x < ax + (y - ay) * ex / ey) inside = !inside;
+    }
+    return inside ? -d : d;
+}
+
+}  // namespace
+
+SpriteRef EnergyTube(int w, int h, TubePart part) {
+    Canvas cv(w, h);
+    const float margin = part == TubePart::Glow ? static_cast<float>(w) * 0.22f : 1.5f;
+    const float r = static_cast<float>(w) * 0.5f - margin;
+    const float hh = static_cast<float>(h) * 0.5f - margin;
+    const float rim = std::max(2.0f, r * 0.16f);
+    cv.Paint([&](float x, float y, float c[4]) {
+        const float d = CapsuleDist(x, y, r, hh);
+        const float border = std::clamp(1.0f - std::fabs(d + rim * 0.5f) / (rim * 0.5f), 0.0f, 1.0f);
+        switch (part) {
+            case TubePart::Back: {
+                const float cover = Cover(d);
+                if (cover <= 0.0f) return;
+                // A dark well, a little lighter towards its left wall.
+                float v = 0.20f - 0.06f * (x / r);
+                v = v * (1.0f - border) + 0.95f * border;
+                Set(c, std::clamp(v, 0.0f, 1.0f), cover);
+                break;
+            }
+            case TubePart::Glass: {
+                const float gx = (x + r * 0.42f) / (r * 0.16f);
+                const float gy = std::clamp(1.0f - (std::fabs(y) - (hh - r * 1.6f)) / (r * 0.8f), 0.0f, 1.0f);
+                const float gloss = std::clamp(1.0f - gx * gx, 0.0f, 1.0f) * gy * 0.34f;
+                Set(c, 1.0f, std::max(border * Cover(d), d < 0.0f ? gloss : 0.0f));
+                break;
+            }
+            case TubePart::Glow: {
+                const float a = d <= 0.0f ? 1.0f : std::clamp(1.0f - d / margin, 0.0f, 1.0f);
+                Set(c, 1.0f, a * a * (3.0f - 2.0f * a) * 0.85f);
+                break;
+            }
+        }
+    });
+    const char* names[] = {"tube-back", "tube-glass", "tube-glow"};
+    return cv.Finish(names[static_cast<int>(part)]);
+}
+
+SpriteRef LightningIcon(int size) {
+    Canvas cv(size, size);
+    const float s = static_cast<float>(size) / 100.0f;  // drawn on a 100-unit grid
+    static const std::vector<std::pair<float, float>> kFlash = {
+        {14, 46}, {-24, -2}, {-3, -2}, {-14, -46}, {24, 6}, {3, 6}};
+    cv.Paint([&](float x, float y, float c[4]) { Set(c, 1.0f, Cover(PolygonDist(x / s, y / s, kFlash) * s)); });
+    return cv.Finish("lightning");
+}
+
 }  // namespace hx::art

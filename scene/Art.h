@@ -54,4 +54,13 @@ SpriteRef Gleam(int w, int h);
 // A cut gem with its facets in greys, `size` pixels across.
 SpriteRef Gem(int size);
 
+// The energy gauge: an upright capsule `w` x `h` pixels. `Back` is the tube
+// with its dark inside and light rim (drawn under the fill), `Glass` its rim
+// and a gloss stripe on a clear inside (drawn over the fill), `Glow` a soft
+// halo filling the picture around it.
+enum class TubePart { Back, Glass, Glow };
+SpriteRef EnergyTube(int w, int h, TubePart part);
+// A lightning flash icon, `size` pixels square.
+SpriteRef LightningIcon(int size);
+
 }  // namespace hx::art
