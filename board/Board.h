@@ -237,6 +237,20 @@ public:
     void OnBadgeExchgBtnPlaySndIn();
     void OnBadgeExchgBtnPlaySndOut();
 
+    // ---- removal button (BoardRemoval.cpp) ---------------------------------
+    // Random removals of low blocks (values 1 to 4), each followed by the
+    // flight sounds and a save; a board of at most 5 blocks, all low, starts a
+    // new game instead. The button's own: refused on a busy board, the refusal
+    // sound for no low block or a count below 1, a use spent afterwards.
+    void RandBtnRemoveDirect(int count);
+    // As the button, for a removal paid for elsewhere: needs a use in stock,
+    // removes 3 to 5 blocks (`gemnum` is not used), refuses silently.
+    void RandRemove(int gemnum);
+    // A removal that spends nothing and ignores the input gate (not while a
+    // block of the turn is on its way): 3 blocks when all blocks are low and
+    // 4 or 5 of them, a new game when all are low and fewer than `count`.
+    void RandRemoveDirect(int count);
+
     // ---- energy bar and developer keys (BoardEnergy.cpp, BoardKeys.cpp) ---
     // Energy the developer key E adds.
     int numE = 1;

@@ -168,11 +168,14 @@ void ScreenLayout::PlaceSkills(float halfW, float halfH, float boardLeft, float 
         removalY = foot;
     }
     // The removal button slides off the right edge while the game is paused
-    // (the camera then looks 1.7 further left).
+    // (the camera then looks 1.7 further left). The column beside a
+    // landscape board has room to show it larger.
+    Grow(parts.removal, landscape_ ? 1.4f : 1.0f);
     if (board != nullptr) {
         Place(board->btnDelShow, removalX, removalY);
         Place(board->btnDelHide, halfW + 1.6f, removalY);
-        const bool paused = Shown(board->btnResume);
+        // Both buttons stand shown while the scene is being built, before a game runs.
+        const bool paused = Shown(board->btnResume) && !Shown(board->btnPause);
         const GameObject* at = paused ? board->btnDelHide : board->btnDelShow;
         if (at != nullptr) Place(parts.removal, at->Position().x, removalY);
     }

@@ -1,30 +1,108 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "runtime/DateTime.h"
 #include "runtime/Object.h"
 
 namespace hx {
 
+class Board;
+class Image;
 class TextRenderer;
 
-// The random-removal button. For now it only holds its stock, the number of
-// blocks one press removes and the refill moment, which the save file keeps;
-// the removal itself and the refill timer come later.
+// ---- the removal's choices, without a scene ----------------------------------
+
+// Blocks a removal may take: values 1 to 4.
+inline constexpr int kRemovableMin = 1;
+inline constexpr int kRemovableMax = 4;
+
+// The cells a removal picks from, found in one cell value a cell (0 for an
+// empty cell) in board order.
+struct RemovalPool {
+    std::vector<int> cells;  // indices of the cells holding a value 1..4, ascending
+    int others = 0;          // blocks of every other value
+};
+RemovalPool FindRemovalPool(const std::vector<int>& cellValues);
+
+// The three ways into a removal; they differ in what they refuse, how many
+// blocks go and when a new game starts instead.
+enum class RemovalKind {
+    Button,  // the removal button: closed input refuses; a spent use afterwards
+    Gems,    // a removal paid for elsewhere: a use must be in stock; size drawn 3..5
+    Direct,  // a scene control: ignores input and stock, spends nothing
+};
+
+struct RemovalPlan {
+    enum class Action { Nothing, Refuse, NewGame, Remove };
+    Action action = Action::Nothing;  // Refuse: nothing happens but the refusal sound
+    int count = 0;                    // blocks to remove (Remove only); may exceed the pool
+};
+
+// What a removal of `kind` does on a board with `pool`. `count` is the asked
+// size (ignored for Gems, whose size the caller draws once the plan says
+// Remove, from 3 to 5). `canClick` is the board's input gate, `canSub` whether
+// the button has a use in stock.
+RemovalPlan PlanRemoval(RemovalKind kind, const RemovalPool& pool, int count, bool canClick, bool canSub);
+
+// The refill countdown for a wait of `seconds` (negative reads as 0):
+// whole seconds, truncated, as "HH:MM:SS" with the hours taken within a day.
+std::string RefillCountdown(double seconds);
+
+// The refill mask's fill for a refill `secondsLeft` away in a period of
+// `period` seconds: 0 when just spent, 1 when due, kept within 0..1.
+float RefillFill(double secondsLeft, double period);
+
+// ---- the button ------------------------------------------------------------------
+
+// The random-removal button: a small stock of uses, each removing a few
+// random low blocks. In timer mode a spent use comes back `delSecMax` seconds
+// later on the device's local clock, so waiting also happens while the game
+// is closed; the other mode refills only through AddDelCount.
 class BtnRandDel : public Component {
 public:
-    int CountAtFirst = 2;
+    enum class WorkMode { byTimer = 0, byADs = 1 };
+
+    WorkMode eWorkMode = WorkMode::byTimer;
+    TextRenderer* curCount = nullptr;  // the stock
+    TextRenderer* btnText = nullptr;   // "Remove " and the count, or the time left
+    Image* comMask = nullptr;          // refill progress, 0 just spent .. 1 due
     int delCounts = 0;
-    int nRandRemoveCount = 3;
-    DateTime dtAdsTime;
-    TextRenderer* btnText = nullptr;  // "Remove " and the count, or the time left
+    float delSecMax = 300.0f;  // refill period, seconds
+    int delCountMax = 1;       // refills stop at this stock
+    int CountAtFirst = 2;      // stock of a new game
+    int nRandRemoveCount = 3;  // blocks the next use removes
+    DateTime dtAdsTime;        // timer mode: when the next use comes back
+    Board* board = nullptr;
 
     // Sets the stock (a negative count means CountAtFirst), the removal size
-    // and the refill moment.
-    void Init(int count, int randremovecnt, const DateTime& adstime) {
-        delCounts = count >= 0 ? count : CountAtFirst;
-        nRandRemoveCount = randremovecnt;
-        dtAdsTime = adstime;
-    }
+    // and the refill moment, then starts the refill check (see UpdateBtn). A
+    // refill moment more than one period ahead of the clock (a damaged save or
+    // a clock set back) is brought forward to one period from now.
+    void Init(int count, int randremovecnt, const DateTime& adstime);
+    // Timer mode: runs UpdateAdInfo once a second from now on, unless it
+    // already runs. The other mode hides the button's text instead.
+    void UpdateBtn();
+    // The refill check: a use comes back when its moment has come (and the
+    // game is saved); otherwise the mask fills and, with no use in stock, the
+    // text counts down. Once the stock is at its limit the checks stop.
+    void UpdateAdInfo();
+    // One more use, up to delCountMax; no redraw, no save.
+    void AddDelCount();
+    // Spends a use: the full wait starts again and the next size is drawn from
+    // 3 to 5. Redraws and saves nothing (its caller saves).
+    void SubDelCount();
+    bool CanSub() const { return delCounts > 0; }
+    // The button's press: with a use in stock, the board's removal.
+    void OnBtnPress();
+    // Whether the refill check is scheduled.
+    bool Checking() const;
+
+private:
+    void SetText(TextRenderer* t, const std::string& text);
+    void SetFill(float fill);
 };
 
 }  // namespace hx

@@ -1,0 +1,160 @@
+#include "skills/BtnRandDel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "board/Board.h"
+#include "persist/ValueText.h"
+#include "runtime/Log.h"
+#include "runtime/Render.h"
+#include "runtime/Scene.h"
+
+namespace hx {
+namespace {
+constexpr const char* kCheck = "UpdateAdInfo";
+}  // namespace
+
+// ---- the removal's choices ------------------------------------------------------
+
+RemovalPool FindRemovalPool(const std::vector<int>& cellValues) {
+    RemovalPool pool;
+    for (std::size_t k = 0; k < cellValues.size(); ++k) {
+        const int v = cellValues[k];
+        if (v == 0) continue;
+        if (v >= kRemovableMin && v <= kRemovableMax) {
+            pool.cells.push_back(static_cast<int>(k));
+        } else {
+            ++pool.others;
+        }
+    }
+    return pool;
+}
+
+RemovalPlan PlanRemoval(RemovalKind kind, const RemovalPool& pool, int count, bool canClick, bool canSub) {
+    using A = RemovalPlan::Action;
+    const int size = static_cast<int>(pool.cells.size());
+    const bool onlyLow = pool.others == 0;
+    switch (kind) {
+        case RemovalKind::Button:
+            if (!canClick) return {A::Nothing, 0};
+            if (size == 0) return {A::Refuse, 0};
+            if (size <= 5 && onlyLow) return {A::NewGame, 0};
+            if (count < 1) return {A::Refuse, 0};
+            return {A::Remove, count};
+        case RemovalKind::Gems:
+            if (!canClick || !canSub || size == 0) return {A::Nothing, 0};
+            if (size <= 5 && onlyLow) return {A::NewGame, 0};
+            return {A::Remove, 0};
+        case RemovalKind::Direct:
+            if (size == 0) return {A::Nothing, 0};
+            if (onlyLow && size < count) return {A::NewGame, 0};
+            if (onlyLow && (size == 4 || size == 5)) return {A::Remove, 3};
+            if (count < 1) return {A::Nothing, 0};
+            return {A::Remove, count};
+    }
+    return {A::Nothing, 0};
+}
+
+std::string RefillCountdown(double seconds) {
+    // Far beyond any day; keeps the conversion defined for a wild date.
+    const double clamped = std::clamp(seconds, 0.0, 1e15);
+    const auto s = static_cast<long long>(clamped);  // truncated toward zero
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", s / 3600 % 24, s / 60 % 60, s % 60);
+    return buf;
+}
+
+float RefillFill(double secondsLeft, double period) {
+    if (!(period > 0.0)) return 1.0f;
+    return static_cast<float>(std::clamp((period - secondsLeft) / period, 0.0, 1.0));
+}
+
+// ---- the button ---------------------------------------------------------------------
+
+void BtnRandDel::Init(int count, int randremovecnt, const DateTime& adstime) {
+    delCounts = count >= 0 ? count : CountAtFirst;
+    nRandRemoveCount = randremovecnt;
+    dtAdsTime = adstime;
+    const DateTime now = LocalClock::Now();
+    const double period = std::max(0.0f, delSecMax);
+    if (dtAdsTime.SecondsSince(now) > period) {
+        Log::Warning("removal refill at " + FormatSaveDateTime(dtAdsTime) + " lies more than " +
+                     std::to_string(static_cast<int>(period)) + " s ahead; due one period from now");
+        dtAdsTime = now.AddSeconds(period);
+    }
+    Log::Info("Init delCounts = " + std::to_string(delCounts) + " randremovecnt" + std::to_string(randremovecnt) +
+              " adstime" + FormatSaveDateTime(dtAdsTime));
+    UpdateBtn();
+}
+
+bool BtnRandDel::Checking() const { return scene().Timers().IsInvoking(gameObject().Id(), kCheck); }
+
+void BtnRandDel::UpdateBtn() {
+    switch (eWorkMode) {
+        case WorkMode::byADs:
+            if (btnText != nullptr) btnText->gameObject().SetActive(false);
+            break;
+        case WorkMode::byTimer:
+            if (!Checking()) {
+                scene().Timers().InvokeRepeating(gameObject().Id(), kCheck, 0.0, 1.0, [this] { UpdateAdInfo(); });
+            }
+            break;
+    }
+}
+
+void BtnRandDel::UpdateAdInfo() {
+    const DateTime now = LocalClock::Now();
+    const double d = now.SecondsSince(dtAdsTime);
+    if (d >= 0.0) {
+        const int before = delCounts;
+        delCounts = std::min(delCounts + 1, delCountMax);
+        SetFill(0.0f);
+        SetText(btnText, "Remove " + std::to_string(nRandRemoveCount));
+        SetText(curCount, std::to_string(delCounts));
+        if (delCounts < delCountMax) {
+            dtAdsTime = now.AddSeconds(delSecMax);
+        } else {
+            scene().Timers().Cancel(gameObject().Id(), kCheck);
+            // A stock that was at its limit already keeps its (past) moment,
+            // so a restored game that gained nothing leaves its record as it was.
+            if (before < delCountMax) dtAdsTime = now;
+        }
+        // Saved when a use came back; a stock only lowered to its limit (a new
+        // game's) is saved with the turn that follows.
+        if (board != nullptr && delCounts > before) board->SaveGameData();
+    } else {
+        SetText(curCount, std::to_string(delCounts));
+        SetFill(RefillFill(-d, delSecMax));
+    }
+    if (delCounts <= 0) {
+        const std::string text = RefillCountdown(-d);
+        const bool changed = btnText == nullptr || btnText->text != text;
+        SetText(btnText, text);
+        if (changed) Log::Info(std::to_string(-d) + " - " + text);
+    }
+}
+
+void BtnRandDel::AddDelCount() { delCounts = std::min(delCounts + 1, delCountMax); }
+
+void BtnRandDel::SubDelCount() {
+    if (delCounts <= 0) return;
+    --delCounts;
+    dtAdsTime = LocalClock::Now().AddSeconds(delSecMax);
+    nRandRemoveCount = scene().Rand().Range(3, 6);
+    UpdateBtn();
+}
+
+void BtnRandDel::OnBtnPress() {
+    if (delCounts > 0 && board != nullptr) board->RandBtnRemoveDirect(nRandRemoveCount);
+}
+
+void BtnRandDel::SetText(TextRenderer* t, const std::string& text) {
+    if (t != nullptr && t->text != text) t->text = text;
+}
+
+void BtnRandDel::SetFill(float fill) {
+    if (comMask != nullptr && comMask->fillAmount != fill) comMask->fillAmount = fill;
+}
+
+}  // namespace hx
