@@ -25,9 +25,9 @@ std::array<std::pair<int, int>, 6> Around(int idx) {
 }  // namespace
 
 Block* GameAid::GetBlk(int idx, int chg) const {
-    if (board == nullptr) return nullptr;
-    // The remainder keeps the sign of idx, so a row below the first has no
-    // column on the board for most shifts.
+    // A row below the first has no cells (the remainder alone would make the
+    // last cell of the first row a neighbour of the first).
+    if (board == nullptr || idx < 0) return nullptr;
     const int column = idx % kW;
     if (column + chg < 0 || column + chg > kW - 1) return nullptr;
     const int target = idx + chg;

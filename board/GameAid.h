@@ -22,8 +22,8 @@ public:
     Board* board = nullptr;
 
     // The block on the cell `chg` columns (-1, 0 or +1) beside cell `idx`, or
-    // none: none when the shifted column leaves the board, the index lies off
-    // the board or the cell is empty.
+    // none: none when `idx` or the shifted cell lies off the board, the shift
+    // leaves the row, or the cell is empty.
     Block* GetBlk(int idx, int chg) const;
     // Around the cell `grid`, which holds a block: neighbours of the block's
     // value (`samenum`) and of other values (`unsamenum`). With `ex`, also the
