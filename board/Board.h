@@ -251,6 +251,15 @@ public:
     // 4 or 5 of them, a new game when all are low and fewer than `count`.
     void RandRemoveDirect(int count);
 
+    // ---- electric-pole strike (BoardStrike.cpp) -----------------------------
+    // The strike's targets (StrikeTargets): every cell with a block except
+    // those of the highest value when it is 5 or more.
+    std::vector<BlockGrid*> GetGridsExceptMaxVal() const;
+    // The strike on `grid`: the flight sounds, the block scored and removed
+    // as by DelBlock, and a new game when it was the last one. Not a move:
+    // nothing drops, nothing merges, nothing is saved.
+    void DelBlockWithSnd(BlockGrid* grid);
+
     // ---- energy bar and developer keys (BoardEnergy.cpp, BoardKeys.cpp) ---
     // Energy the developer key E adds.
     int numE = 1;

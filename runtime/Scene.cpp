@@ -169,7 +169,7 @@ void Scene::ForEachObject(const std::function<void(GameObject&)>& fn) const {
 }
 
 void Scene::DispatchButtons() {
-    if (!input_.pointerUp || mainCamera_ == nullptr) return;
+    if (!buttonsActive_ || !input_.pointerUp || mainCamera_ == nullptr) return;
     // A control outside the screen is out of the player's reach; a press
     // there (a script's tap on a board larger than the screen) belongs to
     // what is under it in the world, never to a control parked off screen.

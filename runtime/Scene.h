@@ -101,6 +101,11 @@ public:
     const TweenRunner& Tweens() const { return tweens_; }
     Physics2D& Physics() { return physics_; }
     InputState& Input() { return input_; }
+    // The buttons' input, like a UI's event dispatcher: while it is off no
+    // button takes a tap (a choice that owns the pointer switches it off).
+    // On at creation.
+    void SetButtonsActive(bool on) { buttonsActive_ = on; }
+    bool ButtonsActive() const { return buttonsActive_; }
     Random& Rand() { return random_; }
     // A separate source for looks only (particles), so effects never change
     // the game's own sequence of draws.
@@ -155,6 +160,7 @@ private:
     TweenRunner tweens_;
     Physics2D physics_;
     InputState input_;
+    bool buttonsActive_ = true;
     Random random_;
     Random effectsRandom_{0xEFFEC7};
     Resources resources_;

@@ -492,6 +492,102 @@ SpriteRef Gem(int size) {
     return cv.Finish("gem");
 }
 
+// ---- electric-pole strike -----------------------------------------------------
+
+SpriteRef ChargePole(int w, int h) {
+    Canvas cv(w, h);
+    // Drawn on a 64 x 150 grid, scaled to the picture.
+    const float sx = static_cast<float>(w) / 64.0f;
+    const float sy = static_cast<float>(h) / 150.0f;
+    const float s = std::min(sx, sy);
+    cv.Paint([&](float x, float y, float c[4]) {
+        const float ux = x / sx, uy = y / sy;
+        // Mast, tapering upwards.
+        const float t = std::clamp((uy + 60.0f) / 94.0f, 0.0f, 1.0f);
+        const float half = 6.5f - 2.5f * t;
+        float d = std::max(std::fabs(ux) - half, std::fabs(uy + 13.0f) - 47.0f);
+        // Insulator rings.
+        for (float ry : {20.0f, 4.0f, -12.0f}) {
+            d = std::min(d, RoundRectDist(ux, uy - ry, 13.0f - 0.08f * ry, 3.6f, 3.0f));
+        }
+        // Foot.
+        d = std::min(d, RoundRectDist(ux, uy + 64.0f, 20.0f, 7.0f, 4.0f));
+        // Orb on top.
+        const float orb = std::hypot(ux, uy - 50.0f) - 17.0f;
+        const float body = std::min(d, orb);
+        const float cover = Cover(body * s);
+        if (cover <= 0.0f) return;
+        float v = 0.78f + 0.12f * std::clamp(-ux / 14.0f, -1.0f, 1.0f);  // lit from the left
+        if (orb <= d) {
+            const float gloss = std::clamp(1.0f - std::hypot(ux + 6.0f, uy - 56.0f) / 9.0f, 0.0f, 1.0f);
+            v = 0.86f + 0.14f * gloss;
+        }
+        const float rim = std::clamp(1.0f + body / 2.5f, 0.0f, 1.0f);  // darker outline
+        Set(c, std::clamp(v - 0.22f * rim, 0.0f, 1.0f), cover);
+    });
+    return cv.Finish("chargePole");
+}
+
+SpriteRef Beam(int w, int h) {
+    Canvas cv(w, h);
+    const float hw = static_cast<float>(w) * 0.5f;
+    const float hh = static_cast<float>(h) * 0.5f;
+    cv.Paint([&](float x, float y, float c[4]) {
+        const float u = x / hw;
+        const float core = std::exp(-(u * u) / 0.012f);
+        const float glow = std::exp(-(u * u) / 0.12f) * 0.55f;
+        const float end = std::clamp((hh - std::fabs(y)) / (hh * 0.08f), 0.0f, 1.0f);
+        Set(c, 1.0f, std::min(1.0f, core + glow) * end);
+    });
+    return cv.Finish("beam");
+}
+
+SpriteRef BeamBolt(int w, int h) {
+    Canvas cv(w, h);
+    const float hw = static_cast<float>(w) * 0.5f;
+    const float hh = static_cast<float>(h) * 0.5f;
+    // A fixed zigzag: the bolt's x at evenly spaced heights, ends on the axis.
+    static const float kZig[] = {0.0f, 0.42f, -0.30f, 0.55f, -0.48f, 0.20f, -0.56f, 0.38f, -0.22f, 0.0f};
+    constexpr int kN = static_cast<int>(sizeof kZig / sizeof kZig[0]) - 1;
+    cv.Paint([&](float x, float y, float c[4]) {
+        const float f = std::clamp((y + hh) / (2.0f * hh), 0.0f, 1.0f) * static_cast<float>(kN);
+        // Distance to the two segments around this height.
+        float d = 1e9f;
+        const int k0 = std::clamp(static_cast<int>(f) - 1, 0, kN - 1);
+        for (int k = k0; k <= std::min(k0 + 2, kN - 1); ++k) {
+            const float ax = kZig[k] * hw * 0.6f, ay = -hh + 2.0f * hh * static_cast<float>(k) / kN;
+            const float bx = kZig[k + 1] * hw * 0.6f, by = -hh + 2.0f * hh * static_cast<float>(k + 1) / kN;
+            const float ex = bx - ax, ey = by - ay;
+            const float t = std::clamp(((x - ax) * ex + (y - ay) * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
+            d = std::min(d, std::hypot(x - ax - t * ex, y - ay - t * ey));
+        }
+        const float line = Cover(d - hw * 0.07f);
+        const float glow = std::exp(-(d * d) / (hw * hw * 0.05f)) * 0.45f;
+        Set(c, 1.0f, std::min(1.0f, line + glow));
+    });
+    return cv.Finish("beamBolt");
+}
+
+SpriteRef Reticle(int size) {
+    Canvas cv(size, size);
+    const float r = static_cast<float>(size) * 0.5f;
+    cv.Paint([&](float x, float y, float c[4]) {
+        const float dist = std::hypot(x, y);
+        const float ring = std::fabs(dist - r * 0.78f) - r * 0.045f;
+        // Ticks on the four axes, from inside the ring towards the middle.
+        const float ax = std::fabs(x), ay = std::fabs(y);
+        const float tickH = std::max(ay - r * 0.035f, std::fabs(ax - r * 0.62f) - r * 0.1f);
+        const float tickV = std::max(ax - r * 0.035f, std::fabs(ay - r * 0.62f) - r * 0.1f);
+        const float d = std::min({ring, tickH, tickV});
+        const float line = Cover(d);
+        const float disc = dist < r * 0.78f ? 0.1f : 0.0f;
+        const float glow = std::exp(-std::pow(dist - r * 0.78f, 2.0f) / (r * r * 0.006f)) * 0.35f;
+        Set(c, 1.0f, std::min(1.0f, line + std::max(disc, glow)));
+    });
+    return cv.Finish("reticle");
+}
+
+
 // ---- energy gauge -------------------------------------------------------------
 
 namespace {

@@ -54,6 +54,18 @@ SpriteRef Gleam(int w, int h);
 // A cut gem with its facets in greys, `size` pixels across.
 SpriteRef Gem(int size);
 
+// The electric-pole strike: a charge pole (an orb on a mast with insulator
+// rings and a foot), `w` x `h` pixels.
+SpriteRef ChargePole(int w, int h);
+// A straight beam along the picture's height: a bright core in a soft glow,
+// faded at both ends; made to be stretched.
+SpriteRef Beam(int w, int h);
+// A jagged bolt along the picture's height, in a faint glow; made to be
+// stretched.
+SpriteRef BeamBolt(int w, int h);
+// A target reticle: a ring with four ticks pointing in over a faint disc.
+SpriteRef Reticle(int size);
+
 // The energy gauge: an upright capsule `w` x `h` pixels. `Back` is the tube
 // with its dark inside and light rim (drawn under the fill), `Glass` its rim
 // and a gloss stripe on a clear inside (drawn over the fill), `Glow` a soft

@@ -1,7 +1,6 @@
 #include "skills/BtnRandDel.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "board/Board.h"

@@ -228,7 +228,8 @@ TEST_F(HeadlessRun, PuttingTheSaveBackCutShortStillLeavesAWholeSaveFile) {
                        script, limits);
     };
     // A saved game with a two-digit value on every cell, a best score and gems.
-    std::string setup = "clear\n";
+    // A full strike charge, which no longer changes from run to run.
+    std::string setup = "clear\npoles 800\n";
     for (int k = 0; k < 100; ++k) setup += "place " + std::to_string(k) + " " + std::to_string(10 + k % 20) + "\n";
     ASSERT_EQ(run(dir, setup + "settle\n").status, 0);
     auto store = hx::SaveData::Load(save);

@@ -19,6 +19,7 @@
 #include "runtime/Scene.h"
 #include "runtime/Storage.h"
 #include "scene/Sounds.h"
+#include "skills/ElectricPole.h"
 
 namespace hx {
 namespace {
@@ -113,6 +114,8 @@ protected:
         std::filesystem::remove_all(dir);
         Storage::EnsureFolder(dir);
         frame = std::make_unique<GameFrame>(fe, Make({450.0f, 975.0f}), [this](Vec2 screen) { return Make(screen); });
+        // The strike's countdown would change the picture once a second.
+        board().electricPole->StopPoleTime();
     }
     void TearDown() override {
         frame.reset();

@@ -1,0 +1,491 @@
+// The electric-pole strike: the charge and its poles, the choice of a target
+// by pressing, dragging and letting go, and what a strike does to the board.
+#include "tests/board/GameFixture.h"
+
+#include <functional>
+
+#include "app/GameFrame.h"
+#include "board/BoardStrike.h"
+#include "runtime/Camera.h"
+#include "runtime/FrontEnd.h"
+#include "runtime/Render.h"
+#include "scene/Sounds.h"
+#include "skills/ElectricPole.h"
+#include "skills/EmitToTarget.h"
+#include "skills/SelBlock.h"
+
+namespace hx::test {
+namespace {
+
+TEST(StrikeTargets, LeaveOutOnlyTheHighestValueFromFiveUp) {
+    struct Case {
+        std::vector<int> values;
+        std::vector<int> targets;
+    };
+    const Case cases[] = {
+        {{1, 2, 6, 6, 3}, {0, 1, 4}},
+        {{4, 0, 1, 4, 2, 3}, {0, 2, 3, 4, 5}},  // highest 4: every block
+        {{5, 5, 0, 5}, {}},                     // all share the highest value
+        {{3, 7, 5, 7, 2}, {0, 2, 4}},
+        // A higher value hands the old top group over in its own order.
+        {{6, 2, 7, 7, 5, 0, 8}, {1, 0, 4, 2, 3}},
+        {{0, 0, 0}, {}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StrikeTargets(c.values), c.targets) << ::testing::PrintToString(c.values);
+    }
+}
+
+class Strike : public GameTest {
+protected:
+    ElectricPole& pole() { return *board().electricPole; }
+    Vec3 PolesAt() { return pole().gameObject().Position(); }
+    bool Choosing() { return pole().isPress && board().SelBoard->ActiveInHierarchy(); }
+    // The cells that have a marker shown over them.
+    std::vector<int> Marked() {
+        std::vector<int> out;
+        for (SelBlock* m : pole().selBlks) {
+            if (m->gameObject().ActiveSelf() && m->linkGrid != nullptr) out.push_back(m->linkGrid->gridIdx);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    void PointAt(const Vec3& world) {
+        session->scene().Input().pointer = session->scene().MainCamera()->WorldToScreen(world);
+    }
+    // Presses over the poles (one frame); the finger stays down.
+    void PressPoles() { session->TapWorldPress(PolesAt()); }
+    void DragTo(int k) {
+        PointAt(cell(k)->Position());
+        session->Step();
+    }
+    void Release() { session->TapWorldRelease(); }
+    // The text each countdown shows, "" where it is hidden.
+    std::vector<std::string> Countdowns() {
+        std::vector<std::string> out;
+        for (TextRenderer* t : pole().TextPoles) out.push_back(t->gameObject().ActiveInHierarchy() ? t->text : "");
+        return out;
+    }
+    bool Ticking() { return session->scene().Timers().IsInvoking(pole().gameObject().Id(), "OnTimeAdd"); }
+    void Charge() {
+        session->SetPoles(800);
+        session->Step();
+        ASSERT_TRUE(pole().isActive);
+    }
+};
+
+TEST_F(Strike, AFreshGameStartsDarkCountingDownFrom200) {
+    StartEmpty(5, 8);
+    board().ReNew(false);
+    ASSERT_TRUE(session->Settle());
+    // Settling took a few seconds; the charge is what the tick has counted.
+    const int sec = board().curPolesSec;
+    EXPECT_GE(sec, 1) << "the first tick comes at once";
+    EXPECT_EQ(pole().PolesLit(), 0);
+    EXPECT_FALSE(pole().isActive);
+    EXPECT_EQ(Countdowns(), (std::vector<std::string>{std::to_string(200 - sec), "", "", ""}));
+    session->RunSeconds(1.0);
+    EXPECT_EQ(board().curPolesSec, sec + 1);
+    EXPECT_EQ(Countdowns()[0], std::to_string(199 - sec));
+
+    PressPoles();
+    EXPECT_FALSE(Choosing()) << "no press before the poles are charged";
+    Release();
+    session->RunSeconds(0.2);
+    EXPECT_FALSE(board().SelBoard->ActiveInHierarchy());
+}
+
+TEST_F(Strike, PolesLightEvery200SecondsAndTheFourthMakesItReady) {
+    StartEmpty(5, 8);
+    struct Case {
+        int sec;
+        int lit;
+        std::vector<std::string> countdowns;
+    };
+    const Case cases[] = {
+        {0, 0, {"200", "", "", ""}},    {199, 0, {"1", "", "", ""}},  {200, 1, {"", "200", "", ""}},
+        {401, 2, {"", "", "199", ""}},  {799, 3, {"", "", "", "1"}},   {800, 4, {"", "", "", ""}},
+        {5000, 4, {"", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        board().curPolesSec = c.sec;
+        pole().SetActivePole(c.sec);
+        EXPECT_EQ(pole().PolesLit(), c.lit) << c.sec;
+        EXPECT_EQ(pole().isActive, c.lit == 4) << c.sec;
+        EXPECT_EQ(Ticking(), c.lit < 4) << c.sec;
+        EXPECT_EQ(Countdowns(), c.countdowns) << c.sec;
+    }
+}
+
+TEST_F(Strike, TheTickStopsAt800SecondsAndRunsWhilePaused) {
+    StartEmpty(5, 8);
+    session->SetPoles(796);  // the immediate tick makes it 797
+    session->Step();
+    EXPECT_EQ(board().curPolesSec, 797);
+    board().OnGamePause();
+    session->RunSeconds(2.0);
+    EXPECT_EQ(board().curPolesSec, 799) << "the pause panel does not stop the charge";
+    EXPECT_EQ(pole().PolesLit(), 3);
+    EXPECT_FALSE(pole().isActive);
+    session->RunSeconds(1.0);
+    EXPECT_EQ(board().curPolesSec, 800);
+    EXPECT_EQ(pole().PolesLit(), 4);
+    EXPECT_TRUE(pole().isActive);
+    EXPECT_FALSE(Ticking());
+    session->RunSeconds(5.0);
+    EXPECT_EQ(board().curPolesSec, 800) << "a full charge stays full";
+}
+
+TEST_F(Strike, MarkersOfferEveryBlockButThoseOfTheHighestValueFromFiveUp) {
+    StartEmpty(5, 8);
+    Place({{0, 1}, {1, 2}, {2, 6}, {3, 6}, {4, 3}});
+    Charge();
+    PressPoles();
+    ASSERT_TRUE(Choosing());
+    EXPECT_EQ(Marked(), (std::vector<int>{0, 1, 4}));
+    Release();
+    session->RunSeconds(0.2);
+    EXPECT_FALSE(Choosing());
+    EXPECT_TRUE(Marked().empty()) << "markers are hidden between choices";
+
+    // The pool is reused: a board whose highest value is 4 gets a marker on
+    // every block.
+    session->ClearBoard();
+    Place({{5, 4}, {9, 1}, {12, 4}, {20, 2}, {33, 3}, {39, 4}});
+    PressPoles();
+    EXPECT_EQ(Marked(), (std::vector<int>{5, 9, 12, 20, 33, 39}));
+    for (SelBlock* m : pole().selBlks) {
+        if (m->linkGrid == nullptr) continue;
+        EXPECT_NEAR(m->gameObject().Position().x, m->linkGrid->Position().x, 1e-4);
+        EXPECT_NEAR(m->gameObject().Position().y, m->linkGrid->Position().y, 1e-4);
+    }
+    Release();
+}
+
+TEST_F(Strike, AReleaseOnAMarkerDestroysThatBlockAndStartsTheChargeAgain) {
+    StartEmpty(5, 8, {2, 3, 2});
+    Place({{0, 1}, {1, 2}, {2, 6}, {3, 6}, {4, 3}, {7, 2}});
+    Charge();
+    const int before = board().score;
+    session->scene().ClearPlayLog();
+    session->Strike(1);
+    EXPECT_EQ(values()[1], 0);
+    std::vector<int> expect(static_cast<std::size_t>(session->CellCount()), 0);
+    expect[0] = 1, expect[2] = 6, expect[3] = 6, expect[4] = 3, expect[7] = 2;
+    EXPECT_EQ(values(), expect) << "nothing else moved, dropped or merged";
+    EXPECT_EQ(bufferValues(), (std::vector<int>{2, 3, 2}));
+    const int gained = board().score - before;
+    EXPECT_GT(gained, 0);
+    EXPECT_EQ(Played("blockGo"), 1);
+    EXPECT_EQ(pole().PolesLit(), 0);
+    EXPECT_FALSE(pole().isActive);
+    EXPECT_EQ(board().curPolesSec, 1) << "from zero, with the restarted tick's first second";
+    EXPECT_FALSE(Choosing());
+    EXPECT_TRUE(board().canClick);
+    EXPECT_EQ(board().fromGrid, nullptr) << "the release picked no block";
+
+    // The strike scores a block as any removal of it does.
+    const int mid = board().score;
+    board().DelBlock(cell(7));
+    EXPECT_EQ(board().score - mid, gained);
+}
+
+TEST_F(Strike, AReleaseAwayFromEveryMarkerKeepsTheCharge) {
+    StartEmpty(5, 8);
+    Place({{0, 1}, {2, 6}, {3, 6}});
+    Charge();
+    for (int away : {5, 2}) {  // an empty cell; a block of the highest value
+        session->Strike(away);
+        EXPECT_EQ(values()[0], 1) << away;
+        EXPECT_EQ(values()[2], 6) << away;
+        EXPECT_EQ(board().curPolesSec, 800) << away;
+        EXPECT_TRUE(pole().isActive) << away;
+        EXPECT_FALSE(Choosing()) << away;
+        EXPECT_TRUE(session->scene().ButtonsActive()) << away;
+    }
+    session->Strike(0);
+    EXPECT_EQ(values()[0], 0) << "the player may press again";
+}
+
+TEST_F(Strike, TheChoiceClosesATenthOfASecondAfterTheRelease) {
+    StartEmpty(5, 8);
+    Place({{0, 1}});
+    Charge();
+    PressPoles();
+    DragTo(6);
+    Release();
+    EXPECT_TRUE(board().SelBoard->ActiveInHierarchy());
+    session->RunSeconds(0.05);
+    EXPECT_TRUE(Choosing());
+    session->RunSeconds(0.07);
+    EXPECT_FALSE(board().SelBoard->ActiveInHierarchy());
+    EXPECT_FALSE(pole().isPress);
+    EXPECT_FALSE(pole().Focus->ActiveSelf());
+    EXPECT_EQ(pole().Focus->localPosition.x, 0.0f);
+    EXPECT_EQ(pole().Focus->localPosition.y, 0.0f);
+}
+
+TEST_F(Strike, AMarkerOverABlockRemovedMeanwhileRemovesNothing) {
+    for (bool refilled : {false, true}) {
+        SCOPED_TRACE(refilled ? "a new block on the cell" : "the cell left empty");
+        StartEmpty(5, 8);
+        Place({{0, 1}, {1, 2}, {4, 3}});
+        Charge();
+        PressPoles();
+        ASSERT_EQ(Marked(), (std::vector<int>{0, 1, 4}));
+        board().DelBlock(cell(1));  // as the energy bar's skill would
+        if (refilled) {
+            ASSERT_TRUE(session->Place(1, 3));
+        }
+        const int score = board().score;
+        DragTo(1);
+        Release();
+        session->RunSeconds(0.2);
+        EXPECT_EQ(values()[0], 1);
+        EXPECT_EQ(values()[1], refilled ? 3 : 0);
+        EXPECT_EQ(values()[4], 3);
+        EXPECT_EQ(board().score, score);
+        EXPECT_EQ(board().curPolesSec, 800) << "nothing struck, nothing spent";
+        EXPECT_TRUE(pole().isActive);
+        EXPECT_FALSE(Choosing());
+    }
+}
+
+TEST_F(Strike, StrikingTheLastBlockStartsANewGame) {
+    StartEmpty(5, 8);
+    Place({{12, 3}});
+    session->SetScore(5000);
+    Charge();
+    session->Strike(12);
+    ASSERT_TRUE(session->Settle());
+    int blocks = 0;
+    for (int v : values()) blocks += v != 0 ? 1 : 0;
+    EXPECT_EQ(blocks, board().startBlockNum) << "a new deal";
+    EXPECT_EQ(board().score, 0);
+    EXPECT_TRUE(board().isGameing);
+    EXPECT_FALSE(pole().isActive);
+    EXPECT_FALSE(Choosing());
+}
+
+TEST_F(Strike, APressIsIgnoredWhileTheBoardIsBusyPausedOrHeld) {
+    struct Case {
+        const char* name;
+        std::function<void()> hold;
+    };
+    const Case cases[] = {
+        {"a move plays",
+         [this] {
+             session->Tap(0);
+             session->Tap(10);  // the block sets off along its path
+             ASSERT_FALSE(board().canClick);
+         }},
+        {"the pause panel is out", [this] { board().OnGamePause(); }},
+        {"the help screen holds the game", [this] { board().gamePauseImm = true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartEmpty(5, 8);
+        Place({{0, 1}, {4, 2}});
+        Charge();
+        c.hold();
+        PressPoles();
+        EXPECT_FALSE(Choosing());
+        Release();
+    }
+    // The same press on a quiet board opens the choice.
+    StartEmpty(5, 8);
+    Place({{0, 1}, {4, 2}});
+    Charge();
+    PressPoles();
+    EXPECT_TRUE(Choosing());
+    Release();
+}
+
+TEST_F(Strike, TheFocusFollowsTheFingerAndTheBeamsReachIt) {
+    StartEmpty(5, 8);
+    Place({{0, 1}, {30, 2}});
+    Charge();
+    PressPoles();
+    for (int k : {30, 0, 17}) {
+        DragTo(k);
+        const Vec3 f = pole().Focus->Position();
+        EXPECT_NEAR(f.x, cell(k)->Position().x, 1e-3) << k;
+        EXPECT_NEAR(f.y, cell(k)->Position().y, 1e-3) << k;
+        session->Step();  // the beams aim after the focus moved
+        for (EmitToTarget* e : pole().emitToTargets) {
+            EXPECT_NEAR(e->len, Vec3::Distance(e->gameObject().Position(), f), 1e-3) << k;
+            // The beam's far end lies on the focus.
+            for (SpriteRenderer* n : e->nodes) {
+                const GameObject& o = n->gameObject();
+                const Vec3 tip = o.TransformPoint({0.0f, -n->sprite->Size().y * 0.5f, 0.0f});
+                EXPECT_NEAR(tip.x, f.x, 1e-2) << k;
+                EXPECT_NEAR(tip.y, f.y, 1e-2) << k;
+            }
+        }
+    }
+    Release();
+    session->RunSeconds(0.2);
+    for (EmitToTarget* e : pole().emitToTargets) EXPECT_FALSE(e->gameObject().ActiveInHierarchy());
+}
+
+TEST_F(Strike, TheHumPlaysDuringTheChoiceOnlyWithSoundOn) {
+    for (bool sound : {true, false}) {
+        SCOPED_TRACE(sound ? "sound on" : "sound off");
+        StartEmpty(5, 8);
+        Place({{0, 1}});
+        board().isSoundPlay = sound;
+        Charge();
+        session->scene().ClearPlayLog();
+        PressPoles();
+        ASSERT_TRUE(Choosing());
+        EXPECT_EQ(Played("electricArc"), sound ? 1 : 0);
+        EXPECT_EQ(pole().PlasmaLines->IsPlaying(), sound);
+        Release();
+        session->RunSeconds(0.2);
+        EXPECT_FALSE(pole().PlasmaLines->IsPlaying());
+        for (GameObject* soul : pole().souls) EXPECT_FALSE(soul->ActiveInHierarchy());
+    }
+}
+
+TEST_F(Strike, ButtonsTakeNoTapsWhileTheChoiceIsOpen) {
+    StartEmpty(5, 8);
+    Place({{0, 1}});
+    Charge();
+    PressPoles();
+    EXPECT_FALSE(session->scene().ButtonsActive());
+    // The finger wanders onto the pause button and lets go there.
+    PointAt(board().btnPause->Position());
+    session->Step();
+    Release();
+    session->RunSeconds(1.0);
+    EXPECT_TRUE(board().btnPause->ActiveInHierarchy()) << "the game was not paused";
+    EXPECT_TRUE(session->scene().ButtonsActive());
+    EXPECT_TRUE(session->Press("pause"));
+    session->RunSeconds(1.0);
+    EXPECT_FALSE(board().btnPause->ActiveInHierarchy()) << "buttons answer again";
+}
+
+TEST_F(Strike, TheChargeIsSavedAndRestored) {
+    struct Case {
+        int saved;
+        int lit;  // after the restore's immediate tick
+        bool ready;
+    };
+    for (const Case c : {Case{799, 4, true}, Case{600, 3, false}, Case{0, 0, false}}) {
+        SCOPED_TRACE(c.saved);
+        StartEmpty(5, 8);
+        Place({{0, 1}, {3, 2}});
+        board().curPolesSec = c.saved;
+        session->Restart();  // saves as the app does when it quits
+        EXPECT_EQ(board().curPolesSec, c.saved + 1);
+        EXPECT_EQ(pole().PolesLit(), c.lit);
+        EXPECT_EQ(pole().isActive, c.ready);
+        EXPECT_EQ(values()[3], 2) << "the game itself came back";
+    }
+}
+
+TEST_F(Strike, AChargingStrikeChangesItsLookOnceASecond) {
+    StartEmpty(5, 8);
+    session->SetPoles(300);
+    session->RunSeconds(1.0);  // the lit pole's flare is over
+    // Everything the poles draw, to see on which frames it changes.
+    auto look = [this] {
+        std::string s;
+        std::function<void(const GameObject&)> walk = [&](const GameObject& o) {
+            if (!o.ActiveInHierarchy()) return;
+            const Vec3 sc = o.localScale, p = o.localPosition;
+            s += o.name + std::to_string(p.x + p.y) + std::to_string(sc.x + sc.y);
+            if (auto* t = o.GetComponent<TextRenderer>()) s += t->text;
+            if (auto* sr = o.GetComponent<SpriteRenderer>()) s += std::to_string(sr->color.a);
+            for (const GameObject* c : o.Children()) walk(*c);
+        };
+        walk(pole().gameObject());
+        return s;
+    };
+    // How many frames changed the look, the longest run of frames without a
+    // change and the shortest gap between two changes.
+    struct Watch {
+        int changes = 0, longestStill = 0, shortestGap = 1 << 30;
+    };
+    auto watch = [&](int frames) {
+        Watch w;
+        std::string last = look();
+        int still = 0, sinceChange = -1;
+        for (int f = 0; f < frames; ++f) {
+            session->Step();
+            const std::string now = look();
+            if (now != last) {
+                ++w.changes;
+                if (sinceChange >= 0) w.shortestGap = std::min(w.shortestGap, sinceChange + 1);
+                still = 0;
+                sinceChange = 0;
+            } else {
+                w.longestStill = std::max(w.longestStill, ++still);
+                if (sinceChange >= 0) ++sinceChange;
+            }
+            last = now;
+        }
+        return w;
+    };
+    EXPECT_EQ(watch(330).changes, 5) << "one countdown step a second, nothing between";
+
+    // Ready: the poles breathe now and then and rest in between.
+    session->SetPoles(800);
+    session->RunSeconds(1.0);
+    const Watch ready = watch(600);
+    EXPECT_GT(ready.changes, 0) << "ready poles invite a press";
+    EXPECT_GE(ready.longestStill, 180) << "and rest for seconds between breaths";
+    EXPECT_GE(ready.shortestGap, 4) << "a breath is drawn in steps, not on every frame";
+}
+
+// The windowed loop with a clock of its own: it sleeps until the next timer
+// and draws only when the picture changed.
+class SleepyClock : public FrontEnd {
+public:
+    double now = 0.0;
+    int renders = 0;
+    Vec2 ScreenSize() const override { return {450.0f, 975.0f}; }
+    AudioOut* Audio() override { return nullptr; }
+    Event Pump(InputState&, const Scene&) override { return Event::None; }
+    void Render(const Scene&) override { ++renders; }
+    bool Screenshot(const Scene&, const std::string&) override { return false; }
+    double Seconds() const override { return now; }
+    void Wait(double seconds) override { now += std::max(seconds, 1e-4); }
+};
+
+TEST_F(Strike, AnIdleGameDrawsTheCountdownOnceASecondAndLittleMoreWhenReady) {
+    sounds::Music();  // made on a worker thread otherwise, which this clock outruns
+    Storage::SetPrivatePath(dir.path());
+    SleepyClock fe;
+    auto make = [](Vec2 screen) {
+        Session::Options o;
+        o.screen = screen;
+        o.scene.musicInBackground = true;
+        return std::make_unique<Session>(o);
+    };
+    GameFrame frame(fe, make(fe.ScreenSize()), make);
+    auto run = [&](double seconds) {
+        const double until = fe.now + seconds;
+        double wait = 0.0;
+        while (fe.now < until) {
+            EXPECT_TRUE(frame.Tick(wait));
+            fe.Wait(wait);
+        }
+    };
+    run(5.0);  // the deal and its animations
+    int renders = fe.renders;
+    run(20.0);
+    EXPECT_GE(fe.renders - renders, 19) << "the countdown shows every second";
+    EXPECT_LE(fe.renders - renders, 21) << "and nothing is drawn in between";
+
+    frame.session().SetPoles(800);
+    run(2.0);  // the poles' flare
+    renders = fe.renders;
+    run(30.0);
+    EXPECT_GT(fe.renders - renders, 0) << "the ready poles breathe";
+    EXPECT_LE(fe.renders - renders, 30 * 5) << "a few pictures a second at most";
+}
+
+}  // namespace
+}  // namespace hx::test
