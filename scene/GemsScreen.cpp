@@ -89,6 +89,13 @@ GameObject& BuildDialog(Scene& s, Board& board, GameController& gc, std::vector<
     GameObject* camObj = s.MainCamera() != nullptr ? &s.MainCamera()->gameObject() : nullptr;
     GameObject& dlg = s.CreateObject("DlgIAP", camObj);
     dlg.localPosition = {0.0f, 0.0f, camObj != nullptr ? -camObj->localPosition.z : 0.0f};
+    // As large a part of a wide view as of a phone's upright one.
+    dlg.AddComponent<Animator>().controller = [cam = s.MainCamera()](Animator& a, float) {
+        if (cam == nullptr) return;
+        const float k = std::clamp(std::min(cam->VisibleWidth(), cam->VisibleHeight()) / 10.8f, 1.0f, 1.8f);
+        const Vec3 want{k, k, 1.0f};
+        if (!(a.gameObject().localScale == want)) a.gameObject().localScale = want;
+    };
 
     // The dim over everything takes every tap outside the card: it closes.
     GameObject& dim = Local(s, dlg, "Dim", {});
