@@ -10,7 +10,6 @@
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
 #include "skills/BadgeExchg.h"
-#include "skills/EnegyBar.h"
 #include "view/BlockGo.h"
 #include "view/DmgTxt.h"
 

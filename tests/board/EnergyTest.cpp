@@ -4,7 +4,9 @@
 #include "tests/board/GameFixture.h"
 
 #include <cmath>
+#include <sstream>
 
+#include "app/Scenario.h"
 #include "persist/SaveData.h"
 #include "runtime/Log.h"
 #include "runtime/Random.h"
@@ -451,6 +453,30 @@ TEST_F(Energy, TheDeveloperKeyEAddsItsAmount) {
     session->ReleaseKey(Key::B);  // other keys leave the bar alone
     ASSERT_TRUE(session->Settle());
     EXPECT_EQ(bar().enegyNum, 3);
+}
+
+TEST_F(Energy, TheRunnerAddsEnergyAndReleasesTheKey) {
+    Start();
+    std::istringstream script(
+        "place 0 1\nplace 2 1\nplace 12 6\nenergy 3\nsettle\ndump\n"
+        "key E\nsettle\ndump\n");
+    std::vector<ScenarioCommand> commands;
+    ScenarioError err;
+    ASSERT_TRUE(ParseScenario(script, session->CellCount(), commands, err)) << err.message;
+    std::ostringstream out;
+    ASSERT_TRUE(RunScenario(*session, commands, out, err)) << err.message;
+    std::istringstream lines(out.str());
+    std::string first, second;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_NE(first.find("\"energy\":3,"), std::string::npos) << first;
+    EXPECT_NE(first.find("\"enegyUp\""), std::string::npos) << first;
+    EXPECT_EQ(first.find("\"blockGo\""), std::string::npos) << "nothing fired yet: " << first;
+    // The fourth point fills the bar, which fires: the 1s go, the bar empties.
+    EXPECT_NE(second.find("\"energy\":0,"), std::string::npos) << second;
+    EXPECT_NE(second.find("\"cells\":[0,0,0,0,0,0,0,0,0,0,0,0,6,"), std::string::npos) << second;
+    EXPECT_NE(second.find("\"enegyUp\""), std::string::npos) << second;
+    EXPECT_NE(second.find("\"blockGo\""), std::string::npos) << second;
 }
 
 TEST_F(Energy, TheGaugePulsesOnAGainAndThenDrawsNothingNew) {
