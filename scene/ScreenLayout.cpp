@@ -255,7 +255,7 @@ void ScreenLayout::PlacePanels(float halfW, float halfH) {
     Place(parts.panelShow, pauseX, 0.0f);
     Place(parts.panelHide, pauseX - halfW - 2.6f, 0.0f);
     if (parts.panel != nullptr) {
-        const bool paused = board != nullptr && Shown(board->btnResume);
+        const bool paused = board != nullptr && Shown(board->btnResume) && !Shown(board->btnPause);
         const GameObject* at = paused ? parts.panelShow : parts.panelHide;
         if (at != nullptr) Place(parts.panel, at->Position().x, 0.0f);
     }
