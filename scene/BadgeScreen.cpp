@@ -119,15 +119,16 @@ Animator::Controller Flicker(Image* arc) {
 }
 
 // The light is brightest half-way and gone at both ends of its way, so it
-// rests unseen between sweeps; the sparkles behind the badge rise while it
-// runs.
+// rests unseen between sweeps. The sparkles behind the badge rise during the
+// first part of the sweep and are gone by its end, so that nothing moves
+// between sweeps.
 Animator::Controller LightFade(Image* light, ParticleSystem* sparkles, float travel) {
     return [light, sparkles, travel](Animator& a, float) {
         const float u = std::clamp((a.gameObject().localPosition.x - kLightStartX) / travel, 0.0f, 1.0f);
         const float alpha = u > 0.0f && u < 1.0f ? 0.75f * std::sin(3.14159265f * u) : 0.0f;
         if (light->color.a != alpha) light->color.a = alpha;
         if (sparkles == nullptr || !sparkles->gameObject().ActiveInHierarchy()) return;
-        const bool sweeping = u > 0.0f && u < 1.0f;
+        const bool sweeping = u > 0.0f && u < 0.55f;
         if (sweeping && !sparkles->IsPlaying()) sparkles->Play();
         if (!sweeping && sparkles->IsPlaying()) sparkles->Stop();
     };
@@ -152,10 +153,10 @@ void BuildBadge(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedCon
     sparkles.startColor = Color::From(kSparkle);
     sparkles.speedMin = 0.15f;
     sparkles.speedMax = 0.55f;
-    sparkles.lifetime = 1.4f;
+    sparkles.lifetime = 1.1f;
     sparkles.startSize = 0.14f;
     sparkles.gravity = 0.3f;
-    sparkles.ratePerSecond = 10.0f;
+    sparkles.ratePerSecond = 14.0f;
     sparkles.loop = true;
     badge.bkPartickles = &sparkObj;
 

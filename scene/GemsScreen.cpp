@@ -48,22 +48,18 @@ GameObject& Local(Scene& s, GameObject& parent, const std::string& name, Vec3 lo
     return o;
 }
 
-// The card grows in each time the dialog appears (with its sound) and shrinks
-// on "OnClose" until the controller hides it.
-Animator::Controller CardPop(Board* board) {
-    return [board, last = std::uint64_t{0}, t = -1.0f, closing = false](Animator& a, float dt) mutable {
+// The card grows in on "OnOpen" and shrinks on "OnClose" until the
+// controller hides it.
+Animator::Controller CardPop() {
+    return [t = -1.0f, closing = false](Animator& a, float dt) mutable {
         GameObject& card = a.gameObject();
-        const std::uint64_t frame = card.scene().FrameCount();
-        if (frame != last + 1) {  // not stepped last frame: it has just been shown
+        if (a.ConsumeTrigger("OnOpen")) {
             t = 0.0f;
             closing = false;
-            board->PlaySnd(board->dlgAppear, board->gameObject().Position(), 0.0f, board->sndVolume);
         }
-        last = frame;
         if (a.ConsumeTrigger("OnClose") && !closing) {
             t = 0.0f;
             closing = true;
-            board->PlaySnd(board->dlgDisappear, board->gameObject().Position(), 0.0f, board->sndVolume);
         }
         if (t < 0.0f) return;
         t += dt;
@@ -73,11 +69,24 @@ Animator::Controller CardPop(Board* board) {
             k = 1.0f - 0.4f * u * u;
         } else {
             const float u = std::min(t / 0.2f, 1.0f);
-            k = 0.8f + 0.2f * (1.0f - (1.0f - u) * (1.0f - u)) + 0.06f * std::sin(3.14159265f * u);
+            k = u < 1.0f ? 0.8f + 0.2f * (1.0f - (1.0f - u) * (1.0f - u)) + 0.06f * std::sin(3.14159265f * u) : 1.0f;
         }
         const Vec3 want{k, k, 1.0f};
         if (!(card.localScale == want)) card.localScale = want;
         if (t >= (closing ? 0.25f : 0.2f)) t = -1.0f;
+    };
+}
+
+// Watches the dialog from an object that is always shown: each time it
+// appears, however it was asked for, the card grows in with its sound.
+Animator::Controller DialogWatch(GameController* gc, Animator* card, Board* board) {
+    return [gc, card, board, shown = false](Animator&, float) mutable {
+        const bool now = gc->dlgIAP != nullptr && gc->dlgIAP->ActiveSelf();
+        if (now && !shown) {
+            card->SetTrigger("OnOpen");
+            board->PlaySnd(board->dlgAppear, board->gameObject().Position(), 0.0f, board->sndVolume);
+        }
+        shown = now;
     };
 }
 
@@ -106,7 +115,7 @@ GameObject& BuildDialog(Scene& s, Board& board, GameController& gc, std::vector<
     dimTap.sorting = {kCard, 20};
     GameObject& card = Local(s, dlg, "Card", {});
     AddImage(card, looks.card, {4.6f, 3.0f}, {kCard, 21}, palette::kPanel);
-    card.AddComponent<Animator>().controller = CardPop(&board);
+    card.AddComponent<Animator>().controller = CardPop();
     auto& cardTap = card.AddComponent<Button>();  // a tap on the card itself does nothing
     cardTap.size = {4.6f, 3.0f};
     cardTap.sorting = {kCard, 21};
@@ -125,9 +134,10 @@ GameObject& BuildDialog(Scene& s, Board& board, GameController& gc, std::vector<
     closeTap.size = {2.0f, 0.72f};
     closeTap.sorting = {kCard, 24};
     Animator* pop = card.GetComponent<Animator>();
-    auto hide = [&gc, pop] {
-        if (!gc.dlgIAP->ActiveSelf()) return;
+    auto hide = [&gc, &board, pop] {
+        if (!gc.dlgIAP->ActiveSelf() || gc.scene().Timers().IsInvoking(gc.gameObject().Id(), "OnHideIAPDlg")) return;
         pop->SetTrigger("OnClose");
+        board.PlaySnd(board.dlgDisappear, board.gameObject().Position(), 0.0f, board.sndVolume);
         gc.HideIAPDlg();
     };
     closeTap.onClick.push_back(hide);
@@ -163,6 +173,8 @@ void BuildGemsAndVersion(Scene& s, Board& board, ScreenParts& parts, std::vector
     controls.push_back({"gems", {&panel}});
 
     gc.dlgIAP = &BuildDialog(s, board, gc, controls);
+    gems.AddComponent<Animator>().controller =
+        DialogWatch(&gc, gc.dlgIAP->FindChild("Card")->GetComponent<Animator>(), &board);
     tap.onClick.push_back([&gc] { gc.ShowIAPDlg(); });
 
     GameObject& version = Child(s, nullptr, "Version", {5.0f, -11.2f, 0.0f});

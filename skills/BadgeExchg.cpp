@@ -41,8 +41,11 @@ void BadgeExchg::Awake() {
 }
 
 void BadgeExchg::Start() {
-    LightAtStartPos();
-    Show(electricArc, false);
+    // A game restored before this (the board starts first) may have made the
+    // badge full already; its sweep keeps running.
+    if (!isFull) LightAtStartPos();
+    // The same game may have started a shake, whose arc shows until it ends.
+    if (!isShaking) Show(electricArc, false);
 }
 
 int BadgeExchg::StarsLit() const {

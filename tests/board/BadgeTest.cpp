@@ -206,8 +206,11 @@ TEST_F(Badge, ARestoredGameRebuildsTheBadgeSilently) {
         EXPECT_EQ(badge().isFull, c.full);
         EXPECT_EQ(badge().isShaking, c.shakes);
         EXPECT_EQ(Played("addStar") + Played("electricArc"), 0);
+        EXPECT_EQ(badge().electricArc->ActiveSelf(), c.shakes);
+        const float light = LightX();
         session->RunSeconds(1.0);
         EXPECT_EQ(Background(), Sky());
+        EXPECT_EQ(LightX() != light, c.full) << "the light sweeps a full badge only";
     }
 }
 

@@ -137,6 +137,23 @@ TEST_F(Gems, ShowingTheDialogAgainBeforeItHasGoneKeepsItOpen) {
     EXPECT_TRUE(DialogShown());
 }
 
+// However it is asked for, the dialog grows in with its sound once each time
+// it appears, also when frames at rest pass while it is open.
+TEST_F(Gems, TheDialogSoundsOnceEachTimeItAppears) {
+    SetGems(0);
+    ASSERT_FALSE(gc().SubGem(3));
+    session->RunSeconds(0.5);
+    for (int k = 0; k < 30; ++k) session->scene().StepAtRest(1.0f / 60.0f);
+    session->RunSeconds(0.5);
+    EXPECT_EQ(Played("dlgAppear"), 1);
+    EXPECT_EQ(gc().dlgIAP->FindChild("Card")->localScale, Vec3::One()) << "grown in and at rest";
+    gc().OnHideIAPDlg();
+    session->Step();
+    gc().ShowIAPDlg();
+    session->Step();
+    EXPECT_EQ(Played("dlgAppear"), 2);
+}
+
 // The version comes from the project's build description.
 std::string ProjectVersion() {
     std::ifstream in(std::string(HEXRISE_SOURCE_DIR) + "/CMakeLists.txt");
