@@ -35,6 +35,7 @@ constexpr float kFillLength = kTubeH - 2.0f * kEndGap;
 constexpr float kFillWidth = 0.46f;
 constexpr float kCapY = kTubeY + kTubeH * 0.5f + 0.1f;
 constexpr float kPulseTime = 0.32f;
+constexpr float kShineInset = 0.08f;  // the streak stops short of the fill's ends
 
 // Markers of the run's left path, bottom to top: one more than the blocks a
 // merge must absorb to yield energy, so a merge that falls short climbs as
@@ -76,6 +77,20 @@ public:
             const float t = n > 1 ? static_cast<float>(k) / static_cast<float>(n - 1) : 0.0f;
             board->objLeftProgress[k]->localPosition = {x0 - kPathGap, y0 + t * (y1 - y0), 0.0f};
         }
+    }
+};
+
+// A thin light streak along the fill, a frame behind it: the fill's end is
+// copied only when it moved.
+class FillShine : public Component {
+public:
+    const LineRenderer* fill = nullptr;
+    LineRenderer* shine = nullptr;
+
+    void Update(float) override {
+        if (fill == nullptr || shine == nullptr) return;
+        const Vec3 end{std::max(fill->points[1].x - 2.0f * kShineInset, 0.0f), 0.0f, 0.0f};
+        if (shine->points[1].x != end.x) shine->points[1] = end;
     }
 };
 
@@ -140,6 +155,16 @@ void BuildEnergyGauge(Scene& s, Board& board, ScreenParts& parts, std::vector<Na
     line.width = kFillWidth;
     line.color = Color::From(kEnergy);
     line.sorting = {kHud, 2};
+    // In the fill's turned space, +y lies towards the tube's left wall.
+    GameObject& shineObj = Local(s, fillObj, "Shine", {kShineInset, kFillWidth * 0.22f, 0.0f});
+    auto& shine = shineObj.AddComponent<LineRenderer>();
+    shine.points[0] = shine.points[1] = {0.0f, 0.0f, 0.0f};
+    shine.width = kFillWidth * 0.22f;
+    shine.color = {1.0f, 1.0f, 1.0f, 0.45f};
+    shine.sorting = {kHud, 3};
+    auto& shineSync = shineObj.AddComponent<FillShine>();
+    shineSync.fill = &line;
+    shineSync.shine = &shine;
 
     auto& bar = root.AddComponent<EnegyBar>();
     bar.board = &board;
@@ -153,16 +178,16 @@ void BuildEnergyGauge(Scene& s, Board& board, ScreenParts& parts, std::vector<Na
         const float y = kTubeY - kTubeH * 0.5f + kEndGap + bar.segPos[static_cast<std::size_t>(k)];
         GameObject& div = Local(s, body, "Segment" + std::to_string(k), {0.0f, y, 0.0f});
         div.localScale = {0.6f / 0.64f, 0.06f / 0.64f, 1.0f};
-        AddSprite(div, art.white, {kHud, 3}, Color::From(kDivider));
+        AddSprite(div, art.white, {kHud, 4}, Color::From(kDivider));
     }
     GameObject& glass = Local(s, body, "Glass", {0.0f, kTubeY, 0.0f});
-    AddSprite(glass, art::EnergyTube(tubePxW, tubePxH, art::TubePart::Glass), {kHud, 4}, {1, 1, 1, 0.85f});
+    AddSprite(glass, art::EnergyTube(tubePxW, tubePxH, art::TubePart::Glass), {kHud, 5}, {1, 1, 1, 0.85f});
 
     GameObject& cap = Local(s, body, "Cap", {0.0f, kCapY, 0.0f});
     cap.localScale = {0.64f / 1.2f, 0.64f / 1.2f, 1.0f};
-    AddSprite(cap, art.button, {kHud, 5}, Color::From(palette::kButton));
+    AddSprite(cap, art.button, {kHud, 6}, Color::From(palette::kButton));
     GameObject& flash = Local(s, cap, "Lightning", {0.0f, 0.0f, 0.0f});
-    AddSprite(flash, art::LightningIcon(80), {kHud, 6}, Color::From(kEnergy));
+    AddSprite(flash, art::LightningIcon(80), {kHud, 7}, Color::From(kEnergy));
 
     auto& ani = root.AddComponent<Animator>();
     PulseOnAdd(ani, body, glow);
