@@ -532,26 +532,12 @@ SpriteRef Beam(int w, int h) {
     Canvas cv(w, h);
     const float hw = static_cast<float>(w) * 0.5f;
     const float hh = static_cast<float>(h) * 0.5f;
-    cv.Paint([&](float x, float y, float c[4]) {
-        const float u = x / hw;
-        const float core = std::exp(-(u * u) / 0.012f);
-        const float glow = std::exp(-(u * u) / 0.12f) * 0.55f;
-        const float end = std::clamp((hh - std::fabs(y)) / (hh * 0.08f), 0.0f, 1.0f);
-        Set(c, 1.0f, std::min(1.0f, core + glow) * end);
-    });
-    return cv.Finish("beam");
-}
-
-SpriteRef BeamBolt(int w, int h) {
-    Canvas cv(w, h);
-    const float hw = static_cast<float>(w) * 0.5f;
-    const float hh = static_cast<float>(h) * 0.5f;
     // A fixed zigzag: the bolt's x at evenly spaced heights, ends on the axis.
     static const float kZig[] = {0.0f, 0.42f, -0.30f, 0.55f, -0.48f, 0.20f, -0.56f, 0.38f, -0.22f, 0.0f};
     constexpr int kN = static_cast<int>(sizeof kZig / sizeof kZig[0]) - 1;
     cv.Paint([&](float x, float y, float c[4]) {
         const float f = std::clamp((y + hh) / (2.0f * hh), 0.0f, 1.0f) * static_cast<float>(kN);
-        // Distance to the two segments around this height.
+        // Distance to the bolt: the segments around this height.
         float d = 1e9f;
         const int k0 = std::clamp(static_cast<int>(f) - 1, 0, kN - 1);
         for (int k = k0; k <= std::min(k0 + 2, kN - 1); ++k) {
@@ -561,11 +547,20 @@ SpriteRef BeamBolt(int w, int h) {
             const float t = std::clamp(((x - ax) * ex + (y - ay) * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
             d = std::min(d, std::hypot(x - ax - t * ex, y - ay - t * ey));
         }
-        const float line = Cover(d - hw * 0.07f);
-        const float glow = std::exp(-(d * d) / (hw * hw * 0.05f)) * 0.45f;
-        Set(c, 1.0f, std::min(1.0f, line + glow));
+        const float core = Cover(d - hw * 0.07f);
+        const float u = x / hw;
+        const float glow = std::min(0.8f, std::exp(-(d * d) / (hw * hw * 0.05f)) * 0.55f +
+                                              std::exp(-(u * u) / 0.12f) * 0.3f);
+        const float end = std::clamp((hh - std::fabs(y)) / (hh * 0.06f), 0.0f, 1.0f);
+        // A white core in a pale blue glow.
+        const float a = std::min(1.0f, core + glow * (1.0f - core));
+        const float k = a > 0.0f ? core / a : 0.0f;
+        c[0] = 0.6f + 0.4f * k;
+        c[1] = 0.88f + 0.12f * k;
+        c[2] = 1.0f;
+        c[3] = a * end;
     });
-    return cv.Finish("beamBolt");
+    return cv.Finish("beam");
 }
 
 SpriteRef Reticle(int size) {

@@ -57,12 +57,9 @@ SpriteRef Gem(int size);
 // The electric-pole strike: a charge pole (an orb on a mast with insulator
 // rings and a foot), `w` x `h` pixels.
 SpriteRef ChargePole(int w, int h);
-// A straight beam along the picture's height: a bright core in a soft glow,
-// faded at both ends; made to be stretched.
+// A jagged bolt along the picture's height: a white core in a pale blue
+// glow, faded at both ends; made to be stretched.
 SpriteRef Beam(int w, int h);
-// A jagged bolt along the picture's height, in a faint glow; made to be
-// stretched.
-SpriteRef BeamBolt(int w, int h);
 // A target reticle: a ring with four ticks pointing in over a faint disc.
 SpriteRef Reticle(int size);
 

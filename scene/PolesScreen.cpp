@@ -34,6 +34,10 @@ constexpr float kOrbUp = 0.7f;     // the orb on top of the pole above the slot'
 constexpr float kTextDown = 0.78f; // the countdown under the pole
 constexpr float kColumnHalfW = 0.4f;
 constexpr float kColumnHalfH = 4.5f;
+// A pole's halo at rest; it grows by at most kHaloGrow and stays in the column.
+constexpr float kHaloSize = 0.56f;
+constexpr float kHaloGrow = 0.4f;
+static_assert(kHaloSize * (1.0f + kHaloGrow) <= 2.0f * kColumnHalfW);
 
 constexpr Color32 kPoleDark{84, 96, 134, 255};
 constexpr Color32 kPoleLit{178, 236, 255, 255};
@@ -45,12 +49,11 @@ constexpr Color32 kDim{6, 10, 28, 140};
 constexpr Color32 kHintInk{255, 255, 255, 255};
 
 struct PoleArt {
-    SpriteRef pole, beam, bolt, reticle;
+    SpriteRef pole, beam, reticle;
 };
 
 const PoleArt& GetPoleArt() {
-    static const PoleArt a{art::ChargePole(64, 150), art::Beam(48, 256), art::BeamBolt(48, 256),
-                           art::Reticle(160)};
+    static const PoleArt a{art::ChargePole(64, 150), art::Beam(48, 256), art::Reticle(160)};
     return a;
 }
 
@@ -143,25 +146,25 @@ private:
         if (f >= 0.0f && f < kFlare) {
             const float u = 1.0f - f / kFlare;
             a += 0.55f * u;
-            k += 0.9f * u;
+            k += kHaloGrow * u;
             moving = true;
         }
         if (pole->isPress) {
             a = 0.85f;
-            k = 1.25f;
+            k = 1.0f + kHaloGrow;
         } else if (pole->isActive) {
             const float b = static_cast<float>(now - breathAt_);
             if (b >= 0.0f && b < kBreath) {
                 const float step = std::floor(b * kBreathSteps) / kBreathSteps;
                 const float w = std::sin(3.14159265f * step / kBreath);
                 a += 0.45f * w;
-                k += 0.35f * w;
+                k += kHaloGrow * w;
                 moving = true;
             }
         }
         // In steps, so that a still halo writes nothing.
         a = std::round(std::min(a, 1.0f) * 64.0f) / 64.0f;
-        k = std::round(k * 64.0f) / 64.0f;
+        k = std::round(std::min(k, 1.0f + kHaloGrow) * 64.0f) / 64.0f;
         if (h->color.a != a) h->color.a = a;
         GameObject& o = h->gameObject();
         const Vec3 base = BaseScale(i);
@@ -235,7 +238,7 @@ void BuildPoles(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedCon
         // The light: shown while the pole is lit.
         GameObject& light = Local(s, root, "PoleLight" + std::to_string(i), {0.0f, y, 0.0f});
         GameObject& halo = Local(s, light, "Halo", {0.0f, kOrbUp, 0.0f});
-        halos.push_back(&Sized(halo, a.dot, {0.78f, 0.78f}, {kHud, 1}, Tint(kHalo, 0.42f)));
+        halos.push_back(&Sized(halo, a.dot, {kHaloSize, kHaloSize}, {kHud, 1}, Tint(kHalo, 0.42f)));
         GameObject& lit = Local(s, light, "Lit", {0.0f, kPoleUp, 0.0f});
         Sized(lit, pa.pole, {0.64f, 1.5f}, {kHud, 2}, Color::From(kPoleLit));
         GameObject& spark = Local(s, light, "Spark", {0.0f, kOrbUp, 0.0f});
@@ -286,10 +289,10 @@ void BuildPoles(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedCon
         auto& beam = b.AddComponent<EmitToTarget>();
         beam.Target = &focus;
         beam.SpriteWidth = 0.5f;
-        GameObject& g = Local(s, b, "Glow", {0.0f, 0.0f, 0.0f});
-        beam.nodes.push_back(&AddSprite(g, pa.beam, {kHud, 4}, Tint(kArc, 0.8f)));
+        // One layer: a turned picture is the dearest thing a software
+        // renderer draws.
         GameObject& bolt = Local(s, b, "Bolt", {0.0f, 0.0f, 0.0f});
-        beam.nodes.push_back(&AddSprite(bolt, pa.bolt, {kHud, 4}, Tint(kArcCore, 0.9f)));
+        beam.nodes.push_back(&AddSprite(bolt, pa.beam, {kHud, 4}, {1.0f, 1.0f, 1.0f, 0.95f}));
         pole.emitToTargets.push_back(&beam);
     }
     pole.souls.push_back(&beams);

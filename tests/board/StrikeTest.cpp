@@ -3,12 +3,14 @@
 #include "tests/board/GameFixture.h"
 
 #include <functional>
+#include <optional>
 
 #include "app/GameFrame.h"
 #include "board/BoardStrike.h"
 #include "runtime/Camera.h"
 #include "runtime/FrontEnd.h"
 #include "runtime/Render.h"
+#include "scene/ScreenRects.h"
 #include "scene/Sounds.h"
 #include "skills/ElectricPole.h"
 #include "skills/EmitToTarget.h"
@@ -437,6 +439,39 @@ TEST_F(Strike, AChargingStrikeChangesItsLookOnceASecond) {
     EXPECT_GT(ready.changes, 0) << "ready poles invite a press";
     EXPECT_GE(ready.longestStill, 180) << "and rest for seconds between breaths";
     EXPECT_GE(ready.shortestGap, 4) << "a breath is drawn in steps, not on every frame";
+}
+
+TEST_F(Strike, ThePolesKeepToTheirColumnWhileTheyLightAndBreathe) {
+    for (Vec2 screen : {Vec2{1080, 2340}, Vec2{1280, 800}, Vec2{720, 1280}}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y)));
+        session.reset();
+        RemoveSaves();
+        Storage::SetPrivatePath(dir.path());
+        Session::Options o;
+        o.screen = screen;
+        session = std::make_unique<Session>(o);
+        ASSERT_TRUE(session->Settle());
+        const Scene& s = session->scene();
+        std::optional<ScreenRect> cells;
+        for (BlockGrid* g : board().blockGrids) {
+            const ScreenRect r = RectOnScreen(s, g->gameObject()).value();
+            if (!cells) {
+                cells = r;
+                continue;
+            }
+            const float x1 = std::max(cells->x + cells->w, r.x + r.w), y1 = std::max(cells->y + cells->h, r.y + r.h);
+            cells->x = std::min(cells->x, r.x), cells->y = std::min(cells->y, r.y);
+            cells->w = x1 - cells->x, cells->h = y1 - cells->y;
+        }
+        session->SetPoles(800);  // three poles light at once, then they breathe
+        for (int f = 0; f < 8 * 60; ++f) {
+            session->Step();
+            const auto r = RectOnScreen(s, pole().gameObject());
+            ASSERT_TRUE(r.has_value());
+            ASSERT_TRUE(r->Inside(screen.x, screen.y)) << "frame " << f;
+            ASSERT_FALSE(r->Overlaps(*cells)) << "frame " << f;
+        }
+    }
 }
 
 // The windowed loop with a clock of its own: it sleeps until the next timer
