@@ -215,17 +215,18 @@ void ElectricPole::Strike(SelBlock& marker) {
 
 void ElectricPole::Update(float) {
     if (board == nullptr) return;
-    if (!isActive) {
-        // The charge was taken away under an open choice (a new game, a
-        // control): it closes as after a release.
+    // The charge taken away under an open choice (a new game, a control), or
+    // the game paused meanwhile (the Back key): the choice closes as after a
+    // release away from every marker.
+    const bool held = board->gamePauseImm || !Shown(board->btnPause);
+    if (!isActive || (isPress && held)) {
         if (isPress && !scene().Timers().IsInvoking(gameObject().Id(), kClose)) {
             scene().Timers().Invoke(gameObject().Id(), kClose, 0.1, [this] { HideMe(); });
         }
         return;
     }
     const InputState& in = scene().Input();
-    if (in.pointerDown && board->canClick && !board->gamePauseImm && Shown(board->btnPause) &&
-        PolesUnderPointer()) {
+    if (in.pointerDown && board->canClick && !held && PolesUnderPointer()) {
         Show(SelBoard, true);
         ShowBlkCanAtt(true);
         isPress = true;

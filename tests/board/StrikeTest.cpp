@@ -2,6 +2,7 @@
 // by pressing, dragging and letting go, and what a strike does to the board.
 #include "tests/board/GameFixture.h"
 
+#include <climits>
 #include <functional>
 #include <optional>
 
@@ -374,17 +375,39 @@ TEST_F(Strike, TheChargeIsSavedAndRestored) {
         int lit;  // after the restore's immediate tick
         bool ready;
     };
-    for (const Case c : {Case{799, 4, true}, Case{600, 3, false}, Case{0, 0, false}}) {
+    for (const Case c : {Case{799, 4, true}, Case{600, 3, false}, Case{0, 0, false}, Case{800, 4, true},
+                         Case{INT32_MAX, 4, true}}) {
         SCOPED_TRACE(c.saved);
         StartEmpty(5, 8);
         Place({{0, 1}, {3, 2}});
         board().curPolesSec = c.saved;
         session->Restart();  // saves as the app does when it quits
-        EXPECT_EQ(board().curPolesSec, c.saved + 1);
+        EXPECT_EQ(board().curPolesSec, c.saved < 800 ? c.saved + 1 : c.saved) << "a full charge does not tick";
         EXPECT_EQ(pole().PolesLit(), c.lit);
         EXPECT_EQ(pole().isActive, c.ready);
         EXPECT_EQ(values()[3], 2) << "the game itself came back";
+        if (c.ready) {
+            session->Strike(0);
+            EXPECT_EQ(values()[0], 0);
+            EXPECT_EQ(board().curPolesSec, 1) << "a strike starts any charge again";
+        }
     }
+}
+
+TEST_F(Strike, PausingDuringTheChoiceClosesItWithoutAStrike) {
+    StartEmpty(5, 8);
+    Place({{0, 1}, {4, 2}});
+    Charge();
+    PressPoles();
+    ASSERT_TRUE(Choosing());
+    board().OnGamePause();  // the Back key: no button is needed
+    DragTo(4);
+    Release();
+    session->RunSeconds(0.2);
+    EXPECT_EQ(values()[4], 2);
+    EXPECT_EQ(board().curPolesSec, 800);
+    EXPECT_FALSE(Choosing());
+    EXPECT_TRUE(session->scene().ButtonsActive());
 }
 
 TEST_F(Strike, AChargingStrikeChangesItsLookOnceASecond) {
