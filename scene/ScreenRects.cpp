@@ -107,7 +107,9 @@ std::optional<ScreenRect> RectOnScreen(const Scene& s, const GameObject& o) { re
 
 bool Pressable(const Scene& s, const GameObject& o) {
     const auto* b = o.GetComponent<Button>();
-    if (b == nullptr || !b->enabled || !b->interactable || !o.ActiveInHierarchy()) return false;
+    if (!s.ButtonsActive() || b == nullptr || !b->enabled || !b->interactable || !o.ActiveInHierarchy()) {
+        return false;
+    }
     const Camera* cam = s.MainCamera();
     if (cam == nullptr) return false;
     const Vec2 p = cam->WorldToScreen(o.Position());

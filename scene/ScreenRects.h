@@ -28,7 +28,8 @@ float TextWidthPerEm(const std::string& text);
 // images, buttons), through the main camera; none when nothing of it shows.
 std::optional<ScreenRect> RectOnScreen(const Scene& s, const GameObject& o);
 
-// Whether a control can take a tap now: shown, answering, and on screen.
+// Whether a control can take a tap now: shown, answering, on screen, and the
+// scene taking taps on its controls at all (not while the strike is chosen).
 bool Pressable(const Scene& s, const GameObject& o);
 
 // One line of JSON: the view's size, the board, the preview row, every cell
