@@ -58,6 +58,8 @@ bool GameFrame::CanRest() const {
 bool GameFrame::Tick(double& wait) {
     const double dt = Session::kFrame;
     wait = 0.0;
+    // A front end may open its sound only after the first picture.
+    if (session_->scene().Audio() != fe_.Audio()) session_->scene().SetAudio(fe_.Audio());
     const FrontEnd::Event ev = fe_.Pump(incoming_, session_->scene());
     if (ev == FrontEnd::Event::Quit) return false;
     if (ev == FrontEnd::Event::Background) {

@@ -37,7 +37,8 @@ public:
     virtual ~FrontEnd() = default;
     // Screen size in pixels (drawable, so high-DPI screens are sharp).
     virtual Vec2 ScreenSize() const = 0;
-    // Sound output, or null when there is none.
+    // Sound output, or null when there is none (yet: a front end may open it
+    // after the first picture).
     virtual AudioOut* Audio() = 0;
     // Moves pending window and input events into `in`; Quit when the window
     // was closed, Background when the system sends the app away.

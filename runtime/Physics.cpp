@@ -1,8 +1,9 @@
 #include "runtime/Physics.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "runtime/Scene.h"
@@ -17,9 +18,14 @@ constexpr float kBinSize = 2.0f;
 constexpr long kMaxBins = 64;
 constexpr double kBinLimit = 1 << 24;
 
-// Bit for bit, so that equal inputs are known to give equal bounds.
+// Bit for bit, so that equal inputs are known to give equal bounds (by
+// memcpy: the web's standard library has no std::bit_cast).
 bool Same(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    std::uint32_t x = 0;
+    std::uint32_t y = 0;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
 }
 bool Same(Vec2 a, Vec2 b) { return Same(a.x, b.x) && Same(a.y, b.y); }
 bool Same(const Vec3& a, const Vec3& b) {

@@ -221,11 +221,13 @@ const std::vector<Maker>& Makers() {
     return makers;
 }
 
+#ifndef HEXRISE_NO_THREADS
 std::vector<ClipRef> Build() {
     std::vector<ClipRef> out;
     for (const Maker& m : Makers()) out.push_back(m.make());
     return out;
 }
+#endif
 
 }  // namespace
 

@@ -2,8 +2,8 @@
 
 #include "runtime/Math.h"
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace hx::sdl {
@@ -14,8 +14,17 @@ struct Fingerprint {
     std::uint64_t h = 0x84222325CBF29CE4ull;
 
     void U(std::uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); }
-    void F(float v) { U(std::bit_cast<std::uint32_t>(v)); }
-    void D(double v) { U(std::bit_cast<std::uint64_t>(v)); }
+    // Bits by memcpy: the web's standard library has no std::bit_cast.
+    void F(float v) {
+        std::uint32_t u = 0;
+        std::memcpy(&u, &v, sizeof u);
+        U(u);
+    }
+    void D(double v) {
+        std::uint64_t u = 0;
+        std::memcpy(&u, &v, sizeof u);
+        U(u);
+    }
     void V(const Vec3& v) {
         F(v.x);
         F(v.y);

@@ -1,7 +1,9 @@
 #include "platform/sdl/SdlFrontEnd.h"
 
 #include "platform/sdl/MixerAudio.h"
+#ifndef __EMSCRIPTEN__
 #include "platform/sdl/Png.h"
+#endif
 #include "platform/sdl/SceneDrawer.h"
 #include "platform/sdl/WebHost.h"
 #include "runtime/Camera.h"
@@ -96,6 +98,7 @@ class SdlFrontEnd final : public FrontEnd {
     SDL_FingerID finger_ = 0;
     Vec2 lastPointer_;
     bool audioIdle_ = false;  // SDL's audio is up without a device: stop it once idle
+    bool audioLater_ = false;  // open the sound once the first picture is out
     bool redraw_ = false;     // the window needs its picture again (shown, resized, reset)
     bool presented_ = false;  // Render has run at least once
     Uint64 start_ = 0;
@@ -202,10 +205,16 @@ bool SdlFrontEnd::Open(int width, int height, bool offscreen, bool withAudio) {
     }
     drawer_ = std::make_unique<SceneDrawer>(renderer_, software);
     drawer_->SetPersistentTarget(target_);
+#ifdef __EMSCRIPTEN__
+    // Opening the browser's audio takes a good part of the time before the
+    // first picture, and nothing can sound before the first touch anyway.
+    audioLater_ = withAudio;
+#else
     if (withAudio) {
         audio_ = MixerAudio::Open();
         audioIdle_ = !audio_ && SDL_WasInit(SDL_INIT_AUDIO) != 0;
     }
+#endif
     return true;
 }
 
@@ -379,12 +388,23 @@ void SdlFrontEnd::Render(const Scene& scene) {
     }
 #ifdef __EMSCRIPTEN__
     if (!presented_) TellFirstPicture();
+    if (presented_ && audioLater_) {
+        audioLater_ = false;
+        audio_ = MixerAudio::Open();
+    }
 #endif
     presented_ = true;
     redraw_ = false;
 }
 
 bool SdlFrontEnd::Screenshot(const Scene& scene, const std::string& path) {
+#ifdef __EMSCRIPTEN__
+    // The page takes none (the browser can), so its download carries no PNG
+    // writer and no zlib.
+    (void)scene;
+    Log::Error("screenshot: not taken in the browser ('" + path + "')");
+    return false;
+#else
     SDL_Texture* tex = target_;
     if (tex == nullptr) {
         tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
@@ -416,6 +436,7 @@ bool SdlFrontEnd::Screenshot(const Scene& scene, const std::string& path) {
     for (std::size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
     if (!offscreen_) redraw_ = true;  // the window's own picture was not drawn this time
     return WritePng(path, img);
+#endif
 }
 
 double SdlFrontEnd::Seconds() const {

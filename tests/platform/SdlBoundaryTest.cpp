@@ -1,5 +1,5 @@
-// Only the front end under platform/ may include SDL: the game and its tests
-// must build and run without it.
+// Only the front end under platform/ may include SDL or emscripten's headers:
+// the game and its tests must build and run without them.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // A directive starts its line (after blanks): '#', blanks, "include", blanks,
-// then '<' or '"' and "SDL". A mention in a comment or a string is no include.
+// then '<' or '"' and "SDL" or "emscripten". A mention in a comment or a
+// string is no include.
 bool LineIncludesSdl(const std::string& line) {
     std::size_t i = 0;
     auto blanks = [&] {
@@ -32,7 +33,7 @@ bool LineIncludesSdl(const std::string& line) {
     blanks();
     if (i >= line.size() || (line[i] != '<' && line[i] != '"')) return false;
     ++i;
-    return word("SDL");
+    return word("SDL") || word("emscripten");
 }
 
 bool FileIncludesSdl(const fs::path& file) {
@@ -76,6 +77,9 @@ TEST(SdlBoundary, PatternFindsEveryWayOfIncludingSdl) {
     EXPECT_TRUE(LineIncludesSdl(hash + "include <SDL.h>"));
     EXPECT_TRUE(LineIncludesSdl(hash + "include \"SDL_ttf.h\""));
     EXPECT_TRUE(LineIncludesSdl("  " + hash + "  include <SDL2/SDL_mixer.h>"));
+    EXPECT_TRUE(LineIncludesSdl(hash + "include <emscripten.h>"));
+    EXPECT_TRUE(LineIncludesSdl(hash + "include <emscripten/html5.h>"));
+    EXPECT_FALSE(LineIncludesSdl(hash + "include \"platform/sdl/WebHost.h\""));
     EXPECT_FALSE(LineIncludesSdl(hash + "include \"platform/sdl/SdlFrontEnd.h\""));
     EXPECT_FALSE(LineIncludesSdl(hash + "include <string>"));
     EXPECT_FALSE(LineIncludesSdl("// never " + hash + "include <SDL.h> here"));
@@ -103,7 +107,7 @@ TEST(SdlBoundary, NothingOutsidePlatformIncludesSdl) {
         }
     }
     for (const auto& o : offenders)
-        ADD_FAILURE() << o << " includes SDL; only code under platform/ may";
+        ADD_FAILURE() << o << " includes SDL or emscripten; only code under platform/ may";
     if (fs::exists(platform / "sdl")) {
         EXPECT_GT(insidePlatform, 0)
             << "the front end under platform/sdl was expected to include SDL";

@@ -1,0 +1,58 @@
+# The game for the browser: the page in ${CMAKE_BINARY_DIR}/page, every file
+# it loads beside it, each also gzipped; and the headless runner for node in
+# ${CMAKE_BINARY_DIR}/node.
+set(HEXRISE_WEB_DIR ${PROJECT_SOURCE_DIR}/platform/web)
+# Debian's python, which has fontTools for cutting the font.
+find_program(HEXRISE_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT HEXRISE_PYTHON)
+    find_program(HEXRISE_PYTHON NAMES python3 REQUIRED)
+endif()
+
+if(HEXRISE_SDL)
+    set(page ${CMAKE_BINARY_DIR}/page)
+    set(font_source /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+    set(font ${CMAKE_BINARY_DIR}/web/DejaVuSans-Bold.ttf)
+    # Only the glyphs the game draws (its texts are ASCII), without hinting.
+    add_custom_command(OUTPUT ${font}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/web
+        COMMAND ${HEXRISE_PYTHON} -m fontTools.subset ${font_source} --unicodes=U+0020-007E
+                --no-hinting --desubroutinize --layout-features= --name-IDs= --output-file=${font}
+        DEPENDS ${font_source}
+        COMMENT "Cutting the font to the glyphs the game draws")
+    add_custom_target(hexrise_web_font DEPENDS ${font})
+    add_dependencies(hexrise hexrise_web_font)
+    set_target_properties(hexrise PROPERTIES
+        OUTPUT_NAME index
+        SUFFIX .html
+        RUNTIME_OUTPUT_DIRECTORY ${page}
+        LINK_DEPENDS "${HEXRISE_WEB_DIR}/shell.html;${HEXRISE_WEB_DIR}/library.js;${font}")
+    target_link_options(hexrise PRIVATE
+        -Oz
+        -sENVIRONMENT=web
+        -sALLOW_MEMORY_GROWTH=1
+        -sMALLOC=emmalloc
+        -sMINIFY_HTML=0
+        -lidbfs.js
+        "SHELL:--shell-file ${HEXRISE_WEB_DIR}/shell.html"
+        "SHELL:--js-library ${HEXRISE_WEB_DIR}/library.js"
+        "SHELL:--embed-file ${font}@${font_source}"
+        -sEXPORTED_FUNCTIONS=_main,_hexrise_suspend,_hexrise_state
+        -sEXPORTED_RUNTIME_METHODS=UTF8ToString)
+    add_custom_command(TARGET hexrise POST_BUILD
+        COMMAND ${HEXRISE_PYTHON} ${HEXRISE_WEB_DIR}/finish.py ${HEXRISE_WEB_DIR} ${page}
+        COMMENT "Adding the manifest, the service worker, the icons and the gzipped files")
+    # The headless runner for node from the same libraries (no SDL): it
+    # reads and writes the machine's own files, so tests can compare its runs
+    # with the native ones.
+    add_executable(hexrise_node ${PROJECT_SOURCE_DIR}/app/main.cpp)
+    target_link_libraries(hexrise_node PRIVATE hexrise_app)
+    set_target_properties(hexrise_node PROPERTIES
+        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node
+        OUTPUT_NAME hexrise
+        SUFFIX .js)
+    target_link_options(hexrise_node PRIVATE
+        -sENVIRONMENT=node
+        -sNODERAWFS=1
+        -sALLOW_MEMORY_GROWTH=1
+        -sEXIT_RUNTIME=1)
+endif()

@@ -1,0 +1,84 @@
+"""Completes the page folder after the link: the manifest, the icons, the
+service worker with the list and version of the files, and a gzipped copy of
+every file for servers that send precompressed files.
+
+    finish.py WEB_SOURCE_DIR PAGE_DIR
+"""
+import gzip
+import hashlib
+import math
+import os
+import shutil
+import struct
+import sys
+import zlib
+
+
+def png(path, size):
+    """A flat hexagon on the page's background colour, drawn with edge smoothing."""
+    bg = (0x1B, 0x2A, 0x47)
+    outer = (0xF2, 0xA5, 0x3A)
+    inner = (0xFF, 0xD4, 0x7A)
+    cx = cy = size / 2.0
+
+    def inside(x, y, r):
+        # Pointy-top hexagon of circumradius r.
+        dx, dy = abs(x - cx), abs(y - cy)
+        return dy <= r and dx <= r * math.sqrt(3) / 2 and dx * 0.5 + dy * math.sqrt(3) / 2 <= r * math.sqrt(3) / 2
+
+    rows = []
+    for y in range(size):
+        row = bytearray([0])
+        for x in range(size):
+            colour = bg
+            hits_o = sum(inside(x + sx, y + sy, size * 0.42) for sx in (0.25, 0.75) for sy in (0.25, 0.75))
+            hits_i = sum(inside(x + sx, y + sy, size * 0.27) for sx in (0.25, 0.75) for sy in (0.25, 0.75))
+            mix = [bg[k] + (outer[k] - bg[k]) * hits_o / 4 for k in range(3)]
+            mix = [mix[k] + (inner[k] - mix[k]) * hits_i / 4 for k in range(3)]
+            colour = tuple(int(round(v)) for v in mix)
+            row += bytes(colour)
+        rows.append(bytes(row))
+    raw = b"".join(rows)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
+        f.write(chunk(b"IEND", b""))
+
+
+def main():
+    src, page = sys.argv[1], sys.argv[2]
+    shutil.copyfile(os.path.join(src, "manifest.webmanifest"), os.path.join(page, "manifest.webmanifest"))
+    for size in (192, 512):
+        path = os.path.join(page, "icon-%d.png" % size)
+        if not os.path.exists(path):
+            png(path, size)
+    kept = ["index.html", "index.js", "index.wasm", "manifest.webmanifest", "icon-192.png", "icon-512.png"]
+    digest = hashlib.sha256()
+    for name in kept:
+        with open(os.path.join(page, name), "rb") as f:
+            digest.update(f.read())
+    with open(os.path.join(src, "sw.js")) as f:
+        worker = f.read()
+    files = ", ".join("'%s'" % n for n in ["./"] + kept)
+    worker = worker.replace("@VERSION@", digest.hexdigest()[:16]).replace("@FILES@", files)
+    with open(os.path.join(page, "sw.js"), "w") as f:
+        f.write(worker)
+    total = 0
+    for name in kept + ["sw.js"]:
+        path = os.path.join(page, name)
+        with open(path, "rb") as f:
+            data = f.read()
+        packed = gzip.compress(data, 9, mtime=0)
+        with open(path + ".gz", "wb") as f:
+            f.write(packed)
+        total += len(packed)
+    print("page: %d bytes gzipped in all" % total)
+
+
+if __name__ == "__main__":
+    main()

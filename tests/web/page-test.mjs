@@ -1,0 +1,183 @@
+// The page in headless Chromium: it loads without errors, a tap on a block
+// and a tap on a free cell next to it move the block, a reload and a restart
+// of the browser (after the page was hidden) bring the same board back, it
+// opens with the server gone, and a browser that refuses storage gets a
+// message while the game still plays.
+//
+//   node page-test.mjs PAGE_DIR SHOT_DIR
+// Needs playwright-core on NODE_PATH and /usr/bin/chromium. Prints one line a
+// check and, last, "N passed, N failed"; the first-frame time is printed as a
+// measurement, not checked.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { createRequire } from 'node:module';
+
+const require = createRequire(import.meta.url);
+const { chromium } = require('playwright-core');
+
+const [pageDir, shotDir] = process.argv.slice(2);
+let passed = 0;
+let failed = 0;
+function check(ok, what, detail = '') {
+    if (ok) {
+        passed++;
+        console.log(`ok   ${what}`);
+    } else {
+        failed++;
+        console.log(`FAIL ${what}${detail ? ': ' + detail : ''}`);
+    }
+}
+
+function serve() {
+    return new Promise((resolve, reject) => {
+        const server = spawn('/usr/bin/python3', [new URL('../../platform/web/serve.py', import.meta.url).pathname, pageDir, '0']);
+        server.stdout.on('data', (d) => {
+            const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(String(d));
+            if (m) resolve({ server, url: m[0] });
+        });
+        server.on('error', reject);
+        server.on('exit', (code) => reject(new Error('server ended with ' + code)));
+    });
+}
+
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const launch = (profile, extra = {}) => chromium.launchPersistentContext(profile, {
+    executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox'], ...phone, ...extra,
+});
+
+// Page errors and console errors, per page.
+function watch(page, label, errors) {
+    page.on('pageerror', (e) => errors.push(`${label}: page error: ${e.message}`));
+    page.on('console', (m) => { if (m.type() === 'error') errors.push(`${label}: console: ${m.text()}`); });
+}
+
+const state = (page) => page.evaluate(() => window.hexriseState && window.hexriseState());
+async function atRest(page, timeout = 15000) {
+    await page.waitForFunction(() => {
+        const s = window.hexriseState && window.hexriseState();
+        return s && s.atRest && s.game.canClick;
+    }, null, { timeout, polling: 50 });
+    return state(page);
+}
+const board = (s) => JSON.stringify({ cells: s.game.cells, buffer: s.game.buffer, score: s.game.score });
+
+// A block and the free cell nearest to it (a neighbour: a path of one step).
+function pickMove(s) {
+    const cells = s.layout.cells.map(centre);
+    const value = (i) => s.game.cells[i];
+    let best = null;
+    for (let a = 0; a < cells.length; a++) {
+        if (!value(a)) continue;
+        for (let b = 0; b < cells.length; b++) {
+            if (value(b)) continue;
+            const d = Math.hypot(cells[a].x - cells[b].x, cells[a].y - cells[b].y);
+            if (!best || d < best.d) best = { from: a, to: b, d };
+        }
+    }
+    return best;
+}
+// Layout rectangles are [x, y, width, height] in drawable pixels from the top
+// left; taps are in CSS pixels.
+const centre = ([x, y, w, h]) => ({ x: x + w / 2, y: y + h / 2 });
+async function tapCell(page, s, k) {
+    const c = centre(s.layout.cells[k]);
+    const dpr = await page.evaluate(() => window.devicePixelRatio);
+    await page.touchscreen.tap(c.x / dpr, c.y / dpr);
+}
+
+const { server, url } = await serve();
+const profile = mkdtempSync(join(tmpdir(), 'hexrise-profile-'));
+const errors = [];
+try {
+    // First visit, cold.
+    let context = await launch(profile);
+    let page = context.pages()[0] || await context.newPage();
+    watch(page, 'first visit', errors);
+    await page.goto(url);
+    await page.waitForFunction(() => window.hexriseFirstFrame !== undefined, null, { timeout: 20000 });
+    const firstFrame = await page.evaluate(() => window.hexriseFirstFrame);
+    console.log(`measure first frame ${firstFrame.toFixed(0)} ms after navigation (cold, first visit)`);
+    let s = await atRest(page);
+    check(s.layout.view[0] === 390 * 3 && s.layout.view[1] === 844 * 3,
+        'the game draws at the phone\'s device pixels', JSON.stringify(s.layout.view));
+    const scroll = await page.evaluate(() => [document.scrollingElement.scrollHeight, window.innerHeight]);
+    check(scroll[0] <= scroll[1], 'the page has nothing to scroll', JSON.stringify(scroll));
+    await page.screenshot({ path: join(shotDir, 'web-portrait.png') });
+
+    const move = pickMove(s);
+    const value = s.game.cells[move.from];
+    await tapCell(page, s, move.from);
+    await page.waitForFunction((k) => window.hexriseState().game.selected === k, move.from, { timeout: 5000 })
+        .catch(() => {});
+    check((await state(page)).game.selected === move.from, 'a tap picks the block');
+    await tapCell(page, s, move.to);
+    s = await atRest(page);
+    const arrived = s.game.cells[move.to];
+    check(arrived === value || arrived === value + 2, 'a tap on a free cell moves the block there',
+        `cell ${move.to} holds ${arrived}, the block was ${value}`);
+    await page.screenshot({ path: join(shotDir, 'web-after-move.png') });
+    const afterMove = board(s);
+
+    await page.reload();
+    s = await atRest(page);
+    check(board(s) === afterMove, 'after a reload the same board is back', board(s));
+
+    // Sideways: the screen follows, still the same board.
+    await page.setViewportSize({ width: 844, height: 390 });
+    await page.waitForFunction(() => window.hexriseState().layout.view[0] === 844 * 3, null, { timeout: 5000 })
+        .catch(() => {});
+    s = await state(page);
+    check(s.layout.view[0] === 844 * 3 && s.layout.view[1] === 390 * 3, 'turned sideways, it fills the screen',
+        JSON.stringify(s.layout.view));
+    await page.screenshot({ path: join(shotDir, 'web-landscape.png') });
+    await page.setViewportSize(phone.viewport);
+
+    // Hidden (as a phone does when the user leaves), then the browser goes.
+    await page.evaluate(() => {
+        Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await page.waitForTimeout(300);
+    await context.close();
+
+    // The same profile again, with the server gone: the service worker's copy.
+    server.kill();
+    context = await launch(profile);
+    page = context.pages()[0] || await context.newPage();
+    watch(page, 'offline visit', errors);
+    await page.goto(url);
+    s = await atRest(page);
+    check(board(s) === afterMove, 'after the browser restarts, offline, the same board is back', board(s));
+    await context.close();
+
+    // A browser that keeps nothing: a message, and the game plays.
+    const bare = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox'] });
+    const server2 = await serve();
+    try {
+        const ctx = await bare.newContext(phone);
+        await ctx.addInitScript(() => Object.defineProperty(window, 'indexedDB', { value: undefined }));
+        const p = await ctx.newPage();
+        await p.goto(server2.url);
+        s = await atRest(p);
+        const note = await p.evaluate(() => {
+            const n = document.getElementById('note');
+            return getComputedStyle(n).display !== 'none' ? n.textContent : '';
+        });
+        check(/does not keep the game/.test(note), 'refused storage is told on the page', note);
+        check(s.game.isGameing && s.game.canClick, 'and the game still plays');
+        await p.screenshot({ path: join(shotDir, 'web-no-storage.png') });
+    } finally {
+        server2.server.kill();
+        await bare.close();
+    }
+    check(errors.length === 0, 'no page error and no console error', errors.join(' | '));
+} catch (e) {
+    check(false, 'the page test ran to its end', e.stack || String(e));
+} finally {
+    server.kill();
+    rmSync(profile, { recursive: true, force: true });
+}
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);
