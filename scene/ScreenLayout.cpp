@@ -150,6 +150,9 @@ void ScreenLayout::PlaceSkills(float halfW, float halfH, float boardLeft, float 
     Place(parts.energy, boardLeft - kSideRoom * 0.5f, boardCy);
     Place(parts.poles, boardRight + kSideRoom * 0.5f, boardCy);
     float removalX = 0.0f, removalY = 0.0f;
+    // The column beside a landscape board has room to show them larger.
+    Grow(parts.badge, landscape_ ? 1.4f : 1.0f);
+    Grow(parts.gems, landscape_ ? 1.4f : 1.0f);
     if (landscape_) {
         const float cx = (-halfW + boardLeft) * 0.5f;
         const float rx = (boardRight + halfW) * 0.5f;
