@@ -18,7 +18,9 @@ namespace {
 
 constexpr float kRunSpeed = 30.0f;  // world units per second
 
-ParticleSystem* Sparks(GameObject* o) { return o != nullptr ? o->GetComponent<ParticleSystem>() : nullptr; }
+ParticleSystem* Sparks(GameObject* o) {
+    return o != nullptr ? o->GetComponent<ParticleSystem>() : nullptr;
+}
 
 }  // namespace
 
@@ -37,7 +39,8 @@ void Board::ProgressShow(int num, bool isfull) {
         payload = num < 0 ? -num : num + 1;
     } else {
         if (num <= 0) return;
-        points = std::min(static_cast<std::size_t>(num), ProgressLeft.empty() ? 0 : ProgressLeft.size() - 1) + 1;
+        const std::size_t last = ProgressLeft.empty() ? 0 : ProgressLeft.size() - 1;
+        points = std::min(static_cast<std::size_t>(num), last) + 1;
     }
     // A run still on its way when the next one starts is cut short by it
     // (the sparks cannot be in two places): it pays out now.
@@ -57,7 +60,8 @@ void Board::ProgressShow(int num, bool isfull) {
     auto run = [&](GameObject& spark, const std::vector<Vec3>& path, std::function<void()> done) {
         TweenDesc d;
         d.kind = TweenKind::MovePath;
-        d.path.assign(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(std::min(points, path.size())));
+        d.path.assign(path.begin(),
+                      path.begin() + static_cast<std::ptrdiff_t>(std::min(points, path.size())));
         d.speed = kRunSpeed;
         d.ease = Ease::Linear;
         d.callbackTarget = gameObject().Id();
@@ -121,7 +125,9 @@ void Board::DelBlockByColor() {
     if (!canClick) return;
     std::vector<int> values;
     values.reserve(blockGrids.size());
-    for (const BlockGrid* g : blockGrids) values.push_back(g->block != nullptr ? g->block->blockValue : 0);
+    for (const BlockGrid* g : blockGrids) {
+        values.push_back(g->block != nullptr ? g->block->blockValue : 0);
+    }
     const int chosen = PickLowValue(values, scene().Rand());
     for (BlockGrid* g : blockGrids) {
         if (g->block != nullptr && g->block->blockValue == chosen) DelBlock(g);
@@ -132,7 +138,8 @@ void Board::DelBlockByColor() {
 }
 
 void Board::PlayEnegyUpSnd() {
-    const Vec3 at = enegyBar != nullptr ? enegyBar->gameObject().Position() : gameObject().Position();
+    const Vec3 at =
+        enegyBar != nullptr ? enegyBar->gameObject().Position() : gameObject().Position();
     PlaySnd(enegyUp, at, 0.0f, sndVolume);
 }
 

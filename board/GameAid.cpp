@@ -17,7 +17,8 @@ constexpr int kW = GameAid::kColumns;
 // and this column, column shift), in the order the counts walk them.
 std::array<std::pair<int, int>, 6> Around(int idx) {
     if ((idx % kW) % 2 != 0) {
-        return {{{idx, -1}, {idx - kW, 0}, {idx, +1}, {idx + kW, -1}, {idx + kW, 0}, {idx + kW, +1}}};
+        return {
+            {{idx, -1}, {idx - kW, 0}, {idx, +1}, {idx + kW, -1}, {idx + kW, 0}, {idx + kW, +1}}};
     }
     return {{{idx - kW, -1}, {idx - kW, 0}, {idx - kW, +1}, {idx, -1}, {idx, +1}, {idx + kW, 0}}};
 }
@@ -35,8 +36,8 @@ Block* GameAid::GetBlk(int idx, int chg) const {
     return board->blockGrids[static_cast<std::size_t>(target)]->block;
 }
 
-void GameAid::SameBlkNum(const BlockGrid* grid, int& samenum, int& unsamenum, int& maxval, int& maxvalnum,
-                         bool ex) const {
+void GameAid::SameBlkNum(const BlockGrid* grid, int& samenum, int& unsamenum, int& maxval,
+                         int& maxvalnum, bool ex) const {
     samenum = unsamenum = maxval = maxvalnum = 0;
     assert(grid != nullptr && grid->block != nullptr && "the counts need a cell with a block");
     if (grid == nullptr || grid->block == nullptr) return;
@@ -55,7 +56,9 @@ void GameAid::SameBlkNum(const BlockGrid* grid, int& samenum, int& unsamenum, in
     if (!ex) return;
     for (std::size_t i = 0; i < around.size(); ++i) {
         int later = 0;
-        for (std::size_t j = i + 1; j < around.size(); ++j) later += around[j]->blockValue == around[i]->blockValue ? 1 : 0;
+        for (std::size_t j = i + 1; j < around.size(); ++j) {
+            later += around[j]->blockValue == around[i]->blockValue ? 1 : 0;
+        }
         if (later > maxvalnum) {
             maxvalnum = later;
             maxval = around[i]->blockValue;

@@ -30,8 +30,8 @@ public:
     // value most neighbours share (`maxval`) and how many other neighbours
     // share it with the first of them (`maxvalnum`, k - 1 for k neighbours);
     // both 0 without `ex` or when no two neighbours are equal.
-    void SameBlkNum(const BlockGrid* grid, int& samenum, int& unsamenum, int& maxval, int& maxvalnum,
-                    bool ex) const;
+    void SameBlkNum(const BlockGrid* grid, int& samenum, int& unsamenum, int& maxval,
+                    int& maxvalnum, bool ex) const;
     // The blocks with no neighbour of their own value and, among those, the
     // most neighbours of other values, in cell order.
     std::vector<Block*> GetBadBlk() const;

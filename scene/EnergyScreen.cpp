@@ -29,18 +29,15 @@ constexpr Color32 kDivider{26, 32, 62, 255};
 // The gauge, in its root's space (portrait room: 0.8 wide, 8 high).
 constexpr float kTubeW = 0.7f;
 constexpr float kTubeH = 6.9f;
-constexpr float kTubeY = -0.2f;   // the tube's centre; the cap sits on its top
-constexpr float kEndGap = 0.2f;   // from a round end of the tube to the fill's end
+constexpr float kTubeY = -0.2f;  // the tube's centre; the cap sits on its top
+constexpr float kEndGap = 0.2f;  // from a round end of the tube to the fill's end
 constexpr float kFillLength = kTubeH - 2.0f * kEndGap;
 constexpr float kFillWidth = 0.46f;
 constexpr float kCapY = kTubeY + kTubeH * 0.5f + 0.1f;
 constexpr float kPulseTime = 0.32f;
 constexpr float kShineInset = 0.08f;  // the streak stops short of the fill's ends
 
-// Markers of the run's left path, bottom to top: one more than the blocks a
-// merge must absorb to yield energy, so a merge that falls short climbs as
-// far up as it came close.
-constexpr float kPathGap = 0.08f;  // outside the board's left edge
+constexpr float kPathGap = 0.08f;  // the run's path, outside the board's left edge
 
 GameObject& Local(Scene& s, GameObject& parent, const std::string& name, Vec3 local) {
     GameObject& o = s.CreateObject(name, &parent);
@@ -64,7 +61,8 @@ public:
             Vec2 half{1.0f, 0.875f};
             if (const auto* sr = o.GetComponent<SpriteRenderer>(); sr != nullptr && sr->sprite) {
                 const Vec2 sz = sr->sprite->Size();
-                half = {sz.x * 0.5f * std::fabs(o.localScale.x), sz.y * 0.5f * std::fabs(o.localScale.y)};
+                half = {sz.x * 0.5f * std::fabs(o.localScale.x),
+                        sz.y * 0.5f * std::fabs(o.localScale.y)};
             }
             const Vec3 p = o.localPosition;
             x0 = first ? p.x - half.x : std::min(x0, p.x - half.x);
@@ -131,7 +129,8 @@ ParticleSystem& Sparks(GameObject& o) {
 
 }  // namespace
 
-void BuildEnergyGauge(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& /*controls*/) {
+void BuildEnergyGauge(Scene& s, Board& board, ScreenParts& parts,
+                      std::vector<NamedControl>& /*controls*/) {
     const Art& art = GetArt();
     GameObject& root = Child(s, nullptr, "EnergyGauge", {-5.0f, 0.0f, 0.0f});
     parts.energy = &root;
@@ -140,12 +139,13 @@ void BuildEnergyGauge(Scene& s, Board& board, ScreenParts& parts, std::vector<Na
     const int tubePxW = static_cast<int>(std::lround(kTubeW * 100.0f));
     const int tubePxH = static_cast<int>(std::lround(kTubeH * 100.0f));
     GameObject& glowObj = Local(s, body, "Glow", {0.0f, kTubeY, 0.0f});
-    auto& glow = AddSprite(glowObj, art::EnergyTube(80, tubePxH + 20, art::TubePart::Glow), {kHud, 0},
-                           Color::From(kEnergy));
+    auto& glow = AddSprite(glowObj, art::EnergyTube(80, tubePxH + 20, art::TubePart::Glow),
+                           {kHud, 0}, Color::From(kEnergy));
     glow.color.a = 0.0f;
     glow.enabled = false;
     GameObject& back = Local(s, body, "Tube", {0.0f, kTubeY, 0.0f});
-    AddSprite(back, art::EnergyTube(tubePxW, tubePxH, art::TubePart::Back), {kHud, 1}, Color::From(kTubeTint));
+    AddSprite(back, art::EnergyTube(tubePxW, tubePxH, art::TubePart::Back), {kHud, 1},
+              Color::From(kTubeTint));
 
     // The fill runs along the line's x axis; the line is turned to point up.
     GameObject& fillObj = Local(s, body, "Fill", {0.0f, kTubeY - kTubeH * 0.5f + kEndGap, 0.0f});
@@ -171,7 +171,8 @@ void BuildEnergyGauge(Scene& s, Board& board, ScreenParts& parts, std::vector<Na
     bar.line = &line;
     bar.segPos.clear();
     for (int k = 0; k <= bar.enegyMax; ++k) {
-        bar.segPos.push_back(kFillLength * static_cast<float>(k) / static_cast<float>(bar.enegyMax));
+        bar.segPos.push_back(kFillLength * static_cast<float>(k) /
+                             static_cast<float>(bar.enegyMax));
     }
     // The segments: a thin divider over the fill between two levels.
     for (int k = 1; k < bar.enegyMax; ++k) {
@@ -181,7 +182,8 @@ void BuildEnergyGauge(Scene& s, Board& board, ScreenParts& parts, std::vector<Na
         AddSprite(div, art.white, {kHud, 4}, Color::From(kDivider));
     }
     GameObject& glass = Local(s, body, "Glass", {0.0f, kTubeY, 0.0f});
-    AddSprite(glass, art::EnergyTube(tubePxW, tubePxH, art::TubePart::Glass), {kHud, 5}, {1, 1, 1, 0.85f});
+    AddSprite(glass, art::EnergyTube(tubePxW, tubePxH, art::TubePart::Glass), {kHud, 5},
+              {1, 1, 1, 0.85f});
 
     GameObject& cap = Local(s, body, "Cap", {0.0f, kCapY, 0.0f});
     cap.localScale = {0.64f / 1.2f, 0.64f / 1.2f, 1.0f};
@@ -194,11 +196,14 @@ void BuildEnergyGauge(Scene& s, Board& board, ScreenParts& parts, std::vector<Na
     bar.ani = &ani;
     board.enegyBar = &bar;
 
-    // The run: markers up the board's left edge (the right path mirrors
-    // them), and a spark for each side.
+    // The run: markers up the board's left edge, bottom to top (the right
+    // path mirrors them), and a spark for each side. One marker more than the
+    // blocks a merge must absorb to yield energy, so that a merge falling
+    // short sends the sparks as far up as it came close.
     board.objLeftProgress.clear();
     for (int k = 0; k <= board.blockDelAddEnegy; ++k) {
-        board.objLeftProgress.push_back(&s.CreateObject("LeftProgress" + std::to_string(k), board.GridsTrans));
+        board.objLeftProgress.push_back(
+            &s.CreateObject("LeftProgress" + std::to_string(k), board.GridsTrans));
     }
     root.AddComponent<RunPathMarkers>().board = &board;
     board.objProgressLeftSpawner = &Child(s, nullptr, "ProgressLeftSpawner", {0.0f, 0.0f, 0.0f});

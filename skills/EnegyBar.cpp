@@ -32,7 +32,8 @@ int PickLowValue(const std::vector<int>& cellValues, Random& rnd) {
 void EnegyBar::Awake() {
     enegyNum = 0;
     if (ani == nullptr) ani = gameObject().GetComponent<Animator>();
-    assert(static_cast<int>(segPos.size()) >= enegyMax + 1 && "the energy bar needs a fill end for every level");
+    assert(static_cast<int>(segPos.size()) >= enegyMax + 1 &&
+           "the energy bar needs a fill end for every level");
 }
 
 float EnegyBar::SegX(int level) const {
@@ -47,7 +48,8 @@ void EnegyBar::SetFillEnd(float x) {
     if (line == nullptr) return;
     const Vec3 end{x, 0.0f, 0.0f};
     // Written only when it moves: an idle gauge leaves the frame as it was.
-    if (line->points[1].x != end.x || line->points[1].y != 0.0f || line->points[1].z != 0.0f) line->points[1] = end;
+    const Vec3& now = line->points[1];
+    if (now.x != end.x || now.y != 0.0f || now.z != 0.0f) line->points[1] = end;
 }
 
 void EnegyBar::UpdateEnegy() { SetFillEnd(SegX(enegyNum)); }
@@ -57,7 +59,9 @@ void EnegyBar::Clear() {
     SetFillEnd(0.0f);
 }
 
-bool EnegyBar::FillRunning() const { return fillRoutine_ != 0 && scene().Routines().Running(fillRoutine_); }
+bool EnegyBar::FillRunning() const {
+    return fillRoutine_ != 0 && scene().Routines().Running(fillRoutine_);
+}
 
 void EnegyBar::StopFill() {
     if (fillRoutine_ != 0) scene().Routines().Stop(fillRoutine_);
@@ -66,7 +70,8 @@ void EnegyBar::StopFill() {
 
 void EnegyBar::LineMove(float tx, float time, std::function<void()> callback) {
     fillRoutine_ = scene().Routines().Start(
-        gameObject().Id(), [this, tx, time, callback = std::move(callback), elapsed = 0.0f](float dt) mutable {
+        gameObject().Id(),
+        [this, tx, time, callback = std::move(callback), elapsed = 0.0f](float dt) mutable {
             if (elapsed < time) {
                 const float x = FillEnd();
                 const float t = time > 0.0f ? std::clamp(elapsed / time, 0.0f, 1.0f) : 1.0f;

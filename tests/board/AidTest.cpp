@@ -89,7 +89,7 @@ TEST_F(Aid, TheMostSharedValueAroundACellCountsItsOtherHolders) {
     ASSERT_EQ(ring.size(), 6u);
     const int around[6] = {3, 5, 3, 3, 5, 7};
     ASSERT_TRUE(session->Place(17, 5));
-    for (int i = 0; i < 6; ++i) ASSERT_TRUE(session->Place(ring[static_cast<std::size_t>(i)], around[i]));
+    for (std::size_t i = 0; i < 6; ++i) ASSERT_TRUE(session->Place(ring[i], around[i]));
     const Counts with = Around(17, true);
     EXPECT_EQ(with.same, 2);
     EXPECT_EQ(with.unsame, 4);
@@ -125,7 +125,8 @@ TEST_F(Aid, BadAndGoodListsOnSmallBoards) {
         std::vector<std::pair<int, int>> blocks;
         std::vector<int> bad, good;
     } cases[] = {
-        {"every block has an equal neighbour", {{0, 3}, {1, 3}, {12, 4}, {13, 4}}, {}, {0, 1, 12, 13}},
+        {"every block has an equal neighbour",
+         {{0, 3}, {1, 3}, {12, 4}, {13, 4}}, {}, {0, 1, 12, 13}},
         // 0 and 1 touch; 20 stands alone: good are the blocks with no neighbour.
         {"no equal neighbours", {{0, 3}, {1, 4}, {20, 5}}, {0, 1}, {20}},
         // 12 has two 6s beside it, 13 and 17 one each plus other values.
@@ -134,7 +135,8 @@ TEST_F(Aid, BadAndGoodListsOnSmallBoards) {
         // Equal counts of own value: the fewest others wins, in cell order.
         {"ties of the same count", {{0, 5}, {1, 5}, {30, 7}, {31, 7}, {26, 9}}, {26}, {0, 1}},
         // 0 and 1 come first with one other beside them; 30 and 31 have none.
-        {"fewer others replace the kept ones", {{0, 7}, {1, 7}, {5, 9}, {30, 7}, {31, 7}}, {5}, {30, 31}},
+        {"fewer others replace the kept ones",
+         {{0, 7}, {1, 7}, {5, 9}, {30, 7}, {31, 7}}, {5}, {30, 31}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

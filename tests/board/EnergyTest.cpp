@@ -16,6 +16,8 @@
 namespace hx::test {
 namespace {
 
+using Lines = std::vector<std::string>;
+
 // The choice of the bar's skill, without a scene.
 TEST(LowValueChoice, TheMostFrequentValueFromOneToFourWins) {
     struct Case {
@@ -121,7 +123,7 @@ protected:
         EXPECT_NEAR(o->Position().y, p.y, 1e-3f) << what;
     }
 
-    std::vector<std::string> gains;  // the "EnegyAddNum" lines, in order
+    Lines gains;  // the "EnegyAddNum" lines, in order
 
 private:
     Log::Sink old_;
@@ -153,10 +155,11 @@ TEST_F(Energy, AMergeYieldsEnergyFromSevenAbsorbedBlocksAndItsRunShowsHowCloseIt
         session->RunSeconds(0.5);
         ASSERT_TRUE(session->Settle());
         ASSERT_EQ(board().ProgressLeft.size(), 8u);
-        ExpectAt(board().objProgressLeftSpawner, board().ProgressLeft[static_cast<std::size_t>(c.runTo)], "left");
-        ExpectAt(board().objProgressRightSpawner, board().ProgressRight[static_cast<std::size_t>(c.runTo)], "right");
+        const auto to = static_cast<std::size_t>(c.runTo);
+        ExpectAt(board().objProgressLeftSpawner, board().ProgressLeft[to], "left");
+        ExpectAt(board().objProgressRightSpawner, board().ProgressRight[to], "right");
         EXPECT_EQ(Played("progressGo"), 1);
-        EXPECT_EQ(gains, c.gain != nullptr ? std::vector<std::string>{c.gain} : std::vector<std::string>{});
+        EXPECT_EQ(gains, c.gain != nullptr ? Lines{c.gain} : Lines{});
         EXPECT_EQ(Played("enegyUp"), c.gain != nullptr ? 1 : 0);
         EXPECT_EQ(bar().enegyNum, c.barAfter);
         EXPECT_FLOAT_EQ(FillEnd(), Seg(c.barAfter));
@@ -206,7 +209,7 @@ TEST_F(Energy, ATurnOfTwoMergesAddsOneWhenItEndsAndOneMergeAddsNothing) {
         // One partial run a merge, and the combo's run at the end of the turn.
         EXPECT_EQ(Played("progressGo"), merges == 2 ? 3 : 1);
         EXPECT_EQ(bar().enegyNum, merges - 1);
-        EXPECT_EQ(gains, merges == 2 ? std::vector<std::string>{"EnegyAddNum1"} : std::vector<std::string>{});
+        EXPECT_EQ(gains, merges == 2 ? Lines{"EnegyAddNum1"} : Lines{});
     }
 }
 
@@ -237,7 +240,7 @@ TEST_F(Energy, AGainThatFillsTheBarOnAnOpenBoardFiresAndKeepsTheRemainder) {
         EXPECT_EQ(Played("blockGo"), fired ? 1 : 0);
         // A gain, and the refill with the remainder.
         EXPECT_EQ(Played("enegyUp"), 1 + (fired && c.after > 0 ? 1 : 0));
-        EXPECT_EQ(gains, std::vector<std::string>{"EnegyAddNum" + std::to_string(std::min(c.gain, 4))});
+        EXPECT_EQ(gains, Lines{"EnegyAddNum" + std::to_string(std::min(c.gain, 4))});
         EXPECT_EQ(board().score > 0, fired) << "removed blocks score";
     }
 }
@@ -271,7 +274,7 @@ TEST_F(Energy, ABarFilledDuringATurnWaitsForTheTurnToEndAndFiresOnce) {
         EXPECT_EQ(value(17), 6);
         // The combo's run came after the release, onto the emptied bar.
         EXPECT_EQ(bar().enegyNum, 1);
-        EXPECT_EQ(gains, (std::vector<std::string>{"EnegyAddNum" + std::to_string(gain), "EnegyAddNum1"}));
+        EXPECT_EQ(gains, (Lines{"EnegyAddNum" + std::to_string(gain), "EnegyAddNum1"}));
     }
 }
 
@@ -378,7 +381,7 @@ TEST_F(Energy, ANewGainStopsTheFillOfTheLastOneWithoutItsCompletion) {
     ASSERT_TRUE(session->Settle());
     EXPECT_EQ(bar().enegyNum, 2);
     EXPECT_FLOAT_EQ(FillEnd(), Seg(2));
-    EXPECT_EQ(gains, std::vector<std::string>{"EnegyAddNum1"}) << "the first fill was cut short";
+    EXPECT_EQ(gains, Lines{"EnegyAddNum1"}) << "the first fill was cut short";
     EXPECT_EQ(Played("enegyUp"), 2);
 }
 
@@ -404,7 +407,7 @@ TEST_F(Energy, ARunThatPaysKeepsItsSparksGoingForASecondAfterItArrives) {
     session->RunSeconds(0.2);
     EXPECT_FALSE(left->loop || right->loop);
     session->RunSeconds(0.5);
-    EXPECT_TRUE(left->Particles().empty() && right->Particles().empty()) << "the last sparks died out";
+    EXPECT_TRUE(left->Particles().empty() && right->Particles().empty()) << "the last are out";
     EXPECT_FALSE(left->IsPlaying() || right->IsPlaying());
 }
 
@@ -437,7 +440,7 @@ TEST_F(Energy, ARunCutShortByTheNextPaysAtOnce) {
     board().ProgressShow(3, false);  // a merge short of the threshold takes the sparks
     ASSERT_TRUE(session->Settle());
     EXPECT_EQ(bar().enegyNum, 2);
-    EXPECT_EQ(gains, std::vector<std::string>{"EnegyAddNum2"});
+    EXPECT_EQ(gains, Lines{"EnegyAddNum2"});
     ExpectAt(board().objProgressLeftSpawner, board().ProgressLeft[3], "the later run's end");
 }
 
