@@ -288,6 +288,8 @@ private:
     // The run on its way and what it pays on arrival.
     bool progressRunning_ = false;
     int progressPayload_ = 0;
+    // A new game forgets a run still on its way: its energy belongs to the old game.
+    void CancelProgressRun();
 
     void Init();
     // selection and moves

@@ -145,4 +145,13 @@ void Board::PlayEnegyUpSnd() {
 
 void Board::EnegyAddNum(int n) { Log::Info("EnegyAddNum" + std::to_string(n)); }
 
+void Board::CancelProgressRun() {
+    progressRunning_ = false;
+    progressPayload_ = 0;
+    for (GameObject* o : {objProgressLeftSpawner, objProgressRightSpawner}) {
+        if (o != nullptr) scene().Tweens().StopAll(o->Id());
+    }
+    StopPlayProgressParticles();
+}
+
 }  // namespace hx

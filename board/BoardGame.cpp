@@ -47,6 +47,7 @@ void Board::ReNew(bool restore) {
     } else {
         curPolesSec = 0;
         if (btnRandDel != nullptr) btnRandDel->Init(-1, scene().Rand().Range(3, 6), LocalClock::Now());
+        CancelProgressRun();
         if (enegyBar != nullptr) enegyBar->Clear();
         SetScore();
         ResetBadge();

@@ -444,6 +444,17 @@ TEST_F(Energy, ARunCutShortByTheNextPaysAtOnce) {
     ExpectAt(board().objProgressLeftSpawner, board().ProgressLeft[3], "the later run's end");
 }
 
+TEST_F(Energy, ANewGameForgetsARunStillOnItsWay) {
+    Start();
+    board().ProgressShow(1, true);  // 2 on arrival
+    session->RunSeconds(0.1);
+    board().ReNew(false);
+    ASSERT_TRUE(session->Settle());
+    session->RunSeconds(1.5);
+    EXPECT_EQ(bar().enegyNum, 0) << "the old game's energy reached the new game's bar";
+    EXPECT_TRUE(gains.empty());
+}
+
 TEST_F(Energy, TheDeveloperKeyEAddsItsAmount) {
     Start();
     session->ReleaseKey(Key::E);

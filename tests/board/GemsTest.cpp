@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "persist/SaveData.h"
@@ -159,10 +158,12 @@ std::string ProjectVersion() {
     std::ifstream in(std::string(HEXRISE_SOURCE_DIR) + "/CMakeLists.txt");
     std::stringstream text;
     text << in.rdbuf();
-    std::smatch m;
     const std::string s = text.str();
-    if (!std::regex_search(s, m, std::regex(R"(project\s*\(\s*hexrise\s+VERSION\s+([0-9.]+))"))) return "";
-    return m[1];
+    const std::string key = "project(hexrise VERSION ";
+    const std::size_t at = s.find(key);
+    if (at == std::string::npos) return "";
+    const std::size_t from = at + key.size();
+    return s.substr(from, s.find_first_not_of("0123456789.", from) - from);
 }
 
 TEST_F(Gems, TheVersionLabelIsTheVersionTheChannelsInitialAndTheSuffix) {
