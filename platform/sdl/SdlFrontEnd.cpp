@@ -46,6 +46,24 @@ bool MapKey(SDL_Keycode code, Key& out) {
     }
 }
 
+#ifndef __EMSCRIPTEN__
+// Whether the current GL context of an accelerated renderer draws on the
+// processor (Mesa's llvmpipe or softpipe, SwiftShader): a machine without a
+// graphics driver. SDL_RENDER_DRIVER, when set, is obeyed as it is.
+bool GlIsSoftware() {
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (getString == nullptr || SDL_GL_GetCurrentContext() == nullptr) return false;
+    const unsigned char* name = getString(0x1F01);  // GL_RENDERER
+    if (name == nullptr) return false;
+    const std::string renderer(reinterpret_cast<const char*>(name));
+    return renderer.find("llvmpipe") != std::string::npos ||
+           renderer.find("softpipe") != std::string::npos ||
+           renderer.find("SwiftShader") != std::string::npos;
+}
+#endif
+
 // One window (or, offscreen, one picture), its renderer, input and sound.
 // SDL is started when it opens and shut down when it closes, so only one
 // front end may be open at a time.
@@ -178,6 +196,17 @@ bool SdlFrontEnd::Open(int width, int height, bool offscreen, bool withAudio) {
     } else {
         renderer_ =
             SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+#ifndef __EMSCRIPTEN__
+        if (renderer_ != nullptr && GlIsSoftware()) {
+            // A GL that rasterises on the processor redraws the whole window
+            // for every picture; SDL's own renderer redraws only what changed,
+            // straight into the window (not through that GL either).
+            Log::Info("video: GL draws on the processor here; using SDL's software renderer");
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
+#endif
         if (renderer_ == nullptr)
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }

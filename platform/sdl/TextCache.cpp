@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace hx::sdl {
 namespace {
@@ -52,7 +54,14 @@ TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
             "texts are not drawn");
         return;
     }
-    font_ = TTF_OpenFont(path.c_str(), 32);
+    {
+        std::ifstream in(path, std::ios::binary);
+        fontBytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    SDL_RWops* rw = fontBytes_.empty()
+                        ? nullptr
+                        : SDL_RWFromConstMem(fontBytes_.data(), static_cast<int>(fontBytes_.size()));
+    font_ = rw != nullptr ? TTF_OpenFontRW(rw, 1, 32) : nullptr;
     if (font_ == nullptr) {
         Log::Error("text: cannot open '" + path + "' (" + TTF_GetError() +
                    "); texts are not drawn");

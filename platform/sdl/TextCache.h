@@ -71,6 +71,9 @@ class TextCache {
 
     SDL_Renderer* renderer_;
     TTF_Font* font_ = nullptr;
+    // The font file, read once: glyphs are loaded from memory, not from disk
+    // each time a new text is drawn. Outlives font_.
+    std::vector<unsigned char> fontBytes_;
     std::unordered_map<std::uint64_t, Family> families_;
     std::string scratch_;
     mutable std::unordered_map<std::string, float> widths_;

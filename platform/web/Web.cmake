@@ -8,6 +8,12 @@ if(NOT HEXRISE_PYTHON)
     find_program(HEXRISE_PYTHON NAMES python3 REQUIRED)
 endif()
 
+# The pictures are painted in code, pixel by pixel, before the first frame:
+# that code is built for speed, the rest for size.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/scene/Art.cpp
+    DIRECTORY ${PROJECT_SOURCE_DIR}/scene
+    PROPERTIES COMPILE_OPTIONS -O3)
+
 if(HEXRISE_SDL)
     set(page ${CMAKE_BINARY_DIR}/page)
     set(font_source /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
