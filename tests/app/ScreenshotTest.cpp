@@ -162,6 +162,7 @@ TEST_F(Screenshot, GameOverSlidesTheCardOverTheBoard) {
 // HEXRISE_SHOT_DIR to keep the pictures for a look.
 TEST(ScreenShapes, EveryShapeDrawsTheHeaderTheBoardAndItsPanels) {
     const char* keep = std::getenv("HEXRISE_SHOT_DIR");
+    if (keep != nullptr) std::filesystem::create_directories(keep);
     for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}, std::pair{1080, 2340}, std::pair{1440, 3200},
                         std::pair{1536, 2048}, std::pair{2048, 1536}, std::pair{1280, 800}}) {
         const std::string name = std::to_string(w) + "x" + std::to_string(h);
@@ -185,6 +186,10 @@ TEST(ScreenShapes, EveryShapeDrawsTheHeaderTheBoardAndItsPanels) {
             std::string err;
             ASSERT_TRUE(sdl::ReadPng(path, img, err)) << err;
         };
+        auto shot = [&](const std::string& what) {
+            shoot(what);
+            return !::testing::Test::HasFatalFailure();
+        };
         auto pixel = [&](const Vec3& world) {
             const Vec2 p = session.scene().MainCamera()->WorldToScreen(world);
             const int x = static_cast<int>(p.x), y = h - 1 - static_cast<int>(p.y);
@@ -194,7 +199,7 @@ TEST(ScreenShapes, EveryShapeDrawsTheHeaderTheBoardAndItsPanels) {
             return Color32{px[0], px[1], px[2], px[3]};
         };
         Board& board = session.board();
-        shoot("playing");
+        ASSERT_TRUE(shot("playing"));
         const Color32 pause = pixel(board.btnPause->Position() + Vec3{0.0f, 0.3f, 0.0f});
         EXPECT_GT(pause.b, pause.r + 40) << "the pause button is drawn";
         for (BlockGrid* g : {board.blockGrids.front(), board.blockGrids.back()}) {
@@ -203,14 +208,14 @@ TEST(ScreenShapes, EveryShapeDrawsTheHeaderTheBoardAndItsPanels) {
         }
         board.OnGamePause();
         session.RunSeconds(2.0);
-        shoot("paused");
+        ASSERT_TRUE(shot("paused"));
         const Color32 panel = pixel(board.panelPauseShow->Position() + Vec3{0.0f, -1.5f, 0.0f});
         EXPECT_GT(std::min({panel.r, panel.g, panel.b}), 200) << "the pause panel is in view";
         board.OnGameResume(false);
         session.RunSeconds(2.0);
         board.DoGameOverEnd();
         session.RunSeconds(4.0);
-        shoot("over");
+        ASSERT_TRUE(shot("over"));
         const Vec3 centre =
             (board.blockGrids.front()->Position() + board.blockGrids.back()->Position()) * 0.5f;
         const Color32 card = pixel(centre + Vec3{2.2f, 0.3f, 0.0f});
