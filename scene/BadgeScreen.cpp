@@ -52,19 +52,9 @@ const BadgeLooks& Looks() {
     return looks;
 }
 
+// The badge's pictures all lie on the header's layer.
 Image& AddImage(GameObject& o, const SpriteRef& sprite, Vec2 size, int order, Color32 c) {
-    auto& im = o.AddComponent<Image>();
-    im.sprite = sprite;
-    im.size = size;
-    im.color = Color::From(c);
-    im.sorting = {kHud, order};
-    return im;
-}
-
-GameObject& Local(Scene& s, GameObject& parent, const std::string& name, Vec3 local) {
-    GameObject& o = s.CreateObject(name, &parent);
-    o.localPosition = local;
-    return o;
+    return kit::AddImage(o, sprite, size, {kHud, order}, c);
 }
 
 // Sets a scale, writing only a change, so a still badge draws nothing new.

@@ -39,12 +39,6 @@ constexpr float kShineInset = 0.08f;  // the streak stops short of the fill's en
 
 constexpr float kPathGap = 0.08f;  // the run's path, outside the board's left edge
 
-GameObject& Local(Scene& s, GameObject& parent, const std::string& name, Vec3 local) {
-    GameObject& o = s.CreateObject(name, &parent);
-    o.localPosition = local;
-    return o;
-}
-
 // Puts the run's markers along the left edge of the board's cells, in the
 // cells' own space, once the board has made them; the layout then carries
 // them wherever it places the board.

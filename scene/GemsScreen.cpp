@@ -33,21 +33,6 @@ const GemLooks& Looks() {
     return looks;
 }
 
-Image& AddImage(GameObject& o, const SpriteRef& sprite, Vec2 size, Sorting sort, Color32 c) {
-    auto& im = o.AddComponent<Image>();
-    im.sprite = sprite;
-    im.size = size;
-    im.color = Color::From(c);
-    im.sorting = sort;
-    return im;
-}
-
-GameObject& Local(Scene& s, GameObject& parent, const std::string& name, Vec3 local) {
-    GameObject& o = s.CreateObject(name, &parent);
-    o.localPosition = local;
-    return o;
-}
-
 // The card grows in on "OnOpen" and shrinks on "OnClose" until the
 // controller hides it.
 Animator::Controller CardPop() {

@@ -12,12 +12,6 @@ namespace {
 
 using namespace kit;
 
-GameObject& Local(Scene& s, GameObject& parent, const std::string& name, Vec3 local) {
-    GameObject& o = s.CreateObject(name, &parent);
-    o.localPosition = local;
-    return o;
-}
-
 TextRenderer& Caption(Scene& s, GameObject& parent, const std::string& name, Vec3 local, const std::string& text,
                       float height, Color c, int order = 3) {
     GameObject& o = Local(s, parent, name, local);

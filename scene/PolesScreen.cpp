@@ -57,12 +57,6 @@ const PoleArt& GetPoleArt() {
     return a;
 }
 
-GameObject& Local(Scene& s, GameObject& parent, const std::string& name, Vec3 local) {
-    GameObject& o = s.CreateObject(name, &parent);
-    o.localPosition = local;
-    return o;
-}
-
 float SlotY(int i) { return (static_cast<float>(i) - 1.5f) * kSlot; }
 
 // A sprite of `sprite` at `size` world units (at the parent's scale).

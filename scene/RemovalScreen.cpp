@@ -21,12 +21,6 @@ constexpr float kH = 1.2f;
 constexpr float kPulseTime = 0.35f;
 constexpr float kAtRest = 0.2f;  // how near its marker the button must be to take taps
 
-GameObject& Local(Scene& s, GameObject& parent, const std::string& name, Vec3 local) {
-    GameObject& o = s.CreateObject(name, &parent);
-    o.localPosition = local;
-    return o;
-}
-
 // Keeps the button's look and its readiness in step with the stock and the
 // screen: greyed while no use is in stock, a pulse when a use comes back, and
 // no taps while paused, slid away or while the guided board is shown. Writes

@@ -76,4 +76,19 @@ GameObject& IconButton(Scene& s, GameObject* parent, const std::string& name, Ve
     return o;
 }
 
+GameObject& Local(Scene& s, GameObject& parent, const std::string& name, Vec3 local) {
+    GameObject& o = s.CreateObject(name, &parent);
+    o.localPosition = local;
+    return o;
+}
+
+Image& AddImage(GameObject& o, const SpriteRef& sprite, Vec2 size, Sorting sort, Color32 c) {
+    auto& im = o.AddComponent<Image>();
+    im.sprite = sprite;
+    im.size = size;
+    im.color = Color::From(c);
+    im.sorting = sort;
+    return im;
+}
+
 }  // namespace hx::kit

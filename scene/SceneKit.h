@@ -34,6 +34,10 @@ TextRenderer& AddText(GameObject& o, const std::string& text, float height, Sort
                       Color c = {1, 1, 1, 1}, TextAlign align = TextAlign::Center);
 // A child of `parent` (or a root) at world position `pos`.
 GameObject& Child(Scene& s, GameObject* parent, const std::string& name, Vec3 pos);
+// A child of `parent` at `local`, in the parent's own space.
+GameObject& Local(Scene& s, GameObject& parent, const std::string& name, Vec3 local);
+// A UI picture of `size` world units (at scale 1).
+Image& AddImage(GameObject& o, const SpriteRef& sprite, Vec2 size, Sorting sort, Color32 c);
 // A round button with an icon, calling `fn` when pressed.
 GameObject& IconButton(Scene& s, GameObject* parent, const std::string& name, Vec3 pos,
                        const SpriteRef& icon, Color face, Sorting sort, std::function<void()> fn,
