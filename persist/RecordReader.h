@@ -10,9 +10,8 @@
 
 namespace hx {
 
-// Reads a loaded store row by row the way the game reads its record
-// (Part 2.2): a missing row or a row of another kind reads as the kind's zero
-// value. What a damaged file holds is not taken silently: a row of another
+// Reads a loaded store row by row the way the game reads its record: a
+// missing row or a row of another kind reads as the kind's zero value. What a damaged file holds is not taken silently: a row of another
 // kind gets a warning naming its key and what it holds, and the reader
 // remembers that the file was not as the game writes it. The store must
 // outlive the reader.
