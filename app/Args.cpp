@@ -57,11 +57,11 @@ bool CheckFolder(const std::string& dir, std::string& error) {
             continue;
         }
         if (ec) {
-            error = "'" + Printable(dir, kEchoPath) + "' cannot be looked at: " + ec.message();
+            error = std::string("'") + Printable(dir, kEchoPath) + "' cannot be looked at: " + ec.message();
             return false;
         }
         if (fs::is_directory(st)) return true;
-        error = "'" + Printable(dir, kEchoPath) + "' is not a folder";
+        error = std::string("'") + Printable(dir, kEchoPath) + "' is not a folder";
         if (p != fs::path(dir)) {
             error += " and cannot become one: '" + Printable(p.string(), kEchoPath) + "' is a file";
         }

@@ -63,7 +63,7 @@ FolderSnapshot::FolderSnapshot(std::string dir) : dir_(std::move(dir)) {
             budget -= bytes.size();
             k.bytes = std::move(bytes);
         } else {
-            Log::Info("'" + Path(name) + "' (" + std::to_string(size) +
+            Log::Info(std::string("'") + Path(name) + "' (" + std::to_string(size) +
                       " bytes) is too large to keep a copy of; a failed script leaves it alone");
         }
         files_.push_back(std::move(k));

@@ -30,7 +30,7 @@ constexpr std::size_t kEchoBytes = 40;   // of a word of the script, in a messag
 constexpr std::size_t kEchoPath = 200;   // of a file name, in a message
 constexpr long long kMaxBlockValue = 30;
 
-std::string Quoted(const std::string& word) { return "'" + Printable(word, kEchoBytes) + "'"; }
+std::string Quoted(const std::string& word) { return std::string("'") + Printable(word, kEchoBytes) + "'"; }
 
 bool ParseInt(const std::string& s, long long lo, long long hi, long long& v) {
     if (s.empty()) return false;
@@ -299,7 +299,7 @@ std::string ErrnoText(int err) { return std::generic_category().message(err); }
 
 bool ReadScenarioFile(const std::string& path, std::string& text, std::string& error) {
     const bool standardInput = path == "-";
-    const std::string shown = standardInput ? "standard input" : "'" + Printable(path, kEchoPath) + "'";
+    const std::string shown = standardInput ? "standard input" : std::string("'") + Printable(path, kEchoPath) + "'";
     const int fd = standardInput ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = "cannot read the script " + shown + ": " + ErrnoText(errno);

@@ -46,7 +46,7 @@ private:
 void SplitPath(const std::string& path, std::string& folder, std::string& name) {
     std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) {
-        folder = ".";
+        folder = std::string(".");
         name = path;
     } else {
         folder = slash == 0 ? "/" : path.substr(0, slash);

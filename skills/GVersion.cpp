@@ -14,7 +14,7 @@ void GVersion::UpdateVerStr(const std::string& channel) {
     TextRenderer* t = comVersion != nullptr ? comVersion : gameObject().GetComponent<TextRenderer>();
     if (t == nullptr) return;
     std::string label = AppVersion();
-    if (!channel.empty()) label += "(" + channel.substr(0, 1) + ")";
+    if (!channel.empty()) label += std::string("(") + channel.substr(0, 1) + ")";
     label += sExt;
     if (t->text != label) t->text = label;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include "runtime/Easing.h"
 #include "runtime/Log.h"
@@ -37,7 +39,9 @@ void DmgTxt::SpawnDNSPrefab(const std::string& txt) {
         Shown& last = shown_.back();
         if (Alive(last) && last.points >= 0 && last.fresh <= mergeWindow) {
             last.points = std::min(last.points, std::numeric_limits<long long>::max() - points) + points;
-            last.text->text = "+" + std::to_string(last.points);
+            std::string total = std::to_string(last.points);
+            total.insert(total.begin(), '+');
+            last.text->text = std::move(total);
             last.fresh = 0.0f;
             Layout();
             return;
