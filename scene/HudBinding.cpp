@@ -85,8 +85,12 @@ void HudBinding::Captions() {
 void HudBinding::Controls() {
     // The panel's controls answer only while the panel is out, and not while
     // the new-game question covers them.
+    // Walked again only when either changes.
     const bool paused = Shown(board->btnResume);
     const bool asking = Shown(parts->confirm);
+    const int state = (paused ? 1 : 0) | (asking ? 2 : 0);
+    if (state == controlsState_) return;
+    controlsState_ = state;
     SetInteractable(parts->panel, paused && !asking);
     if (asking) SetInteractable(parts->confirm, true);
 }

@@ -30,6 +30,7 @@ private:
     bool overShown_ = false;
     float overTime_ = 0.0f;
     int lastMode_ = -1;
+    int controlsState_ = -1;  // paused and asking, as last applied to the panel
 };
 
 }  // namespace hx
