@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "board/GameMode.h"
+#include "persist/GameMode.h"
 #include "persist/SaveGuard.h"
 #include "runtime/Audio.h"
 #include "runtime/DateTime.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "board/GameMode.h"
+#include "persist/GameMode.h"
 #include "persist/SaveData.h"
 #include "runtime/DateTime.h"
 

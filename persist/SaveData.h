@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "board/GameMode.h"
+#include "persist/GameMode.h"
 #include "persist/AtomicFile.h"
 #include "runtime/DateTime.h"
 

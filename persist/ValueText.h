@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "board/GameMode.h"
+#include "persist/GameMode.h"
 #include "runtime/DateTime.h"
 
 namespace hx {
