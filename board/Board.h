@@ -311,6 +311,7 @@ private:
     bool loading_ = false;
     bool savePending_ = false;
     void LoadGameRecord();
+    bool leavingHelp_ = false;  // the camera is on its way back from the tutorial
     int panelSlide_ = 0;   // running slide of the pause panel (tween id)
     int delBtnSlide_ = 0;  // running slide of the removal button (tween id)
 };
