@@ -1,6 +1,7 @@
 #include "board/Board.h"
 
 #include <array>
+#include <cassert>
 #include <string>
 
 #include "board/Block.h"
@@ -19,6 +20,7 @@ Board* Board::instance = nullptr;
 Board::Board() = default;
 
 void Board::Awake() {
+    assert(skills != nullptr && "Board: the scene wires the skills");
     if (instance == nullptr) instance = this;
     blockGrids.clear();
     gamePauseImm = false;

@@ -18,10 +18,7 @@ namespace hx {
 class Block;
 class BlockGrid;
 class BlockBuffer;
-class BadgeExchg;
-class EnegyBar;
-class BtnRandDel;
-class ElectricPole;
+class BoardSkills;
 class DmgTxt;
 class GameAid;
 class TextRenderer;
@@ -92,10 +89,7 @@ public:
     GameObject* objProgressRightSpawner = nullptr;
 
     BlockBuffer* preBlockBuffer = nullptr;
-    BadgeExchg* clsBadgeExchg = nullptr;
-    EnegyBar* enegyBar = nullptr;
-    BtnRandDel* btnRandDel = nullptr;
-    ElectricPole* electricPole = nullptr;
+    BoardSkills* skills = nullptr;  // the energy bar, removal, poles, badge and gems; always set
     std::vector<Block*> targetBlks;
     DmgTxt* ScoreAddSpawner = nullptr;
     GameAid* gameAid = nullptr;

@@ -6,10 +6,10 @@
 #include "board/BlockBuffer.h"
 #include "board/BlockGrid.h"
 #include "board/Board.h"
+#include "board/BoardSkills.h"
 #include "runtime/Physics.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
-#include "skills/BadgeExchg.h"
 #include "view/BlockGo.h"
 #include "view/DmgTxt.h"
 
@@ -170,7 +170,7 @@ void Board::SetScore(std::optional<int> v) {
         score = 0;
     }
     if (curScore != nullptr) curScore->text = std::to_string(score);
-    if (clsBadgeExchg != nullptr) clsBadgeExchg->UpdateBadge(score);
+    skills->UpdateBadge(score);
 }
 
 std::vector<BlockGrid*> Board::GetGridsFree() const {

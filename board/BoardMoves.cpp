@@ -6,12 +6,11 @@
 #include "board/Block.h"
 #include "board/BlockGrid.h"
 #include "board/Board.h"
+#include "board/BoardSkills.h"
 #include "board/PathSearch.h"
 #include "runtime/Camera.h"
 #include "runtime/Physics.h"
 #include "runtime/Scene.h"
-#include "skills/EnegyBar.h"
-#include "skills/GameController.h"
 
 namespace hx {
 namespace {
@@ -53,7 +52,7 @@ void Board::Update(float) {
 
 void Board::ReadPointer() {
     if (gamePauseImm || (btnPause != nullptr && !Shown(btnPause)) || Shown(SelBoard)) return;
-    if (GameController::instance != nullptr && Shown(GameController::instance->dlgIAP)) return;  // modal
+    if (skills->ModalShown()) return;
     Scene& s = scene();
     const InputState& in = s.Input();
     if (in.pointerUp) {
@@ -217,7 +216,7 @@ void Board::SetClickEnable(bool can) {
     canClick = can;
     if (can) {
         if (comboNum >= 2) ProgressShow(1 - comboNum, true);
-        bool released = enegyBar != nullptr && enegyBar->EnegySkillRelease();
+        bool released = skills->ReleaseEnergy();
         if (!released) SaveGameData();
     }
     comboNum = 0;

@@ -14,7 +14,9 @@
 #include "scene/Palette.h"
 #include "scene/SceneKit.h"
 #include "scene/ScreenParts.h"
+#include "scene/SkillsWiring.h"
 #include "skills/EnegyBar.h"
+#include "skills/SkillSet.h"
 
 namespace hx::screen {
 namespace {
@@ -188,7 +190,7 @@ void BuildEnergyGauge(Scene& s, Board& board, ScreenParts& parts,
     auto& ani = root.AddComponent<Animator>();
     PulseOnAdd(ani, body, glow);
     bar.ani = &ani;
-    board.enegyBar = &bar;
+    SkillsOf(board).enegyBar = &bar;
 
     // The run: markers up the board's left edge, bottom to top (the right
     // path mirrors them), and a spark for each side. One marker more than the

@@ -9,10 +9,12 @@
 #include "scene/Palette.h"
 #include "scene/SceneKit.h"
 #include "scene/ScreenParts.h"
+#include "scene/SkillsWiring.h"
 #include "scene/UiColors.h"
 #include "scene/UiUnits.h"
 #include "skills/GVersion.h"
 #include "skills/GameController.h"
+#include "skills/SkillSet.h"
 
 namespace hx::screen {
 namespace {
@@ -139,6 +141,7 @@ void BuildGemsAndVersion(Scene& s, Board& board, ScreenParts& parts, std::vector
     GameObject& gcObj = s.CreateObject("GameController");
     auto& gc = gcObj.AddComponent<GameController>();
     gc.board = &board;
+    SkillsOf(board).gameController = &gc;
     gc.uiUnit = ui::kUiUnit;
 
     // The panel keeps its left edge at the room's and grows to the right.

@@ -16,6 +16,7 @@
 #include "scene/SceneKit.h"
 #include "scene/ScreenLayout.h"
 #include "scene/ScreenParts.h"
+#include "scene/SkillsWiring.h"
 #include "scene/Sounds.h"
 #include "scene/Templates.h"
 #include "skills/BadgeExchg.h"
@@ -81,6 +82,7 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
     GameObject& boardObj = s.CreateObject("Board");
     auto& board = boardObj.AddComponent<Board>();
     refs.board = &board;
+    refs.skills = &WireSkills(board);
     board.hNum = options.hNum;
     board.vNum = options.vNum;
     board.gridSpace = 0.25f;

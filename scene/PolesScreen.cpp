@@ -13,9 +13,11 @@
 #include "scene/Palette.h"
 #include "scene/SceneKit.h"
 #include "scene/ScreenParts.h"
+#include "scene/SkillsWiring.h"
 #include "skills/ElectricPole.h"
 #include "skills/EmitToTarget.h"
 #include "skills/SelBlock.h"
+#include "skills/SkillSet.h"
 
 namespace hx::screen {
 
@@ -209,7 +211,7 @@ void BuildPoles(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedCon
     pole.board = &board;
     pole.SecForPoles = 800;
     pole.PreSelBlock = MarkerTemplate();
-    board.electricPole = &pole;
+    SkillsOf(board).electricPole = &pole;
 
     // The press lands on the whole column.
     auto& col = root.AddComponent<Collider2D>();

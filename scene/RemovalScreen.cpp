@@ -9,7 +9,9 @@
 #include "scene/Palette.h"
 #include "scene/SceneKit.h"
 #include "scene/ScreenParts.h"
+#include "scene/SkillsWiring.h"
 #include "skills/BtnRandDel.h"
+#include "skills/SkillSet.h"
 
 namespace hx::screen {
 namespace {
@@ -86,7 +88,7 @@ void BuildRemovalButton(Scene& s, Board& board, ScreenParts& parts, std::vector<
     auto& del = root.AddComponent<BtnRandDel>();
     del.eWorkMode = BtnRandDel::WorkMode::byTimer;
     del.board = &board;
-    board.btnRandDel = &del;
+    SkillsOf(board).btnRandDel = &del;
     board.btnDelRandom = &root;
     board.btnDelShow = &Child(s, nullptr, "BtnDelShow", {3.6f, -10.4f, 0.0f});
     board.btnDelHide = &Child(s, nullptr, "BtnDelHide", {7.5f, -10.4f, 0.0f});

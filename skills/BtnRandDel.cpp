@@ -14,46 +14,7 @@ namespace {
 constexpr const char* kCheck = "UpdateAdInfo";
 }  // namespace
 
-// ---- the removal's choices ------------------------------------------------------
-
-RemovalPool FindRemovalPool(const std::vector<int>& cellValues) {
-    RemovalPool pool;
-    for (std::size_t k = 0; k < cellValues.size(); ++k) {
-        const int v = cellValues[k];
-        if (v == 0) continue;
-        if (v >= kRemovableMin && v <= kRemovableMax) {
-            pool.cells.push_back(static_cast<int>(k));
-        } else {
-            ++pool.others;
-        }
-    }
-    return pool;
-}
-
-RemovalPlan PlanRemoval(RemovalKind kind, const RemovalPool& pool, int count, bool canClick, bool canSub) {
-    using A = RemovalPlan::Action;
-    const int size = static_cast<int>(pool.cells.size());
-    const bool onlyLow = pool.others == 0;
-    switch (kind) {
-        case RemovalKind::Button:
-            if (!canClick) return {A::Nothing, 0};
-            if (size == 0) return {A::Refuse, 0};
-            if (size <= 5 && onlyLow) return {A::NewGame, 0};
-            if (count < 1) return {A::Refuse, 0};
-            return {A::Remove, count};
-        case RemovalKind::Gems:
-            if (!canClick || !canSub || size == 0) return {A::Nothing, 0};
-            if (size <= 5 && onlyLow) return {A::NewGame, 0};
-            return {A::Remove, 0};
-        case RemovalKind::Direct:
-            if (size == 0) return {A::Nothing, 0};
-            if (onlyLow && size < count) return {A::NewGame, 0};
-            if (onlyLow && (size == 4 || size == 5)) return {A::Remove, 3};
-            if (count < 1) return {A::Nothing, 0};
-            return {A::Remove, count};
-    }
-    return {A::Nothing, 0};
-}
+// ---- the refill's look -----------------------------------------------------------
 
 std::string RefillCountdown(double seconds) {
     // Far beyond any day; keeps the conversion defined for a wild date.

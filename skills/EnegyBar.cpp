@@ -1,33 +1,13 @@
 #include "skills/EnegyBar.h"
 
 #include <algorithm>
-#include <array>
 #include <cassert>
 
 #include "board/Board.h"
-#include "runtime/Random.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
 
 namespace hx {
-
-std::vector<int> MostFrequentLowValues(const std::vector<int>& cellValues) {
-    std::array<int, 4> count{};
-    for (int v : cellValues) {
-        if (v >= 1 && v <= 4) ++count[static_cast<std::size_t>(v - 1)];
-    }
-    const int most = *std::max_element(count.begin(), count.end());
-    std::vector<int> out;
-    for (int v = 1; v <= 4; ++v) {
-        if (count[static_cast<std::size_t>(v - 1)] == most) out.push_back(v);
-    }
-    return out;
-}
-
-int PickLowValue(const std::vector<int>& cellValues, Random& rnd) {
-    const std::vector<int> candidates = MostFrequentLowValues(cellValues);
-    return candidates[static_cast<std::size_t>(rnd.Range(0, static_cast<int>(candidates.size())))];
-}
 
 void EnegyBar::Awake() {
     enegyNum = 0;
