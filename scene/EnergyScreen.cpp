@@ -2,6 +2,7 @@
 // upwards under a lightning cap and pulses on every gain, and the two sparks
 // of the energy run that climb both sides of the board.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <string>
 
@@ -49,7 +50,8 @@ public:
     Board* board = nullptr;
 
     void Awake() override {
-        if (board == nullptr || board->blockGrids.empty() || board->objLeftProgress.empty()) return;
+        assert(board != nullptr && "RunPathMarkers: the builder sets the board");
+        if (board->blockGrids.empty() || board->objLeftProgress.empty()) return;
         float x0 = 0.0f, y0 = 0.0f, y1 = 0.0f;
         bool first = true;
         for (const BlockGrid* g : board->blockGrids) {

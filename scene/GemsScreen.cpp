@@ -1,6 +1,7 @@
 // The gem panel and the version label on the lowest row of the screen, and
 // the gem dialog that a tap on the panel opens in the middle of the view.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "board/Board.h"
@@ -82,9 +83,10 @@ Animator::Controller DialogWatch(GameController* gc, Animator* card, Board* boar
 GameObject& BuildDialog(Scene& s, Board& board, GameController& gc, std::vector<NamedControl>& controls) {
     const Art& art = GetArt();
     const GemLooks& looks = Looks();
-    GameObject* camObj = s.MainCamera() != nullptr ? &s.MainCamera()->gameObject() : nullptr;
+    assert(s.MainCamera() != nullptr && "the gem dialog rides on the camera: build the camera first");
+    GameObject* camObj = &s.MainCamera()->gameObject();
     GameObject& dlg = s.CreateObject("DlgIAP", camObj);
-    dlg.localPosition = {0.0f, 0.0f, camObj != nullptr ? -camObj->localPosition.z : 0.0f};
+    dlg.localPosition = {0.0f, 0.0f, -camObj->localPosition.z};
     // As large a part of a wide view as of a phone's upright one.
     dlg.AddComponent<Animator>().controller = [cam = s.MainCamera()](Animator& a, float) {
         if (cam == nullptr) return;

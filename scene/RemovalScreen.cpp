@@ -1,6 +1,7 @@
 // The removal button at the foot of the screen: the stock in a disc, "Remove"
 // and the blocks one use takes (or the time until the next use), over a mask
 // that fills while a use is on its way. It slides aside with the pause panel.
+#include <cassert>
 #include <cmath>
 
 #include "board/Board.h"
@@ -37,8 +38,10 @@ public:
     SpriteRenderer* disc = nullptr;
     TextRenderer* discText = nullptr;
 
+    void Awake() override {
+        assert(board != nullptr && del != nullptr && "RemovalLook: the builder sets the board and the button");
+    }
     void Update(float dt) override {
-        if (board == nullptr || del == nullptr) return;
         const bool paused = board->btnResume != nullptr && board->btnResume->ActiveInHierarchy();
         const GameObject* show = board->btnDelShow;
         const bool atRest = show == nullptr || std::fabs(gameObject().Position().x - show->Position().x) <= kAtRest;

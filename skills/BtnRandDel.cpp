@@ -1,6 +1,7 @@
 #include "skills/BtnRandDel.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 
 #include "board/Board.h"
@@ -31,6 +32,8 @@ float RefillFill(double secondsLeft, double period) {
 }
 
 // ---- the button ---------------------------------------------------------------------
+
+void BtnRandDel::Awake() { assert(board != nullptr && "BtnRandDel: the builder sets the board"); }
 
 void BtnRandDel::Init(int count, int randremovecnt, const DateTime& adstime) {
     delCounts = count >= 0 ? count : CountAtFirst;
@@ -82,7 +85,7 @@ void BtnRandDel::UpdateAdInfo() {
         }
         // Saved when a use came back; a stock only lowered to its limit (a new
         // game's) is saved with the turn that follows.
-        if (board != nullptr && delCounts > before) board->SaveGameData();
+        if (delCounts > before) board->SaveGameData();
     } else {
         SetText(curCount, std::to_string(delCounts));
         SetFill(RefillFill(-d, delSecMax));
@@ -106,7 +109,7 @@ void BtnRandDel::SubDelCount() {
 }
 
 void BtnRandDel::OnBtnPress() {
-    if (delCounts > 0 && board != nullptr) board->RandBtnRemoveDirect(nRandRemoveCount);
+    if (delCounts > 0) board->RandBtnRemoveDirect(nRandRemoveCount);
 }
 
 void BtnRandDel::SetText(TextRenderer* t, const std::string& text) {

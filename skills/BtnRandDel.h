@@ -44,6 +44,8 @@ public:
     DateTime dtAdsTime;        // timer mode: when the next use comes back
     Board* board = nullptr;
 
+    void Awake() override;
+
     // Sets the stock (a negative count means CountAtFirst), the removal size
     // and the refill moment, then starts the refill check (see UpdateBtn). A
     // refill moment more than one period ahead of the clock (a damaged save or
