@@ -75,7 +75,8 @@ Board& BuildBoard(Scene& s, const SceneOptions& options) {
 }
 
 PreviewRow BuildPreviewRow(Scene& s, Board& board) {
-    assert(board.blockPreb && board.SoundPlayer && "the preview row takes the board's templates: build the board first");
+    assert(board.blockPreb && board.SoundPlayer &&
+           "the preview row takes the board's templates: build the board first");
     GameObject& bufObj = Child(s, nullptr, "BlockBuffer", {0.0f, 8.25f, 0.0f});
     bufObj.localScale = {0.72f, 0.72f, 1.0f};
     GameObject& prePos = Child(s, &bufObj, "PrePos", {0.0f, 8.25f, 0.0f});

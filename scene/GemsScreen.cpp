@@ -83,7 +83,8 @@ Animator::Controller DialogWatch(GameController* gc, Animator* card, Board* boar
 GameObject& BuildDialog(Scene& s, Board& board, GameController& gc, std::vector<NamedControl>& controls) {
     const Art& art = GetArt();
     const GemLooks& looks = Looks();
-    assert(s.MainCamera() != nullptr && "the gem dialog rides on the camera: build the camera first");
+    assert(s.MainCamera() != nullptr &&
+           "the gem dialog rides on the camera: build the camera first");
     GameObject* camObj = &s.MainCamera()->gameObject();
     GameObject& dlg = s.CreateObject("DlgIAP", camObj);
     dlg.localPosition = {0.0f, 0.0f, -camObj->localPosition.z};

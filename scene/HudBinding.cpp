@@ -46,7 +46,8 @@ const char* ModeName(GameMode m) {
 }  // namespace
 
 void HudBinding::Awake() {
-    assert(board != nullptr && parts != nullptr && "HudBinding: the scene sets the board and the screen parts");
+    assert(board != nullptr && parts != nullptr &&
+           "HudBinding: the scene sets the board and the screen parts");
 }
 
 void HudBinding::Update(float dt) {

@@ -39,7 +39,8 @@ public:
     TextRenderer* discText = nullptr;
 
     void Awake() override {
-        assert(board != nullptr && del != nullptr && "RemovalLook: the builder sets the board and the button");
+        assert(board != nullptr && del != nullptr &&
+               "RemovalLook: the builder sets the board and the button");
     }
     void Update(float dt) override {
         const bool paused = board->btnResume != nullptr && board->btnResume->ActiveInHierarchy();

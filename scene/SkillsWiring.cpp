@@ -16,7 +16,8 @@ SkillSet& WireSkills(Board& board) {
 
 SkillSet& SkillsOf(Board& board) {
     auto* skills = board.gameObject().GetComponent<SkillSet>();
-    assert(skills != nullptr && board.skills == skills && "wire the board's skills before building a skill");
+    assert(skills != nullptr && board.skills == skills &&
+           "wire the board's skills before building a skill");
     return *skills;
 }
 

@@ -30,7 +30,9 @@ Vec3 SkillSet::EnergyPosition() const { return enegyBar->gameObject().Position()
 BoardSkills::RemovalStock SkillSet::Removal() const {
     return {btnRandDel->delCounts, btnRandDel->nRandRemoveCount, btnRandDel->dtAdsTime};
 }
-void SkillSet::InitRemoval(int count, int size, const DateTime& refill) { btnRandDel->Init(count, size, refill); }
+void SkillSet::InitRemoval(int count, int size, const DateTime& refill) {
+    btnRandDel->Init(count, size, refill);
+}
 bool SkillSet::CanSpendRemoval() const { return btnRandDel->CanSub(); }
 void SkillSet::SpendRemoval() { btnRandDel->SubDelCount(); }
 
