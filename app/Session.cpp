@@ -16,6 +16,7 @@
 #include "skills/EnegyBar.h"
 #include "skills/GVersion.h"
 #include "skills/GameController.h"
+#include "skills/SkillSet.h"
 
 namespace hx {
 namespace {
@@ -88,21 +89,21 @@ Session::~Session() {
 }
 
 void Session::AddEnergy(int n) {
-    if (refs_.board->enegyBar != nullptr) refs_.board->enegyBar->AddEnegy(n);
+    refs_.skills->enegyBar->AddEnegy(n);
 }
 
 void Session::SetPoles(int seconds) {
     Board& b = *refs_.board;
     b.curPolesSec = seconds;
-    if (b.electricPole != nullptr) b.electricPole->SetActivePole(b.curPolesSec);
+    refs_.skills->electricPole->SetActivePole(b.curPolesSec);
 }
 
 void Session::Strike(int cell) {
     Board& b = *refs_.board;
     Camera* cam = scene_->MainCamera();
-    if (b.electricPole == nullptr || cam == nullptr) return;
+    if (cam == nullptr) return;
     InputState& in = scene_->Input();
-    in.pointer = cam->WorldToScreen(b.electricPole->gameObject().Position());
+    in.pointer = cam->WorldToScreen(refs_.skills->electricPole->gameObject().Position());
     in.pointerDown = true;
     in.pointerHeld = true;
     Step();
@@ -223,20 +224,21 @@ std::string Session::Dump() const {
     o << ",\"buffer\":";
     list(buffer);
     o << ",\"mode\":\"" << (mode >= 0 && mode <= 2 ? kModes[mode] : "Default") << "\"";
-    o << ",\"energy\":" << (b.enegyBar != nullptr ? b.enegyBar->enegyNum : 0);
-    o << ",\"gems\":" << (GameController::instance != nullptr ? GameController::instance->gemsNum : 0);
+    const SkillSet& skills = *refs_.skills;
+    o << ",\"energy\":" << skills.enegyBar->enegyNum;
+    o << ",\"gems\":" << skills.gameController->gemsNum;
     o << ",\"comboNum\":" << b.comboNum;
     o << ",\"sound\":" << (b.isSoundPlay ? "true" : "false") << ",\"music\":" << (b.isMusicPlay ? "true" : "false");
     o << ",\"skyColor\":" << b.curSkyColorIdx;
     // The skills.
-    const ElectricPole* pole = b.electricPole;
+    const ElectricPole* pole = skills.electricPole;
     int lit = 0;
     if (pole != nullptr) {
         for (const GameObject* p : pole->Poles) lit += p != nullptr && p->ActiveSelf() ? 1 : 0;
     }
-    const BtnRandDel* del = b.btnRandDel;
-    const BadgeExchg* badge = b.clsBadgeExchg;
-    const GameController* gc = GameController::instance;
+    const BtnRandDel* del = skills.btnRandDel;
+    const BadgeExchg* badge = skills.clsBadgeExchg;
+    const GameController* gc = skills.gameController;
     o << ",\"curPolesSec\":" << b.curPolesSec << ",\"polesLit\":" << lit
       << ",\"strikeReady\":" << (pole != nullptr && pole->isActive ? "true" : "false")
       << ",\"delCounts\":" << (del != nullptr ? del->delCounts : 0)

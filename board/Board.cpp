@@ -1,5 +1,6 @@
 #include "board/Board.h"
 
+#include <cassert>
 #include <string>
 
 #include "board/Block.h"
@@ -15,6 +16,7 @@ namespace hx {
 Board::Board() = default;
 
 void Board::Awake() {
+    assert(skills != nullptr && "Board: the scene wires the skills");
     blockGrids.clear();
     gamePauseImm = false;
     if (gameHelpBoard != nullptr) gameHelpBoard->SetActive(false);

@@ -19,11 +19,8 @@ namespace hx {
 class Block;
 class BlockGrid;
 class BlockBuffer;
+class BoardSkills;
 class GuidedGame;
-class BadgeExchg;
-class EnegyBar;
-class BtnRandDel;
-class ElectricPole;
 class DmgTxt;
 class GameAid;
 class TextRenderer;
@@ -75,10 +72,7 @@ public:
     GameObject* objProgressLeftSpawner = nullptr;
     GameObject* objProgressRightSpawner = nullptr;
 
-    BadgeExchg* clsBadgeExchg = nullptr;
-    EnegyBar* enegyBar = nullptr;
-    BtnRandDel* btnRandDel = nullptr;
-    ElectricPole* electricPole = nullptr;
+    BoardSkills* skills = nullptr;  // the energy bar, removal, poles, badge and gems; always set
     std::vector<Block*> targetBlks;
     DmgTxt* ScoreAddSpawner = nullptr;
     GameAid* gameAid = nullptr;

@@ -1,6 +1,9 @@
 // The energy run that announces a merge's or a combo's energy, and the energy
 // bar's skill.
+#include "board/BoardEnergy.h"
+
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,10 +11,11 @@
 #include "board/Block.h"
 #include "board/BlockGrid.h"
 #include "board/Board.h"
+#include "board/BoardSkills.h"
 #include "runtime/Log.h"
+#include "runtime/Random.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
-#include "skills/EnegyBar.h"
 
 namespace hx {
 namespace {
@@ -23,6 +27,24 @@ ParticleSystem* Sparks(GameObject* o) {
 }
 
 }  // namespace
+
+std::vector<int> MostFrequentLowValues(const std::vector<int>& cellValues) {
+    std::array<int, 4> count{};
+    for (int v : cellValues) {
+        if (v >= 1 && v <= 4) ++count[static_cast<std::size_t>(v - 1)];
+    }
+    const int most = *std::max_element(count.begin(), count.end());
+    std::vector<int> out;
+    for (int v = 1; v <= 4; ++v) {
+        if (count[static_cast<std::size_t>(v - 1)] == most) out.push_back(v);
+    }
+    return out;
+}
+
+int PickLowValue(const std::vector<int>& cellValues, Random& rnd) {
+    const std::vector<int> candidates = MostFrequentLowValues(cellValues);
+    return candidates[static_cast<std::size_t>(rnd.Range(0, static_cast<int>(candidates.size())))];
+}
 
 void Board::ProgressShow(int num, bool isfull) {
     // The layout places the board after set-up, so the paths are read from
@@ -98,7 +120,7 @@ void Board::OnProgressMoveEnd(int n) {
         StopPlayProgressParticles();
         return;
     }
-    if (enegyBar != nullptr) enegyBar->AddEnegy(n);
+    skills->AddEnergy(n);
     scene().Timers().Invoke(gameObject().Id(), "StopPlayProgressParticles", 1.0,
                             [this] { StopPlayProgressParticles(); });
 }
@@ -133,14 +155,12 @@ void Board::DelBlockByColor() {
         if (g->block != nullptr && g->block->blockValue == chosen) DelBlock(g);
     }
     PlayBlockGoSnd(gameObject().Position());
-    if (enegyBar != nullptr) enegyBar->Clear();
+    skills->ClearEnergy();
     SaveGameData();
 }
 
 void Board::PlayEnegyUpSnd() {
-    const Vec3 at =
-        enegyBar != nullptr ? enegyBar->gameObject().Position() : gameObject().Position();
-    PlaySnd(enegyUp, at, 0.0f, sndVolume);
+    PlaySnd(enegyUp, skills->EnergyPosition(), 0.0f, sndVolume);
 }
 
 void Board::EnegyAddNum(int n) { Log::Info("EnegyAddNum" + std::to_string(n)); }

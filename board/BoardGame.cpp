@@ -6,16 +6,12 @@
 #include "board/BlockBuffer.h"
 #include "board/BlockGrid.h"
 #include "board/Board.h"
+#include "board/BoardSkills.h"
 #include "persist/SaveData.h"
 #include "runtime/Camera.h"
 #include "runtime/Log.h"
 #include "runtime/Scene.h"
 #include "runtime/Storage.h"
-#include "skills/BadgeExchg.h"
-#include "skills/BtnRandDel.h"
-#include "skills/ElectricPole.h"
-#include "skills/EnegyBar.h"
-#include "skills/GameController.h"
 
 namespace hx {
 namespace {
@@ -46,9 +42,9 @@ void Board::ReNew(bool restore) {
         SetClickEnable(true);
     } else {
         curPolesSec = 0;
-        if (btnRandDel != nullptr) btnRandDel->Init(-1, scene().Rand().Range(3, 6), LocalClock::Now());
+        skills->InitRemoval(-1, scene().Rand().Range(3, 6), LocalClock::Now());
         CancelProgressRun();
-        if (enegyBar != nullptr) enegyBar->Clear();
+        skills->ClearEnergy();
         SetScore();
         ResetBadge();
         if (preBlockBuffer != nullptr) preBlockBuffer->Clear();
@@ -62,11 +58,11 @@ void Board::ReNew(bool restore) {
         scene().Timers().Invoke(gameObject().Id(), "TimerCallCanClick", dealt * 0.1,
                                 [this] { TimerCallCanClick(); });
     }
-    if (electricPole != nullptr) electricPole->SetActivePole(curPolesSec);
+    skills->ShowPoles(curPolesSec);
 }
 
 void Board::ResetBadge() {
-    if (clsBadgeExchg != nullptr) clsBadgeExchg->Init(score);
+    skills->InitBadge(score);
 }
 
 void Board::RemoveAllBlocks() {
@@ -210,8 +206,7 @@ RoutineRunner::Step Board::VerifyBoard() {
             // in the middle of a turn; only a turn that is really over may
             // get input back here.
             if (!ischg && isGameing && !TurnInFlight()) {
-                GameController* gc = GameController::instance;
-                bool dialog = gc != nullptr && Shown(gc->dlgIAP);
+                const bool dialog = skills->ModalShown();
                 if (!(dialog && gamePauseImm && !Shown(btnPause))) SetClickEnable(true);
             }
             ischg = false;

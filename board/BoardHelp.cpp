@@ -3,10 +3,10 @@
 #include <cassert>
 
 #include "board/Board.h"
+#include "board/BoardSkills.h"
 #include "board/GuidedGame.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
-#include "skills/GameController.h"
 
 namespace hx {
 namespace {
@@ -56,10 +56,8 @@ void Board::OnGameResumeFromHelp() {
     leavingHelp_ = true;
     if (bIsNewPlayerHelpUIShow) {
         bIsNewPlayerHelpUIShow = false;  // saving works again
-        if (GameController* gc = GameController::instance) {
-            gc->gemsNum = 15;
-            gc->UpdateGemNum();
-        }
+        skills->SetGems(15);
+        skills->ShowGems();
         ReNew(false);
     }
     DelRandomMoveReturn();

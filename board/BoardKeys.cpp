@@ -4,17 +4,17 @@
 
 #include "board/Block.h"
 #include "board/Board.h"
+#include "board/BoardSkills.h"
 #include "board/GameAid.h"
 #include "runtime/Input.h"
 #include "runtime/Scene.h"
-#include "skills/EnegyBar.h"
 
 namespace hx {
 
 void Board::ReadDeveloperKeys() {
     const InputState& in = scene().Input();
     if (in.keysUp.empty()) return;
-    if (in.KeyUp(Key::E) && enegyBar != nullptr) enegyBar->AddEnegy(numE);
+    if (in.KeyUp(Key::E)) skills->AddEnergy(numE);
     if (gameAid == nullptr) return;
     if (in.KeyUp(Key::B)) {
         for (Block* b : gameAid->GetBadBlk()) b->PlayEffect(5);

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "board/Board.h"
+#include "board/BoardSkills.h"
 #include "runtime/Scene.h"
-#include "skills/BadgeExchg.h"
 #include "view/DmgTxt.h"
 
 namespace hx {
@@ -56,7 +56,7 @@ void Board::SetScore(std::optional<int> v) {
         score = 0;
     }
     if (curScore != nullptr) curScore->text = std::to_string(score);
-    if (clsBadgeExchg != nullptr) clsBadgeExchg->UpdateBadge(score);
+    skills->UpdateBadge(score);
 }
 
 }  // namespace hx

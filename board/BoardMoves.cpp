@@ -1,8 +1,7 @@
 // The main board's input gate and what gives its input back.
 #include "board/Board.h"
+#include "board/BoardSkills.h"
 #include "runtime/Scene.h"
-#include "skills/EnegyBar.h"
-#include "skills/GameController.h"
 
 namespace hx {
 namespace {
@@ -18,14 +17,14 @@ void Board::Update(float) {
 
 bool Board::InputClosed() const {
     if (gamePauseImm || (btnPause != nullptr && !Shown(btnPause)) || Shown(SelBoard)) return true;
-    return GameController::instance != nullptr && Shown(GameController::instance->dlgIAP);  // modal
+    return skills->ModalShown();
 }
 
 void Board::SetClickEnable(bool can) {
     canClick = can;
     if (can) {
         if (comboNum >= 2) ProgressShow(1 - comboNum, true);
-        bool released = enegyBar != nullptr && enegyBar->EnegySkillRelease();
+        bool released = skills->ReleaseEnergy();
         if (!released) SaveGameData();
     }
     comboNum = 0;

@@ -12,16 +12,13 @@
 #include "board/BlockBuffer.h"
 #include "board/BlockGrid.h"
 #include "board/Board.h"
+#include "board/BoardSkills.h"
 #include "persist/AtomicFile.h"
 #include "persist/RecordReader.h"
 #include "persist/SaveData.h"
 #include "persist/SaveGuard.h"
 #include "runtime/Log.h"
 #include "runtime/Storage.h"
-#include "skills/BadgeExchg.h"
-#include "skills/BtnRandDel.h"
-#include "skills/EnegyBar.h"
-#include "skills/GameController.h"
 
 namespace hx {
 namespace {
@@ -84,23 +81,23 @@ void Board::SaveGameData() {
     }
     const TurnRecord rec = RecordedBoard();
     SaveData s;
-    GameController* gc = GameController::instance;
+    const BoardSkills::RemovalStock removal = skills->Removal();
     // A merge in flight is saved as arrived, so the records follow it.
     const int topValue = rec.cells.empty() ? 0 : *std::max_element(rec.cells.begin(), rec.cells.end());
     s.Set("bestScore", std::max(bestScore, rec.score));
     s.Set("bestBlockValue", std::max(bestBlockValue, topValue));
     s.Set("score", rec.score);
-    s.Set("gemsNum", gc != nullptr ? gc->gemsNum : 0);
+    s.Set("gemsNum", skills->Gems());
     s.Set("isNewBestScore", isNewBestScore);
     s.Set("isGameing", isGameing);
     s.Set("sndEnable", isSoundPlay);
     s.Set("mscEnable", isMusicPlay);
     s.Set("curSkyColorIdx", curSkyColorIdx);
     s.Set("blkBufferCount", static_cast<int>(rec.buffer.size()));
-    s.Set("enegyNum", enegyBar != nullptr ? enegyBar->enegyNum : 0);
-    s.Set("delCounts", btnRandDel != nullptr ? btnRandDel->delCounts : 0);
-    s.Set("dtAdsTime", btnRandDel != nullptr ? btnRandDel->dtAdsTime : DateTime::Min());
-    s.Set("randRemoveCnt", btnRandDel != nullptr ? btnRandDel->nRandRemoveCount : 0);
+    s.Set("enegyNum", skills->Energy());
+    s.Set("delCounts", removal.count);
+    s.Set("dtAdsTime", removal.refill);
+    s.Set("randRemoveCnt", removal.size);
     s.Set("curPolesSec", curPolesSec);
     const bool knownMode = GMode == GameMode::Default || GMode == GameMode::OnlyNumber || GMode == GameMode::OnlyColor;
     s.Set("GMode", knownMode ? GMode : GameMode::Default);
@@ -139,9 +136,8 @@ void Board::LoadGameData() {
 }
 
 void Board::LoadGameRecord() {
-    GameController* gc = GameController::instance;
-    if (gc != nullptr) gc->gemsNum = 0;
-    if (enegyBar != nullptr) enegyBar->enegyNum = 0;
+    skills->SetGems(0);
+    skills->SetEnergy(0);
     score = 0;
     bestScore = 0;
     bestBlockValue = 4;
@@ -153,8 +149,8 @@ void Board::LoadGameRecord() {
     int bufferCount = 0;
     int delCounts = 0;
     curPolesSec = 0;
-    int randRemoveCnt = btnRandDel != nullptr ? btnRandDel->nRandRemoveCount : 0;
-    DateTime adsTime = btnRandDel != nullptr ? btnRandDel->dtAdsTime : DateTime::Min();
+    int randRemoveCnt = skills->Removal().size;
+    DateTime adsTime = skills->Removal().refill;
 
     const std::string mainPath = SaveFilePath();
     const std::string fixedPath = Storage::PrivatePath() + kFixedSaveName;
@@ -199,7 +195,7 @@ void Board::LoadGameRecord() {
             curSkyColorIdx = 0;
         }
         bufferCount = Clamped(r, "blkBufferCount", r.Int("blkBufferCount"), 0, kMaxBufferRows);
-        const int energyMax = enegyBar != nullptr ? enegyBar->enegyMax : 0;
+        const int energyMax = skills->EnergyMax();
         int energy = Clamped(r, "enegyNum", r.Int("enegyNum"), 0, energyMax);
         int gems = 15;  // a file carried over from the fixed name brings 15 gems
         if (fullRecord) {
@@ -211,10 +207,10 @@ void Board::LoadGameRecord() {
             GMode = r.Mode("GMode");
             lastADViewTime = r.Date("lastADViewTime");
         }
-        if (gc != nullptr) gc->gemsNum = gems;
-        if (enegyBar != nullptr) enegyBar->enegyNum = energy;
+        skills->SetGems(gems);
+        skills->SetEnergy(energy);
         ChangeSkyColor(curSkyColorIdx);
-        if (gc != nullptr) gc->UpdateGemNum();
+        skills->ShowGems();
     } else {
         isGameing = false;
     }
@@ -222,10 +218,10 @@ void Board::LoadGameRecord() {
     if (isGameing) {
         // Restore the running game.
         RecordReader& r = *reader;
-        if (clsBadgeExchg != nullptr) ResetBadge();
+        ResetBadge();
         SetScore(score);
-        if (enegyBar != nullptr) enegyBar->UpdateEnegy();
-        if (fullRecord && btnRandDel != nullptr) btnRandDel->Init(delCounts, randRemoveCnt, adsTime);
+        skills->ShowEnergy();
+        if (fullRecord) skills->InitRemoval(delCounts, randRemoveCnt, adsTime);
         RemoveAllBlocks();
         const int lastValue = static_cast<int>(numSprites.size()) - 1;
         // A block row's value: 0 for none; a value no block can have reads as none.

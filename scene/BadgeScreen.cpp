@@ -9,9 +9,11 @@
 #include "scene/Palette.h"
 #include "scene/SceneKit.h"
 #include "scene/ScreenParts.h"
+#include "scene/SkillsWiring.h"
 #include "scene/UiColors.h"
 #include "scene/UiUnits.h"
 #include "skills/BadgeExchg.h"
+#include "skills/SkillSet.h"
 
 namespace hx::screen {
 namespace {
@@ -131,7 +133,7 @@ void BuildBadge(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedCon
     GameObject& root = Child(s, nullptr, "Badge", {-3.6f, -10.4f, 0.0f});
     auto& badge = root.AddComponent<BadgeExchg>();
     badge.board = &board;
-    board.clsBadgeExchg = &badge;
+    SkillsOf(board).clsBadgeExchg = &badge;
     parts.badge = &root;
 
     AddImage(Local(s, root, "Panel", {}), looks.panel, {2.4f, 1.2f}, 0, kBadgePanel);

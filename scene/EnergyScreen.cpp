@@ -2,6 +2,7 @@
 // upwards under a lightning cap and pulses on every gain, and the two sparks
 // of the energy run that climb both sides of the board.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <string>
 
@@ -14,7 +15,9 @@
 #include "scene/Palette.h"
 #include "scene/SceneKit.h"
 #include "scene/ScreenParts.h"
+#include "scene/SkillsWiring.h"
 #include "skills/EnegyBar.h"
+#include "skills/SkillSet.h"
 
 namespace hx::screen {
 namespace {
@@ -47,7 +50,8 @@ public:
     Board* board = nullptr;
 
     void Awake() override {
-        if (board == nullptr || board->blockGrids.empty() || board->objLeftProgress.empty()) return;
+        assert(board != nullptr && "RunPathMarkers: the builder sets the board");
+        if (board->blockGrids.empty() || board->objLeftProgress.empty()) return;
         float x0 = 0.0f, y0 = 0.0f, y1 = 0.0f;
         bool first = true;
         for (const BlockGrid* g : board->blockGrids) {
@@ -188,7 +192,7 @@ void BuildEnergyGauge(Scene& s, Board& board, ScreenParts& parts,
     auto& ani = root.AddComponent<Animator>();
     PulseOnAdd(ani, body, glow);
     bar.ani = &ani;
-    board.enegyBar = &bar;
+    SkillsOf(board).enegyBar = &bar;
 
     // The run: markers up the board's left edge, bottom to top (the right
     // path mirrors them), and a spark for each side. One marker more than the

@@ -1,6 +1,7 @@
 // The gem panel and the version label on the lowest row of the screen, and
 // the gem dialog that a tap on the panel opens in the middle of the view.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "board/Board.h"
@@ -9,10 +10,12 @@
 #include "scene/Palette.h"
 #include "scene/SceneKit.h"
 #include "scene/ScreenParts.h"
+#include "scene/SkillsWiring.h"
 #include "scene/UiColors.h"
 #include "scene/UiUnits.h"
 #include "skills/GVersion.h"
 #include "skills/GameController.h"
+#include "skills/SkillSet.h"
 
 namespace hx::screen {
 namespace {
@@ -80,9 +83,11 @@ Animator::Controller DialogWatch(GameController* gc, Animator* card, Board* boar
 GameObject& BuildDialog(Scene& s, Board& board, GameController& gc, std::vector<NamedControl>& controls) {
     const Art& art = GetArt();
     const GemLooks& looks = Looks();
-    GameObject* camObj = s.MainCamera() != nullptr ? &s.MainCamera()->gameObject() : nullptr;
+    assert(s.MainCamera() != nullptr &&
+           "the gem dialog rides on the camera: build the camera first");
+    GameObject* camObj = &s.MainCamera()->gameObject();
     GameObject& dlg = s.CreateObject("DlgIAP", camObj);
-    dlg.localPosition = {0.0f, 0.0f, camObj != nullptr ? -camObj->localPosition.z : 0.0f};
+    dlg.localPosition = {0.0f, 0.0f, -camObj->localPosition.z};
     // As large a part of a wide view as of a phone's upright one.
     dlg.AddComponent<Animator>().controller = [cam = s.MainCamera()](Animator& a, float) {
         if (cam == nullptr) return;
@@ -139,6 +144,7 @@ void BuildGemsAndVersion(Scene& s, Board& board, ScreenParts& parts, std::vector
     GameObject& gcObj = s.CreateObject("GameController");
     auto& gc = gcObj.AddComponent<GameController>();
     gc.board = &board;
+    SkillsOf(board).gameController = &gc;
     gc.uiUnit = ui::kUiUnit;
 
     // The panel keeps its left edge at the room's and grows to the right.

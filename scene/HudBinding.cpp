@@ -1,6 +1,7 @@
 #include "scene/HudBinding.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <string>
 
@@ -44,8 +45,12 @@ const char* ModeName(GameMode m) {
 
 }  // namespace
 
+void HudBinding::Awake() {
+    assert(board != nullptr && parts != nullptr &&
+           "HudBinding: the scene sets the board and the screen parts");
+}
+
 void HudBinding::Update(float dt) {
-    if (board == nullptr || parts == nullptr) return;
     Keys();
     Captions();
     Controls();

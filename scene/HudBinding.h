@@ -19,6 +19,7 @@ public:
     Board* board = nullptr;
     ScreenParts* parts = nullptr;
 
+    void Awake() override;
     void Update(float dt) override;
 
 private:

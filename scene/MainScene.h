@@ -12,6 +12,7 @@ class Board;
 class BlockBuffer;
 class Camera;
 class ScreenLayout;
+class SkillSet;
 
 struct SceneOptions {
     int hNum = 5;
@@ -25,6 +26,7 @@ struct SceneOptions {
 struct MainSceneRefs {
     Board* board = nullptr;
     BlockBuffer* buffer = nullptr;
+    SkillSet* skills = nullptr;  // the energy bar, removal button, poles, badge and gems
     Camera* camera = nullptr;
     ScreenLayout* layout = nullptr;
     // The controls a player can press, by the names the scenario runner uses.

@@ -2,6 +2,7 @@
 // overlay that dims the board, the markers over the targets, the focus under
 // the finger with the beams from the poles, the decorations and the hum.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <string>
 
@@ -13,9 +14,11 @@
 #include "scene/Palette.h"
 #include "scene/SceneKit.h"
 #include "scene/ScreenParts.h"
+#include "scene/SkillsWiring.h"
 #include "skills/ElectricPole.h"
 #include "skills/EmitToTarget.h"
 #include "skills/SelBlock.h"
+#include "skills/SkillSet.h"
 
 namespace hx::screen {
 
@@ -103,16 +106,20 @@ public:
     static constexpr float kBreathSteps = 15.0f;  // pictures a second during a breath
     static constexpr float kFlare = 0.6f;
 
+    void Awake() override {
+        assert(pole != nullptr && board != nullptr && hint != nullptr &&
+               "PolesLook: the builder sets the poles, the board and the hint");
+    }
+
     void Start() override {
         scene().Timers().InvokeRepeating(gameObject().Id(), "Breathe", 1.0, kBreathEvery, [this] {
-            if (pole == nullptr || !pole->isActive || pole->isPress) return;
+            if (!pole->isActive || pole->isPress) return;
             breathAt_ = scene().Time();
             scene().KeepAwake();  // the breath is drawn from the next full frame on
         });
     }
 
     void Update(float) override {
-        if (pole == nullptr) return;
         const double now = scene().Time();
         if (pole->isPress && !wasPress_) PlaceHint();
         wasPress_ = pole->isPress;
@@ -177,7 +184,7 @@ private:
 
     // Over the middle of the board's top edge.
     void PlaceHint() {
-        if (hint == nullptr || board == nullptr || board->blockGrids.empty()) return;
+        if (board->blockGrids.empty()) return;
         float x0 = 1e9f, x1 = -1e9f, top = -1e9f;
         for (const BlockGrid* g : board->blockGrids) {
             const Vec3 p = g->Position();
@@ -209,7 +216,7 @@ void BuildPoles(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedCon
     pole.board = &board;
     pole.SecForPoles = 800;
     pole.PreSelBlock = MarkerTemplate();
-    board.electricPole = &pole;
+    SkillsOf(board).electricPole = &pole;
 
     // The press lands on the whole column.
     auto& col = root.AddComponent<Collider2D>();

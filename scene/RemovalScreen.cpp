@@ -1,6 +1,7 @@
 // The removal button at the foot of the screen: the stock in a disc, "Remove"
 // and the blocks one use takes (or the time until the next use), over a mask
 // that fills while a use is on its way. It slides aside with the pause panel.
+#include <cassert>
 #include <cmath>
 
 #include "board/Board.h"
@@ -9,7 +10,9 @@
 #include "scene/Palette.h"
 #include "scene/SceneKit.h"
 #include "scene/ScreenParts.h"
+#include "scene/SkillsWiring.h"
 #include "skills/BtnRandDel.h"
+#include "skills/SkillSet.h"
 
 namespace hx::screen {
 namespace {
@@ -35,8 +38,11 @@ public:
     SpriteRenderer* disc = nullptr;
     TextRenderer* discText = nullptr;
 
+    void Awake() override {
+        assert(board != nullptr && del != nullptr &&
+               "RemovalLook: the builder sets the board and the button");
+    }
     void Update(float dt) override {
-        if (board == nullptr || del == nullptr) return;
         const bool paused = board->btnResume != nullptr && board->btnResume->ActiveInHierarchy();
         const GameObject* show = board->btnDelShow;
         const bool atRest = show == nullptr || std::fabs(gameObject().Position().x - show->Position().x) <= kAtRest;
@@ -86,7 +92,7 @@ void BuildRemovalButton(Scene& s, Board& board, ScreenParts& parts, std::vector<
     auto& del = root.AddComponent<BtnRandDel>();
     del.eWorkMode = BtnRandDel::WorkMode::byTimer;
     del.board = &board;
-    board.btnRandDel = &del;
+    SkillsOf(board).btnRandDel = &del;
     board.btnDelRandom = &root;
     board.btnDelShow = &Child(s, nullptr, "BtnDelShow", {3.6f, -10.4f, 0.0f});
     board.btnDelHide = &Child(s, nullptr, "BtnDelHide", {7.5f, -10.4f, 0.0f});

@@ -1,6 +1,7 @@
 #include "scene/ScreenLayout.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "board/BlockBuffer.h"
@@ -73,6 +74,8 @@ bool Shown(const GameObject* o) { return o != nullptr && o->ActiveInHierarchy();
 }  // namespace
 
 void ScreenLayout::Awake() {
+    assert(board != nullptr && buffer != nullptr && camera != nullptr &&
+           "ScreenLayout: the scene sets the board, the preview row and the camera");
     scene().SetScreenListener([this] { Apply(); });
     Apply();
 }
@@ -81,7 +84,7 @@ void ScreenLayout::OnDestroy() { scene().SetScreenListener(nullptr); }
 
 void ScreenLayout::Apply() {
     const Vec2 px = scene().ScreenSize();
-    if (px.x <= 0.0f || px.y <= 0.0f || board == nullptr || board->GridsTrans == nullptr) return;
+    if (px.x <= 0.0f || px.y <= 0.0f || board->GridsTrans == nullptr) return;
     const float aspect = px.y / px.x;  // height over width
     const Box cells = BoardBox(*board);
     const float bw = std::max(cells.W(), 0.1f);

@@ -23,7 +23,7 @@ constexpr const char* kLightRepeat = "DoLightRun";
 
 void BadgeExchg::Awake() {
     assert(board != nullptr && "the badge needs its board");
-    if (board != nullptr) lvlScore = board->AdjoinBlkExchgScore / 20;
+    lvlScore = board->AdjoinBlkExchgScore / 20;
     // A board tuned below 20 points for the exchange still has levels.
     if (lvlScore < 1) lvlScore = 1;
     if (clsLight != nullptr) {
@@ -133,7 +133,7 @@ void BadgeExchg::BadgeShake(bool playsnd) {
     isShaking = true;
     if (ani != nullptr) ani->SetTrigger("OnClick");
     Show(electricArc, true);
-    const Color32 sc = board != nullptr ? board->GetCurSkyColor() : Color32{};
+    const Color32 sc = board->GetCurSkyColor();
     if (onPlayElectricSndEvent.Exists() && playsnd) onPlayElectricSndEvent.Invoke();
     scene().Routines().Start(gameObject().Id(), ElectricArc(0.5f, sc));
 }
@@ -161,7 +161,7 @@ RoutineRunner::Step BadgeExchg::ElectricArc(float t, Color32 sc) {
         }
         // The sky the board has now: the one the arc started from, unless the
         // player picked another meanwhile.
-        const Color32 back = board != nullptr && !board->skyColors.empty() ? board->GetCurSkyColor() : sc;
+        const Color32 back = !board->skyColors.empty() ? board->GetCurSkyColor() : sc;
         if (cam != nullptr) cam->backgroundColor = Color::From(back);
         Show(electricArc, false);
         isShaking = false;
@@ -208,12 +208,12 @@ RoutineRunner::Step BadgeExchg::RunLightOneTimes(float time) {
 
 void BadgeExchg::PointMoveIn() {
     if (ani != nullptr) ani->SetTrigger("OnClick");
-    if (board != nullptr) board->OnBadgeExchgBtnPlaySndIn();
+    board->OnBadgeExchgBtnPlaySndIn();
 }
 
 void BadgeExchg::PointMoveOut() {
     if (ani != nullptr) ani->SetTrigger("OnClick");
-    if (board != nullptr) board->OnBadgeExchgBtnPlaySndOut();
+    board->OnBadgeExchgBtnPlaySndOut();
 }
 
 void BadgeExchg::SetImageColor(GameObject* o, Color32 c) {

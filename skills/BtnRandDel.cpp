@@ -1,6 +1,7 @@
 #include "skills/BtnRandDel.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 
 #include "board/Board.h"
@@ -14,46 +15,7 @@ namespace {
 constexpr const char* kCheck = "UpdateAdInfo";
 }  // namespace
 
-// ---- the removal's choices ------------------------------------------------------
-
-RemovalPool FindRemovalPool(const std::vector<int>& cellValues) {
-    RemovalPool pool;
-    for (std::size_t k = 0; k < cellValues.size(); ++k) {
-        const int v = cellValues[k];
-        if (v == 0) continue;
-        if (v >= kRemovableMin && v <= kRemovableMax) {
-            pool.cells.push_back(static_cast<int>(k));
-        } else {
-            ++pool.others;
-        }
-    }
-    return pool;
-}
-
-RemovalPlan PlanRemoval(RemovalKind kind, const RemovalPool& pool, int count, bool canClick, bool canSub) {
-    using A = RemovalPlan::Action;
-    const int size = static_cast<int>(pool.cells.size());
-    const bool onlyLow = pool.others == 0;
-    switch (kind) {
-        case RemovalKind::Button:
-            if (!canClick) return {A::Nothing, 0};
-            if (size == 0) return {A::Refuse, 0};
-            if (size <= 5 && onlyLow) return {A::NewGame, 0};
-            if (count < 1) return {A::Refuse, 0};
-            return {A::Remove, count};
-        case RemovalKind::Gems:
-            if (!canClick || !canSub || size == 0) return {A::Nothing, 0};
-            if (size <= 5 && onlyLow) return {A::NewGame, 0};
-            return {A::Remove, 0};
-        case RemovalKind::Direct:
-            if (size == 0) return {A::Nothing, 0};
-            if (onlyLow && size < count) return {A::NewGame, 0};
-            if (onlyLow && (size == 4 || size == 5)) return {A::Remove, 3};
-            if (count < 1) return {A::Nothing, 0};
-            return {A::Remove, count};
-    }
-    return {A::Nothing, 0};
-}
+// ---- the refill's look -----------------------------------------------------------
 
 std::string RefillCountdown(double seconds) {
     // Far beyond any day; keeps the conversion defined for a wild date.
@@ -70,6 +32,8 @@ float RefillFill(double secondsLeft, double period) {
 }
 
 // ---- the button ---------------------------------------------------------------------
+
+void BtnRandDel::Awake() { assert(board != nullptr && "BtnRandDel: the builder sets the board"); }
 
 void BtnRandDel::Init(int count, int randremovecnt, const DateTime& adstime) {
     delCounts = count >= 0 ? count : CountAtFirst;
@@ -121,7 +85,7 @@ void BtnRandDel::UpdateAdInfo() {
         }
         // Saved when a use came back; a stock only lowered to its limit (a new
         // game's) is saved with the turn that follows.
-        if (board != nullptr && delCounts > before) board->SaveGameData();
+        if (delCounts > before) board->SaveGameData();
     } else {
         SetText(curCount, std::to_string(delCounts));
         SetFill(RefillFill(-d, delSecMax));
@@ -145,7 +109,7 @@ void BtnRandDel::SubDelCount() {
 }
 
 void BtnRandDel::OnBtnPress() {
-    if (delCounts > 0 && board != nullptr) board->RandBtnRemoveDirect(nRandRemoveCount);
+    if (delCounts > 0) board->RandBtnRemoveDirect(nRandRemoveCount);
 }
 
 void BtnRandDel::SetText(TextRenderer* t, const std::string& text) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
+#include "board/BoardRemoval.h"
 #include "runtime/DateTime.h"
 #include "runtime/Object.h"
 
@@ -12,39 +12,7 @@ class Board;
 class Image;
 class TextRenderer;
 
-// ---- the removal's choices, without a scene ----------------------------------
-
-// Blocks a removal may take: values 1 to 4.
-inline constexpr int kRemovableMin = 1;
-inline constexpr int kRemovableMax = 4;
-
-// The cells a removal picks from, found in one cell value a cell (0 for an
-// empty cell) in board order.
-struct RemovalPool {
-    std::vector<int> cells;  // indices of the cells holding a value 1..4, ascending
-    int others = 0;          // blocks of every other value
-};
-RemovalPool FindRemovalPool(const std::vector<int>& cellValues);
-
-// The three ways into a removal; they differ in what they refuse, how many
-// blocks go and when a new game starts instead.
-enum class RemovalKind {
-    Button,  // the removal button: closed input refuses; a spent use afterwards
-    Gems,    // a removal paid for elsewhere: a use must be in stock; size drawn 3..5
-    Direct,  // a scene control: ignores input and stock, spends nothing
-};
-
-struct RemovalPlan {
-    enum class Action { Nothing, Refuse, NewGame, Remove };
-    Action action = Action::Nothing;  // Refuse: nothing happens but the refusal sound
-    int count = 0;                    // blocks to remove (Remove only); may exceed the pool
-};
-
-// What a removal of `kind` does on a board with `pool`. `count` is the asked
-// size (ignored for Gems, whose size the caller draws once the plan says
-// Remove, from 3 to 5). `canClick` is the board's input gate, `canSub` whether
-// the button has a use in stock.
-RemovalPlan PlanRemoval(RemovalKind kind, const RemovalPool& pool, int count, bool canClick, bool canSub);
+// ---- the refill's look, without a scene ------------------------------------------
 
 // The refill countdown for a wait of `seconds` (negative reads as 0):
 // whole seconds, truncated, as "HH:MM:SS" with the hours taken within a day.
@@ -75,6 +43,8 @@ public:
     int nRandRemoveCount = 3;  // blocks the next use removes
     DateTime dtAdsTime;        // timer mode: when the next use comes back
     Board* board = nullptr;
+
+    void Awake() override;
 
     // Sets the stock (a negative count means CountAtFirst), the removal size
     // and the refill moment, then starts the refill check (see UpdateBtn). A

@@ -29,6 +29,7 @@ void Show(GameObject* o, bool on) {
 }  // namespace
 
 void ElectricPole::Awake() {
+    assert(board != nullptr && "ElectricPole: the builder sets the board");
     assert(SecForPoles >= kPoles && "ElectricPole: SecForPoles must be at least 4");
     secPerPole = SecForPoles >= kPoles ? SecForPoles / kPoles : 1;
     isPress = false;
@@ -41,8 +42,7 @@ void ElectricPole::Awake() {
 }
 
 void ElectricPole::Start() {
-    assert(board != nullptr && "ElectricPole: the builder sets the board");
-    assert(!board || board->SelBoard == SelBoard);
+    assert(board->SelBoard == SelBoard && "ElectricPole: the overlay is the board's SelBoard");
 }
 
 int ElectricPole::PolesLit() const {
@@ -87,7 +87,6 @@ void ElectricPole::SetActivePole(int sec) {
 }
 
 void ElectricPole::OnTimeAdd() {
-    if (board == nullptr) return;
     board->curPolesSec += 1;
     const int sec = board->curPolesSec < 0 ? 0 : board->curPolesSec;
     const int lit = sec / secPerPole;
@@ -102,7 +101,7 @@ void ElectricPole::OnTimeAdd() {
 }
 
 void ElectricPole::StartPoleTime() {
-    if (board != nullptr && board->curPolesSec < SecForPoles) {
+    if (board->curPolesSec < SecForPoles) {
         StopTick();
         StartTick();
     } else {
@@ -127,7 +126,7 @@ void ElectricPole::ShowBlkCanAtt(bool isshow) {
     scene().SetButtonsActive(!isshow);
     Show(Focus, isshow);
     if (PlasmaLines != nullptr) {
-        const bool hum = isshow && board != nullptr && board->isSoundPlay;
+        const bool hum = isshow && board->isSoundPlay;
         if (hum && !PlasmaLines->enabled) {
             PlasmaLines->enabled = true;
             PlasmaLines->Play();
@@ -141,7 +140,6 @@ void ElectricPole::ShowBlkCanAtt(bool isshow) {
         for (SelBlock* m : selBlks) m->HideMe();
         return;
     }
-    if (board == nullptr) return;
     // A picked block loses its highlight here; it would travel unseen on the
     // next tap if it stayed picked.
     board->SetFocusOnGrid(nullptr);
@@ -198,7 +196,6 @@ SelBlock* ElectricPole::MarkerUnderPointer() const {
 }
 
 void ElectricPole::Strike(SelBlock& marker) {
-    if (board == nullptr) return;
     const Vec3 at = marker.linkGrid != nullptr ? marker.linkGrid->Position() : Vec3{};
     board->curPolesSec = 0;
     SetActivePole(0);
@@ -214,7 +211,6 @@ void ElectricPole::Strike(SelBlock& marker) {
 }
 
 void ElectricPole::Update(float) {
-    if (board == nullptr) return;
     // The charge taken away under an open choice (a new game, a control), or
     // the game paused meanwhile (the Back key): the choice closes as after a
     // release away from every marker.

@@ -1,35 +1,16 @@
 #include "skills/EnegyBar.h"
 
 #include <algorithm>
-#include <array>
 #include <cassert>
 
 #include "board/Board.h"
-#include "runtime/Random.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
 
 namespace hx {
 
-std::vector<int> MostFrequentLowValues(const std::vector<int>& cellValues) {
-    std::array<int, 4> count{};
-    for (int v : cellValues) {
-        if (v >= 1 && v <= 4) ++count[static_cast<std::size_t>(v - 1)];
-    }
-    const int most = *std::max_element(count.begin(), count.end());
-    std::vector<int> out;
-    for (int v = 1; v <= 4; ++v) {
-        if (count[static_cast<std::size_t>(v - 1)] == most) out.push_back(v);
-    }
-    return out;
-}
-
-int PickLowValue(const std::vector<int>& cellValues, Random& rnd) {
-    const std::vector<int> candidates = MostFrequentLowValues(cellValues);
-    return candidates[static_cast<std::size_t>(rnd.Range(0, static_cast<int>(candidates.size())))];
-}
-
 void EnegyBar::Awake() {
+    assert(board != nullptr && "EnegyBar: the builder sets the board");
     enegyNum = 0;
     if (ani == nullptr) ani = gameObject().GetComponent<Animator>();
     assert(static_cast<int>(segPos.size()) >= enegyMax + 1 &&
@@ -95,38 +76,34 @@ void EnegyBar::AddEnegy(int n) {
         enegyNum = enegyMax;
     }
     if (ani != nullptr) ani->SetTrigger("OnAdd");
-    if (board != nullptr) {
-        board->PlayEnegyUpSnd();
-        board->SaveGameData();
-    }
+    board->PlayEnegyUpSnd();
+    board->SaveGameData();
     StopFill();
     LineMove(SegX(enegyNum), 0.2f, [this, added, leftover] { OnFillEnd(added, leftover); });
 }
 
 void EnegyBar::OnFillEnd(int added, int leftover) {
-    if (enegyNum == enegyMax && board != nullptr && board->canClick) {
+    if (enegyNum == enegyMax && board->canClick) {
         board->DelBlockByColor();
         if (leftover > 0) AddEnegyLate(leftover);
     } else {
         // A full bar on a busy board waits for the end of the turn.
         UpdateEnegy();
     }
-    if (board != nullptr) board->EnegyAddNum(added);
+    board->EnegyAddNum(added);
 }
 
 void EnegyBar::AddEnegyLate(int n) {
     enegyNum = std::clamp(n, 0, std::max(enegyMax, 0));
     if (ani != nullptr) ani->SetTrigger("OnAdd");
-    if (board != nullptr) {
-        board->PlayEnegyUpSnd();
-        board->SaveGameData();
-    }
+    board->PlayEnegyUpSnd();
+    board->SaveGameData();
     StopFill();
     LineMove(SegX(enegyNum), 0.2f, [this] { UpdateEnegy(); });
 }
 
 bool EnegyBar::EnegySkillRelease() {
-    if (enegyNum < enegyMax || board == nullptr) return false;
+    if (enegyNum < enegyMax) return false;
     // The fill that made the bar full releases it when it ends (with its
     // overflow); releasing here as well would drop that overflow.
     if (FillRunning()) return false;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "board/BoardEnergy.h"
 #include "runtime/Object.h"
 
 namespace hx {
@@ -10,15 +11,6 @@ namespace hx {
 class Animator;
 class Board;
 class LineRenderer;
-class Random;
-
-// The values from 1 to 4 that the most blocks hold, in increasing order;
-// all four when no block holds one. `cellValues` has one value a cell, 0 for
-// an empty cell; other values are ignored.
-std::vector<int> MostFrequentLowValues(const std::vector<int>& cellValues);
-// The value the energy bar's skill removes: one of MostFrequentLowValues,
-// each with equal chance (one draw from `rnd`).
-int PickLowValue(const std::vector<int>& cellValues, Random& rnd);
 
 // The energy gauge beside the board. It gains energy from large merges and
 // combos; once full it releases its skill by itself (the board removes every

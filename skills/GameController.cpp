@@ -1,6 +1,7 @@
 #include "skills/GameController.h"
 
 #include <algorithm>
+#include <cassert>
 #include <string>
 
 #include "board/Board.h"
@@ -13,6 +14,7 @@ namespace hx {
 GameController* GameController::instance = nullptr;
 
 void GameController::Awake() {
+    assert(board != nullptr && "GameController: the builder sets the board");
     if (instance == nullptr) instance = this;
 }
 
@@ -51,7 +53,7 @@ void GameController::AddGems(int v) {
     const long long next = static_cast<long long>(gemsNum) + v;
     gemsNum = static_cast<int>(std::clamp<long long>(next, 0, kMaxGems));
     UpdateGemNum();
-    if (board != nullptr) board->SaveGameData();
+    board->SaveGameData();
 }
 
 bool GameController::SubGem(int v) {
@@ -62,7 +64,7 @@ bool GameController::SubGem(int v) {
     }
     gemsNum = static_cast<int>(std::min<long long>(next, kMaxGems));
     UpdateGemNum();
-    if (board != nullptr) board->SaveGameData();
+    board->SaveGameData();
     return true;
 }
 

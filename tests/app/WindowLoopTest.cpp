@@ -21,6 +21,7 @@
 #include "runtime/Storage.h"
 #include "scene/Sounds.h"
 #include "skills/ElectricPole.h"
+#include "skills/SkillSet.h"
 
 namespace hx {
 namespace {
@@ -119,7 +120,7 @@ protected:
         test::WriteReturningPlayerSave(dir);
         frame = std::make_unique<GameFrame>(fe, Make({450.0f, 975.0f}), [this](Vec2 screen) { return Make(screen); });
         // The strike's countdown would change the picture once a second.
-        board().electricPole->StopPoleTime();
+        skills().electricPole->StopPoleTime();
     }
     void TearDown() override {
         frame.reset();
@@ -144,6 +145,7 @@ protected:
         return passes;
     }
     Board& board() { return frame->session().board(); }
+    SkillSet& skills() { return *frame->session().refs().skills; }
     Scene& scene() { return frame->session().scene(); }
     Vec2 ScreenOf(int cell) {
         return scene().MainCamera()->WorldToScreen(board().blockGrids[static_cast<std::size_t>(cell)]->Position());

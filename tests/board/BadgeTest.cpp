@@ -13,7 +13,7 @@ namespace {
 class Badge : public GameTest {
 protected:
     void SetUp() override { StartEmpty(5, 8); }
-    BadgeExchg& badge() { return *board().clsBadgeExchg; }
+    BadgeExchg& badge() { return *skills().clsBadgeExchg; }
     float Ring() { return badge().rndProgress->localEuler.z; }
     Color Background() { return session->scene().MainCamera()->backgroundColor; }
     Color Sky() { return Color::From(board().GetCurSkyColor()); }

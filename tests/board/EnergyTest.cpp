@@ -66,7 +66,7 @@ protected:
         StartEmpty(5, 8);
         gains.clear();
     }
-    EnegyBar& bar() { return *board().enegyBar; }
+    EnegyBar& bar() { return *skills().enegyBar; }
     float FillEnd() { return bar().line->points[1].x; }
     float Seg(int level) { return bar().segPos[static_cast<std::size_t>(level)]; }
     // Sets the bar's level as a restore would, without a gain.

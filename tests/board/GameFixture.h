@@ -15,6 +15,7 @@
 #include "board/BlockGrid.h"
 #include "board/Board.h"
 #include "runtime/Storage.h"
+#include "skills/SkillSet.h"
 #include "tests/support/ReturningPlayer.h"
 
 namespace hx::test {
@@ -75,6 +76,7 @@ protected:
         for (const auto& e : std::filesystem::directory_iterator(dir.path(), ec)) std::filesystem::remove(e.path(), ec);
     }
     Board& board() { return session->board(); }
+    SkillSet& skills() { return *session->refs().skills; }
     BlockGrid* cell(int k) { return board().blockGrids[static_cast<std::size_t>(k)]; }
     int value(int k) { return cell(k)->block != nullptr ? cell(k)->block->blockValue : 0; }
     std::vector<int> values() {

@@ -126,7 +126,7 @@ protected:
         ASSERT_TRUE(session->Settle());
         session->scene().ClearPlayLog();
     }
-    BtnRandDel& del() { return *board().btnRandDel; }
+    BtnRandDel& del() { return *skills().btnRandDel; }
     GameObject* Control(const std::string& name) {
         for (const NamedControl& c : session->refs().controls) {
             if (c.name == name) return c.objects.front();

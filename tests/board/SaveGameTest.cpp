@@ -118,9 +118,9 @@ TEST_F(SaveGame, ARunningGameComesBackExactly) {
     EXPECT_EQ(board().score, 1234);
     EXPECT_EQ(board().bestScore, 5000);
     EXPECT_EQ(board().bestBlockValue, 9);
-    EXPECT_EQ(board().enegyBar->enegyNum, 3);
-    EXPECT_EQ(board().btnRandDel->delCounts, 1);
-    EXPECT_EQ(board().btnRandDel->nRandRemoveCount, 4);
+    EXPECT_EQ(skills().enegyBar->enegyNum, 3);
+    EXPECT_EQ(skills().btnRandDel->delCounts, 1);
+    EXPECT_EQ(skills().btnRandDel->nRandRemoveCount, 4);
     EXPECT_EQ(board().curPolesSec, 18);  // 17 and the restore's first tick
     EXPECT_EQ(board().GMode, GameMode::OnlyColor);
     EXPECT_EQ(board().curSkyColorIdx, 2);
@@ -271,7 +271,7 @@ TEST_F(SaveGame, ValuesADamagedFileCanHoldAreMadeSafe) {
     EXPECT_EQ(value(2), 5);
     EXPECT_EQ(board().score, 0);
     EXPECT_EQ(board().bestBlockValue, static_cast<int>(board().numSprites.size()) - 1);
-    EXPECT_EQ(board().enegyBar->enegyNum, 0);
+    EXPECT_EQ(skills().enegyBar->enegyNum, 0);
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& m) {
         return m.find("'enegyNum' = 40 is out of range; using 4") != std::string::npos;
     }));

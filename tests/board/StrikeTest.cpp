@@ -43,7 +43,7 @@ TEST(StrikeTargets, LeaveOutOnlyTheHighestValueFromFiveUp) {
 
 class Strike : public GameTest {
 protected:
-    ElectricPole& pole() { return *board().electricPole; }
+    ElectricPole& pole() { return *skills().electricPole; }
     Vec3 PolesAt() { return pole().gameObject().Position(); }
     bool Choosing() { return pole().isPress && board().SelBoard->ActiveInHierarchy(); }
     // The cells that have a marker shown over them.

@@ -15,7 +15,6 @@
 #include "board/Board.h"
 #include "board/PathSearch.h"
 #include "persist/SaveData.h"
-#include "skills/EnegyBar.h"
 #include "tests/tutorial/TutorialFixture.h"
 #include "tutorial/HelpBoard.h"
 
@@ -149,10 +148,10 @@ const Row kRows[] = {
      "core 5, score 120, best up 120", "core 5, score 0, best up 0"},
     {"a merge of eight sends energy to the main board's bar only",
      [](RuleRows& t, Side& s) {
-         const int before = t.Main().enegyBar->enegyNum;
+         const int before = t.Main().skills->Energy();
          Moved(t, s, kMergeOfEight, 30, 26);
          return "core " + std::to_string(s.Value(26)) + ", energy up " +
-                std::to_string(t.Main().enegyBar->enegyNum - before);
+                std::to_string(t.Main().skills->Energy() - before);
      },
      "core 4, energy up 1", "core 4, energy up 0"},
     {"the end of a turn saves the main game, and only the main board's",
