@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "runtime/Math.h"
 #include "runtime/Render.h"
 
 namespace hx::art {
@@ -71,5 +72,13 @@ enum class TubePart { Back, Glass, Glow };
 SpriteRef EnergyTube(int w, int h, TubePart part);
 // A lightning flash icon, `size` pixels square.
 SpriteRef LightningIcon(int size);
+
+// The guided first game: a cartoon hand with its index finger out, white
+// with a dark outline and a soft shadow, `size` pixels square, turned
+// `degrees` anticlockwise from pointing straight up (the turn is painted in,
+// so the picture is drawn upright). PointingHandTip is where the fingertip
+// lies from the picture's centre, in world units at scale 1.
+SpriteRef PointingHand(int size, float degrees);
+Vec2 PointingHandTip(int size, float degrees);
 
 }  // namespace hx::art

@@ -11,6 +11,7 @@ namespace hx {
 class Board;
 class BlockBuffer;
 class Camera;
+class HelpBoard;
 class ScreenLayout;
 
 struct SceneOptions {
@@ -25,6 +26,7 @@ struct SceneOptions {
 struct MainSceneRefs {
     Board* board = nullptr;
     BlockBuffer* buffer = nullptr;
+    HelpBoard* help = nullptr;  // the guided first game below the board
     Camera* camera = nullptr;
     ScreenLayout* layout = nullptr;
     // The controls a player can press, by the names the scenario runner uses.
