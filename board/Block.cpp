@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "board/BlockGrid.h"
-#include "board/Board.h"
+#include "board/HexBoard.h"
 #include "runtime/Physics.h"
 #include "runtime/Scene.h"
 
@@ -44,18 +44,19 @@ void Block::UpdateBlock() {
         bool has = blockValue >= 0 && static_cast<std::size_t>(blockValue) < numSprites.size();
         srNumber->sprite = has ? numSprites[static_cast<std::size_t>(blockValue)] : nullptr;
     }
-    Board* b = Board::instance;
-    GameMode mode = b != nullptr ? b->GMode : GameMode::Default;
+    const HexBoard* b = board;
+    GameMode mode = b != nullptr ? b->Mode() : GameMode::Default;
     if (mode == GameMode::OnlyNumber) {
         blockColor = OnlyNumberModeColor;
         if (sprite != nullptr) sprite->color = Color::From(blockColor);
         if (srNumber != nullptr) srNumber->enabled = true;
         return;
     }
-    if (b != nullptr && !b->blockColors.empty()) {
-        int n = static_cast<int>(b->blockColors.size());
+    if (b != nullptr && !b->BlockColors().empty()) {
+        const std::vector<Color32>& colors = b->BlockColors();
+        int n = static_cast<int>(colors.size());
         int idx = ((blockValue % n) + n) % n;
-        blockColor = b->blockColors[static_cast<std::size_t>(idx)];
+        blockColor = colors[static_cast<std::size_t>(idx)];
     }
     blockColor.a = 255;
     if (sprite != nullptr) sprite->color = Color::From(blockColor);

@@ -10,7 +10,7 @@
 
 namespace hx {
 
-class Board;
+class HexBoard;
 class BlockGrid;
 class Collider2D;
 
@@ -21,7 +21,9 @@ public:
     using DelCallback = std::function<void(BlockGrid* core, BlockGrid* fgrid)>;
 
     SpriteRenderer* srNumber = nullptr;
-    Board* board = nullptr;  // declared; the rules reach the board through Board::instance
+    // The board whose colours and display mode the block is drawn in, set by
+    // whoever makes the block (a board, its preview row).
+    const HexBoard* board = nullptr;
     int blockValue = 1;
     float moveTime = 0.2f;
     Color32 blockColor{255, 255, 255, 255};

@@ -2,7 +2,7 @@
 
 #include "board/Block.h"
 #include "board/BlockGrid.h"
-#include "board/Board.h"
+#include "board/HexBoard.h"
 #include "runtime/Render.h"
 #include "view/SoundPlayer.h"
 
@@ -26,14 +26,14 @@ void BlockBuffer::LayoutSlots() {
 }
 
 void BlockBuffer::Update(float) {
-    if (blocks.empty() && Board::instance != nullptr) PushBlocks(false);
+    if (blocks.empty() && board != nullptr) PushBlocks(false);
 }
 
 void BlockBuffer::PushBlocks(bool needReGetFreeCount) {
     Random& rnd = scene().Rand();
     int num;
     if (needReGetFreeCount) {
-        std::size_t freeCount = Board::instance != nullptr ? Board::instance->GetGridsFree().size() : 0;
+        std::size_t freeCount = board != nullptr ? board->GetGridsFree().size() : 0;
         if (freeCount > 5) {
             bufferThree = false;
             num = rnd.Range(4, numberMax + 1);
@@ -69,7 +69,10 @@ void BlockBuffer::PushBlocks(bool needReGetFreeCount) {
 GameObject& BlockBuffer::CreateNewBlock(const Vec3& pos, int blkval) {
     GameObject& obj = scene().Instantiate(blockPreb, &gameObject(), pos);
     obj.localScale = {0.0f, 0.0f, 1.0f};
-    if (auto* b = obj.GetComponent<Block>()) b->Init(blkval, false);
+    if (auto* b = obj.GetComponent<Block>()) {
+        b->board = board;
+        b->Init(blkval, false);
+    }
     return obj;
 }
 
@@ -110,7 +113,6 @@ int BlockBuffer::GetBlockGridsGroupIdx(int num) const {
 
 void BlockBuffer::PopBlocks(std::function<void()> completion) {
     bufferThree = true;
-    Board* board = Board::instance;
     std::vector<BlockGrid*> free = board != nullptr ? board->GetGridsFree() : std::vector<BlockGrid*>{};
     if (free.empty()) {
         if (completion) completion();
@@ -143,7 +145,7 @@ void BlockBuffer::OnPopBlocksEnd(const PopParams& p) {
     popBlockNum--;
     const ObjectId id = p.blk->gameObject().Id();
     std::erase_if(dropping, [id](const Drop& d) { return d.blk == id; });
-    if (Board* board = Board::instance) board->SetGridBlock(p.grid, p.blk);
+    if (board != nullptr) board->SetGridBlock(p.grid, p.blk);
     p.blk->RenderLayerDown();
     PlaySnd(blockOnGrid, p.blk->gameObject().Position(), 0.0f);
     p.grid->OnClick();
@@ -151,9 +153,8 @@ void BlockBuffer::OnPopBlocksEnd(const PopParams& p) {
 }
 
 void BlockBuffer::PlaySnd(const ClipRef& src, const Vec3& pos, float delay) {
-    Board* board = Board::instance;
-    if (board == nullptr || !board->isSoundPlay) return;
-    hx::SoundPlayer::Spawn(scene(), SoundPlayer, &gameObject(), pos, src, board->sndVolume, delay);
+    if (board == nullptr || !board->SoundOn()) return;
+    hx::SoundPlayer::Spawn(scene(), SoundPlayer, &gameObject(), pos, src, board->SoundVolume(), delay);
 }
 
 }  // namespace hx

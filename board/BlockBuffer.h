@@ -11,10 +11,11 @@ namespace hx {
 
 class Block;
 class BlockGrid;
+class HexBoard;
 
-// The row of upcoming blocks. After a move that merges nothing it drops its
-// blocks onto random free cells, then refills itself with a batch whose size
-// depends on how crowded the board is.
+// The row of upcoming blocks of one board. After a move that merges nothing
+// it drops its blocks onto random free cells, then refills itself with a
+// batch whose size depends on how crowded the board is.
 class BlockBuffer : public Component {
 public:
     // One drop flight's parameters.
@@ -33,6 +34,10 @@ public:
         int value = 0;
     };
 
+    // The board the row serves: its free cells, where a dropped block lands,
+    // its sound switch and volume. The scene wires it; without it the row
+    // stays empty.
+    HexBoard* board = nullptr;
     GameObject* prePosTrans = nullptr;
     Template blockPreb;
     float deltaX = 1.35f;

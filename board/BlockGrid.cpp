@@ -1,10 +1,8 @@
 #include "board/BlockGrid.h"
 
 #include "board/Block.h"
-#include "board/Board.h"
+#include "board/HexBoard.h"
 #include "runtime/Scene.h"
-#include "skills/GameController.h"
-#include "view/SoundPlayer.h"
 
 namespace hx {
 
@@ -35,7 +33,7 @@ void BlockGrid::OnRoundFlash() {
     if (flashCount > 1) {
         if (block == nullptr) return;
         if (effect != nullptr) effect->startColor = Color::From(block->blockColor);
-        if (Board* b = Board::instance) PlaySnd(b->sndFocusOnGrid, Position(), 0.0f, 0.4f);
+        if (board != nullptr) board->PlaySnd(board->sndFocusOnGrid, Position(), 0.0f, 0.4f);
         if (effect != nullptr) effect->Emit(2);
         flashCount = 0;
     }
@@ -50,23 +48,15 @@ void BlockGrid::GridClickEffect(bool cango) {
     }
     if (ani != nullptr) ani->SetTrigger("OnDeny");
     // The selected block shakes its head at the same time.
-    Board* b = Board::instance;
-    if (b != nullptr && b->fromGrid != nullptr && b->fromGrid->block != nullptr) b->fromGrid->block->ShakeNo();
+    if (board != nullptr && board->fromGrid != nullptr && board->fromGrid->block != nullptr) {
+        board->fromGrid->block->ShakeNo();
+    }
 }
 
 void BlockGrid::UpdateGrid() {
-    Board* b = Board::instance;
-    if (spriteRenderder == nullptr || b == nullptr) return;
+    if (spriteRenderder == nullptr || board == nullptr) return;
     spriteRenderder->color =
-        Color::From(b->GMode == GameMode::OnlyColor ? ColorOnlyColor : ColorDefault);
-}
-
-void BlockGrid::PlaySnd(const ClipRef& src, const Vec3& pos, float delay, float volum) {
-    Board* b = Board::instance;
-    if (b == nullptr || !b->isSoundPlay) return;
-    GameController* gc = GameController::instance;
-    hx::SoundPlayer::Spawn(scene(), b->SoundPlayer, gc != nullptr ? &gc->gameObject() : nullptr, pos, src,
-                           volum, delay);
+        Color::From(board->Mode() == GameMode::OnlyColor ? ColorOnlyColor : ColorDefault);
 }
 
 }  // namespace hx

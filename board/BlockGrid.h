@@ -10,6 +10,7 @@
 namespace hx {
 
 class Block;
+class HexBoard;
 
 // One hexagonal cell: its index, its block (at most one), its neighbours in
 // clockwise order starting straight below, and the path-search scratch.
@@ -17,6 +18,7 @@ class BlockGrid : public Component {
 public:
     static constexpr int edgeNume = 6;
 
+    HexBoard* board = nullptr;  // the board the cell belongs to, set when it builds its cells
     std::vector<BlockGrid*> adjoinBlocks;
     Block* block = nullptr;
     std::vector<BlockGrid*> pathGrid;
@@ -47,9 +49,6 @@ public:
     void OnHit(const std::function<void(BlockGrid*)>& callback) { callback(this); }
 
     Vec3 Position() const { return gameObject().Position(); }
-
-private:
-    void PlaySnd(const ClipRef& src, const Vec3& pos, float delay, float volum);
 };
 
 }  // namespace hx

@@ -1,12 +1,10 @@
 #include "board/Board.h"
 
-#include <array>
 #include <string>
 
 #include "board/Block.h"
 #include "board/BlockBuffer.h"
 #include "board/BlockGrid.h"
-#include "board/PathSearch.h"
 #include "runtime/Log.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
@@ -14,12 +12,9 @@
 
 namespace hx {
 
-Board* Board::instance = nullptr;
-
 Board::Board() = default;
 
 void Board::Awake() {
-    if (instance == nullptr) instance = this;
     blockGrids.clear();
     gamePauseImm = false;
     if (gameHelpBoard != nullptr) gameHelpBoard->SetActive(false);
@@ -43,49 +38,7 @@ void Board::Awake() {
     int cells = hNum > 0 && vNum > 0 ? hNum * vNum : 0;
     lastBlkVal.assign(static_cast<std::size_t>(cells), 0);
     scene().Routines().Start(gameObject().Id(), VerifyBoard(), /*background=*/true);
-    Init();
-}
-
-void Board::Init() {
-    blockGrids.clear();
-    float w = 0.0f;
-    float h = 0.0f;
-    scene().Inspect(gridPreb, [&](GameObject& cell) {
-        if (auto* sr = cell.GetComponent<SpriteRenderer>()) {
-            Vec2 e = sr->Extents();
-            w = 2.0f * e.x;
-            h = 2.0f * e.y;
-        }
-    });
-    const float c = 0.8660254f;
-    const float W = w * c + gridSpace;
-    const float S = W * c;
-    const float L = W * 0.5f;
-    const float R = h + gridSpace;
-    const float X0 = S * static_cast<float>(hNum - 1) * 0.5f;
-    const float Y0 = W * static_cast<float>(vNum - 1) * 0.5f;
-    if (vNum <= 0 || hNum <= 0) return;
-    const float baseY = GridsTrans != nullptr ? GridsTrans->Position().y : 0.0f;
-    for (int i = 0; i < vNum; ++i) {
-        float x = 0.0f;
-        for (int j = 0; j < hNum; ++j) {
-            float y = baseY + static_cast<float>(i) * R + (j % 2 == 1 ? L : 0.0f) - Y0;
-            GameObject& obj = scene().Instantiate(gridPreb, GridsTrans, {x - X0, y, 0.0f});
-            BlockGrid* g = obj.GetComponent<BlockGrid>();
-            blockGrids.push_back(g);
-            g->gridIdx = static_cast<int>(blockGrids.size()) - 1;
-            x += S;
-        }
-    }
-    std::array<int, 6> adj{};
-    for (BlockGrid* g : blockGrids) {
-        const int n = HexNeighbours(hNum, vNum, g->gridIdx, adj);
-        g->adjoinBlocks.clear();
-        for (int k = 0; k < n; ++k) {
-            const auto cell = static_cast<std::size_t>(adj[static_cast<std::size_t>(k)]);
-            g->adjoinBlocks.push_back(blockGrids[cell]);
-        }
-    }
+    BuildCells();
 }
 
 void Board::Start() {
@@ -96,13 +49,7 @@ void Board::Start() {
 
 void Board::OnDestroy() { SaveGameData(); }
 
-Board::~Board() {
-    if (instance == this) instance = nullptr;
-}
-
-void Board::PlaySnd(const ClipRef& src, const Vec3& pos, float delay, float volum) {
-    if (isSoundPlay) hx::SoundPlayer::Spawn(scene(), SoundPlayer, &gameObject(), pos, src, volum, delay);
-}
+Board::~Board() = default;
 
 void Board::PlaySnd(const ClipRef& src, const Vec3& pos, float delay, float volum, float time) {
     if (isSoundPlay) hx::SoundPlayer::Spawn(scene(), SoundPlayer, &gameObject(), pos, src, volum, delay, time);

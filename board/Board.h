@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/HexBoard.h"
 #include "persist/GameMode.h"
 #include "persist/SaveGuard.h"
 #include "runtime/Audio.h"
@@ -18,6 +19,7 @@ namespace hx {
 class Block;
 class BlockGrid;
 class BlockBuffer;
+class GuidedGame;
 class BadgeExchg;
 class EnegyBar;
 class BtnRandDel;
@@ -26,13 +28,10 @@ class DmgTxt;
 class GameAid;
 class TextRenderer;
 
-// The single controller of the game: the cells and their blocks, the turn
-// from tap to merge, score, game over, new games, modes, saving, and the
-// board screen around it. The first board created is `instance`.
-class Board : public Component {
+// The main board: its turn's rules (score, energy, records, game over), new
+// games, modes, saving, and the board screen around it.
+class Board : public HexBoard {
 public:
-    static Board* instance;
-
     Board();
     ~Board() override;
     void Awake() override;
@@ -41,16 +40,10 @@ public:
     void OnDestroy() override;
 
     // ---- game state -------------------------------------------------------
-    bool canClick = false;
-    std::vector<BlockGrid*> blockGrids;
-    BlockGrid* fromGrid = nullptr;
-    int numNeedToMove = 0;
-    int comboNum = 0;
     int score = 0;
     int bestScore = 0;
     int bestBlockValue = 0;
     bool isNewBestScore = false;
-    GameObject* touchLastGrid = nullptr;
     bool isGameing = false;
     bool isSoundPlay = true;
     bool isMusicPlay = true;
@@ -66,13 +59,9 @@ public:
     std::vector<SpriteRef> numSprites;
 
     // ---- tuning -----------------------------------------------------------
-    int hNum = 5;
-    int vNum = 8;
-    float gridSpace = 0.25f;
     int startBlockNum = 14;
     int blockDelAddEnegy = 7;
     float sndVolume = 1.0f;
-    float touchGridInterval = 0.5f;
     int AdjoinBlkExchgScore = 200000;
     float moveTime = 0.2f;
     float shakeTime = 1.0f;
@@ -81,17 +70,11 @@ public:
     std::vector<Color32> skyColors;
 
     // ---- scene references -------------------------------------------------
-    Template gridPreb;
-    Template blockPreb;
-    Template SoundPlayer;
-    Template preBlockGo;
     Template preBullet;
-    GameObject* GridsTrans = nullptr;
     std::vector<GameObject*> objLeftProgress;
     GameObject* objProgressLeftSpawner = nullptr;
     GameObject* objProgressRightSpawner = nullptr;
 
-    BlockBuffer* preBlockBuffer = nullptr;
     BadgeExchg* clsBadgeExchg = nullptr;
     EnegyBar* enegyBar = nullptr;
     BtnRandDel* btnRandDel = nullptr;
@@ -129,32 +112,20 @@ public:
     GameObject* SelBoard = nullptr;
 
     AudioSource* backgroundMusic = nullptr;
-    ClipRef blockAppear, blockClick, blockMove, blockValUp, blockDel, gridTouch, dlgAppear,
-        dlgDisappear, btnGameOverGirl, pathDeny, pathCango, blockGo, enegyUp, progressGo, addStar,
-        badgeExchgBtnSndIn, badgeExchgBtnSndOut, electricArc, sndFocusOnGrid;
-    std::vector<ClipRef> blockCombo;
+    ClipRef dlgAppear, dlgDisappear, btnGameOverGirl, blockGo, enegyUp, progressGo, addStar,
+        badgeExchgBtnSndIn, badgeExchgBtnSndOut, electricArc;
     std::vector<ClipRef> blockGos;
     std::vector<GameObject*> spaceEffects;
 
     // ---- selection and moves ----------------------------------------------
-    void OnBlockHit(BlockGrid* grid);
-    void SetGridBlock(BlockGrid* grid, Block* blk);
-    // A new block of `value` from the block template on an empty cell, at the
-    // cell's centre and on the resting layer.
-    Block* CreateBlockOn(BlockGrid* grid, int value);
-    void SetFocusOnGrid(BlockGrid* grid);
+    using HexBoard::PlaySnd;
     void SetClickEnable(bool can);
     bool GetClickEnable() const { return canClick; }
 
     // ---- merging and score ------------------------------------------------
-    std::vector<BlockGrid*> GetGridsFree() const;
-    void DelBlock(BlockGrid* grid);
     // Sets and shows the score; with no value it becomes 0 without the
     // change animation.
     void SetScore(std::optional<int> v = std::nullopt);
-    // The path a block on `from` would take to `to` now, start first; empty
-    // when unreachable. Moves nothing.
-    std::vector<BlockGrid*> PathBetween(int from, int to);
 
     // ---- game over and records --------------------------------------------
     void DoGameOverEnd();
@@ -190,12 +161,20 @@ public:
         int score = 0;  // with the blocks of a merge in flight counted as arrived
     };
     TurnRecord RecordedBoard() const;
-    // Whether a block of the running turn is still on its way: travelling,
-    // settling, flying into a merge, being exchanged or dropping from the
-    // preview row. The board-rest check never gives input back meanwhile.
-    bool TurnInFlight() const;
     // What a damaged save file held, kept safe until a save may replace it.
     SaveGuard saveGuard;
+
+    // ---- the guided first game ---------------------------------------------
+    // The tutorial the board opens (the scene wires it).
+    GuidedGame* helpBoard = nullptr;
+    // Opens the first-start tutorial: nothing is saved until it is left.
+    void OnShowHelpDir();
+    // The help button: opens the tutorial over the game, or leaves it when it
+    // is open from the help button already.
+    void OnGamePauseFromHelp();
+    // Leaves the tutorial: after a first start it deals the first game and
+    // sets the gems to 15; otherwise the game is handed back as it was.
+    void OnGameResumeFromHelp();
 
     // ---- board screen -----------------------------------------------------
     void OnGamePause();
@@ -225,7 +204,6 @@ public:
     void OnDelRandomMoveUpdate(float x);
 
     // ---- sounds -----------------------------------------------------------
-    void PlaySnd(const ClipRef& src, const Vec3& pos, float delay, float volum);
     void PlaySnd(const ClipRef& src, const Vec3& pos, float delay, float volum, float time);
     void PlayBlockGoSndEx();
 
@@ -282,6 +260,23 @@ public:
     // The keys released this frame: E, B, G.
     void ReadDeveloperKeys();
 
+    // ---- the turn's policy (BoardPolicy.cpp) ---------------------------------
+    bool SoundOn() const override { return isSoundPlay; }
+    float SoundVolume() const override { return sndVolume; }
+    GameMode Mode() const override { return GMode; }
+    const std::vector<Color32>& BlockColors() const override { return blockColors; }
+
+protected:
+    bool InputClosed() const override;
+    bool TakeTap(BlockGrid*) override { return true; }
+    bool ExchangeAllowed() const override { return score >= AdjoinBlkExchgScore; }
+    long long RemovalScore(int v) const override { return ScoreGain(v); }
+    void ScoreRemoval(int v) override { ScoreUp(v); }
+    void OnMergeArrived(int samenum) override;
+    void OnMergeRisen() override { UpdateBestScore(); }
+    void OnTurnEnd() override { SetClickEnable(true); }
+    void OnBoardFull() override { DoGameOverEnd(); }
+
 private:
     // The paths from the markers' current places.
     void RefreshProgressPaths();
@@ -291,40 +286,14 @@ private:
     // A new game forgets a run still on its way: its energy belongs to the old game.
     void CancelProgressRun();
 
-    void Init();
     // selection and moves
-    void ReadPointer();
-    // Searches the path of the block on `from` to `to` (PathSearch): `to`'s
-    // pathGrid gets it, start first, and its pathdeep the number of steps;
-    // pathGrid stays empty when `to` cannot be reached. Every other cell's
-    // search scratch is reset.
-    void SearchPath(BlockGrid* from, BlockGrid* to);
-    void OnMoveEnd(BlockGrid* grid, Block* blk);
-    void OnElasticEnd(BlockGrid* grid, Block* blk);
     // The deal's timed hand-over; a turn started meanwhile gives input back itself.
     void TimerCallCanClick() {
         if (!TurnInFlight()) SetClickEnable(true);
     }
-    void ReleaseGridTouch() { touchLastGrid = nullptr; }
-    // merging
-    void OnDoMoveEnd(BlockGrid* grid);
-    void TryDel(BlockGrid* core, BlockGrid* grid, std::vector<BlockGrid*>& samebs,
-                const std::vector<Vec3>* poslist);
-    bool CheckSameBlock(BlockGrid* grid, bool isCore);
-    // Flies the group into `core`; after the last arrival the next search
-    // starts at the core (`nextAtCore`) or over the whole board.
-    void StartMerge(BlockGrid* core, const std::vector<BlockGrid*>& samebs, bool nextAtCore);
-    void OnMergeArrival(BlockGrid* core, BlockGrid* f, int samenum, bool nextAtCore);
-    void AutoCheck(BlockGrid* from);
-    void ComboUp();
     void ScoreUp(int v);
     // What removing a block of value `v` scores, mode bonus included.
     long long ScoreGain(int v) const;
-    void ClearMovePaths();
-    void OnAfterDrop();
-    // exchange
-    void AdjoinBlockExchage(BlockGrid* fromgrid, BlockGrid* togrid);
-    void OnAdjoinBlockExchageEnd(BlockGrid* grid, Block* blk);
     // new game
     void Deal();
     // One dealt block: it grows in with its sound after `delay` seconds.
@@ -342,24 +311,7 @@ private:
     bool loading_ = false;
     bool savePending_ = false;
     void LoadGameRecord();
-    // The running turn's blocks on their way, for the board-rest check and the
-    // save record. A travelling block is bound for `to` until it lands there;
-    // settles and exchanges have their block on its cell already. An entry is
-    // over once its block is gone or no longer tweening, whichever way its
-    // movement ended.
-    struct Flight {
-        ObjectId blk;
-        BlockGrid* to = nullptr;
-        int value = 0;
-        bool landed = false;
-    };
-    std::vector<Flight> flights_;
-    BlockGrid* mergeCore_ = nullptr;        // the merge in flight, if any
-    std::vector<BlockGrid*> mergeFlyers_;   // its cells whose blocks have not arrived
-    void BeginFlight(Block* blk, BlockGrid* to, bool landed);
-    void LandFlight(const Block* blk);
-    // Forgets every flight and destroys the blocks that stand on no cell.
-    void DropFlights();
+    bool leavingHelp_ = false;  // the camera is on its way back from the tutorial
     int panelSlide_ = 0;   // running slide of the pause panel (tween id)
     int delBtnSlide_ = 0;  // running slide of the removal button (tween id)
 };

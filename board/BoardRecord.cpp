@@ -1,5 +1,4 @@
-// The running turn's blocks on their way, and what a save records of the
-// board while a turn may still be running.
+// What a save records of the board while a turn may still be running.
 #include <algorithm>
 #include <climits>
 
@@ -10,59 +9,6 @@
 #include "runtime/Scene.h"
 
 namespace hx {
-namespace {
-
-bool Moving(const Scene& s, ObjectId id) { return s.Get(id) != nullptr && s.Tweens().IsTweening(id); }
-
-}  // namespace
-
-void Board::BeginFlight(Block* blk, BlockGrid* to, bool landed) {
-    const ObjectId id = blk->gameObject().Id();
-    const Scene& s = scene();
-    std::erase_if(flights_, [id, &s](const Flight& f) { return f.blk == id || !Moving(s, f.blk); });
-    flights_.push_back({id, to, blk->blockValue, landed});
-}
-
-void Board::LandFlight(const Block* blk) {
-    const ObjectId id = blk->gameObject().Id();
-    for (Flight& f : flights_) {
-        if (f.blk == id) f.landed = true;
-    }
-}
-
-void Board::DropFlights() {
-    for (const Flight& f : flights_) {
-        GameObject* o = scene().Get(f.blk);
-        if (o == nullptr) continue;
-        const bool onCell = f.to != nullptr && f.to->block != nullptr && &f.to->block->gameObject() == o;
-        bool onAnyCell = onCell;
-        for (const BlockGrid* g : blockGrids) {
-            if (g->block != nullptr && &g->block->gameObject() == o) onAnyCell = true;
-        }
-        if (!onAnyCell) scene().Destroy(o);
-    }
-    flights_.clear();
-    mergeCore_ = nullptr;
-    mergeFlyers_.clear();
-    numNeedToMove = 0;
-}
-
-bool Board::TurnInFlight() const {
-    const Scene& s = scene();
-    for (const Flight& f : flights_) {
-        if (Moving(s, f.blk)) return true;
-    }
-    for (const BlockGrid* g : mergeFlyers_) {
-        if (g->block != nullptr && Moving(s, g->block->gameObject().Id())) return true;
-    }
-    if (preBlockBuffer != nullptr) {
-        for (const BlockBuffer::Drop& d : preBlockBuffer->dropping) {
-            if (Moving(s, d.blk)) return true;
-        }
-    }
-    return false;
-}
-
 Board::TurnRecord Board::RecordedBoard() const {
     TurnRecord r;
     r.cells.reserve(blockGrids.size());

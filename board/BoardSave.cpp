@@ -172,10 +172,9 @@ void Board::LoadGameRecord() {
         path = fixedPath;
         store = LoadOrMoveAside(fixedPath, nullptr, details);
     } else {
-        // No save file at all: a first start. The guided first game is not
-        // built yet, so a first start deals a new game.
+        // No save file at all: a first start opens the guided first game.
         Log::Info("no save file in '" + Storage::PrivatePath() + "': first start");
-        ReNew(false);
+        OnShowHelpDir();
         return;
     }
 

@@ -133,6 +133,7 @@ void Board::OnTableMoveDownEnd() {
     Show(gameHelpBoard, false);
     if (!isGameing) ShowGameOverGirl(true);
     gamePauseImm = false;
+    leavingHelp_ = false;
     ShowHelpBtn(true);
 }
 

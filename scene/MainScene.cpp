@@ -134,6 +134,7 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
     buffer.blockMove = Clip("blockMove");
     buffer.blockOnGrid = Clip("blockOnGrid");
     board.preBlockBuffer = &buffer;
+    buffer.board = &board;
     refs.buffer = &buffer;
     GameObject& tray = Child(s, nullptr, "PreviewTray", {0.0f, 8.25f, 0.0f});
     AddSprite(tray, art.panel, {kBoard, -4}, Color::From(palette::kTray));

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "persist/SaveData.h"
+#include "tests/support/ReturningPlayer.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define HEXRISE_TEST_ASAN 1
@@ -183,6 +184,7 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
         save = dir + "/HexriseSave.uml";
+        hx::test::WriteReturningPlayerSave(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
     RunResult Script(const std::string& script, const Limits& limits = {}) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/ReturningPlayer.h"
 #include "app/Scenario.h"
 #include "app/Session.h"
 #include "board/Board.h"
@@ -157,6 +158,8 @@ TEST(Scenario, SettleWaitsForInputOnlyWhileTheGameRuns) {
     const fs::path dir = fs::temp_directory_path() / ("hexrise-settle-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     Storage::SetPrivatePath(dir.string());
+    fs::create_directories(dir);
+    test::WriteReturningPlayerSave(dir.string());
     {
         Session::Options o;
         o.seed = 4;

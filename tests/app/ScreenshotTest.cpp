@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/ReturningPlayer.h"
 #include "app/Session.h"
 #include "board/Block.h"
 #include "board/BlockGrid.h"
@@ -33,6 +34,7 @@ protected:
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         Storage::SetPrivatePath(dir);
+        test::WriteReturningPlayerSave(dir);
         fe = sdl::CreateFrontEnd(kW, kH, true, false);
         ASSERT_TRUE(fe) << "no offscreen renderer";
         Session::Options o;
@@ -171,6 +173,7 @@ TEST(ScreenShapes, EveryShapeDrawsTheHeaderTheBoardAndItsPanels) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         Storage::SetPrivatePath(dir);
+        test::WriteReturningPlayerSave(dir.string());
         auto fe = sdl::CreateFrontEnd(w, h, true, false);
         ASSERT_TRUE(fe);
         Session::Options o;

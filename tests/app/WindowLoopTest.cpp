@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ReturningPlayer.h"
 #include "app/App.h"
 #include "app/GameFrame.h"
 #include "app/Session.h"
@@ -55,6 +56,8 @@ private:
 TEST(WindowLoop, DrawsOnlyOnChangeAndSavesOnTheWayOut) {
     const std::string dir = std::filesystem::temp_directory_path() / ("hexrise-loop-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    test::WriteReturningPlayerSave(dir);
     Counters c;
     FrontEndFactory factory = [&c](const FrontEndSpec&) { return std::make_unique<FakeFrontEnd>(c); };
     std::vector<std::string> args = {"hexrise", "--data-dir", dir, "--seed", "5"};
@@ -113,6 +116,7 @@ protected:
         Storage::SetPrivatePath(dir);
         std::filesystem::remove_all(dir);
         Storage::EnsureFolder(dir);
+        test::WriteReturningPlayerSave(dir);
         frame = std::make_unique<GameFrame>(fe, Make({450.0f, 975.0f}), [this](Vec2 screen) { return Make(screen); });
         // The strike's countdown would change the picture once a second.
         board().electricPole->StopPoleTime();

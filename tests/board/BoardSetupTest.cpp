@@ -64,17 +64,30 @@ TEST_F(BoardSetup, ColumnsAreCentredOnZero) {
     EXPECT_LT(cell(1)->Position().x, 0.0f);
 }
 
-TEST_F(BoardSetup, ASecondBoardLeavesTheInstanceOnTheFirst) {
+TEST_F(BoardSetup, ASecondBoardsPreviewRowDropsOntoItsOwnCells) {
     StartGame(3, 2);
-    Board* first = Board::instance;
-    ASSERT_EQ(first, &board());
+    ASSERT_TRUE(session->Settle());
+    const std::vector<int> before = values();
     SceneOptions o;
     o.hNum = 2;
     o.vNum = 2;
     MainSceneRefs second = BuildMainScene(session->scene(), o);
-    EXPECT_NE(second.board, first);
-    EXPECT_EQ(Board::instance, first);
-    EXPECT_EQ(second.board->blockGrids.size(), 4u);  // it still builds its own cells
+    ASSERT_NE(second.board, &board());
+    ASSERT_EQ(second.board->blockGrids.size(), 4u);  // it builds its own cells
+    session->RunSeconds(3.0);  // its deal, and its row filled
+    ASSERT_FALSE(second.buffer->blocks.empty());
+    for (BlockGrid* g : second.board->blockGrids) {
+        if (g->block != nullptr) session->scene().Destroy(&g->block->gameObject());
+        g->block = nullptr;
+    }
+    bool landed = false;
+    second.buffer->PopBlocks([&landed] { landed = true; });
+    session->RunSeconds(2.0);
+    EXPECT_TRUE(landed);
+    int onSecond = 0;
+    for (BlockGrid* g : second.board->blockGrids) onSecond += g->block != nullptr ? 1 : 0;
+    EXPECT_GT(onSecond, 0);
+    EXPECT_EQ(values(), before) << "the first board's cells are untouched";
 }
 
 TEST_F(BoardSetup, TheExchangeThresholdIsFixedAndShown) {

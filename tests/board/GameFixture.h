@@ -15,6 +15,7 @@
 #include "board/BlockGrid.h"
 #include "board/Board.h"
 #include "runtime/Storage.h"
+#include "tests/support/ReturningPlayer.h"
 
 namespace hx::test {
 
@@ -39,10 +40,16 @@ private:
 };
 
 // A game without a window on its own save folder. The board has already
-// started (loaded or dealt) when the fixture hands it over.
+// started (loaded or dealt) when the fixture hands it over; an empty folder
+// is a returning player's (StartFirstTime meets the guided first game).
 class GameTest : public ::testing::Test {
 protected:
     void StartGame(int cols = 5, int rows = 8, std::uint64_t seed = 7) {
+        WriteReturningPlayerSave(dir.path());
+        StartFirstTime(cols, rows, seed);
+    }
+    // As on the very first start: whatever the folder holds, nothing is added.
+    void StartFirstTime(int cols = 5, int rows = 8, std::uint64_t seed = 7) {
         Storage::SetPrivatePath(dir.path());
         Session::Options o;
         o.scene.hNum = cols;

@@ -1,5 +1,6 @@
 // The screen fits every shape: everything a player needs is inside the view
 // and nothing covers anything else.
+#include "tests/support/ReturningPlayer.h"
 #include "tests/board/GameFixture.h"
 
 #include "runtime/Camera.h"
@@ -22,6 +23,7 @@ protected:
         session.reset();
         RemoveSaves();
         Storage::SetPrivatePath(dir.path());
+        WriteReturningPlayerSave(dir.path());
         Session::Options o;
         o.scene.hNum = cols;
         o.scene.vNum = rows;

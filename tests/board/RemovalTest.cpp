@@ -1,5 +1,6 @@
 // The removal button: its stock and refills on the device's clock, the
 // countdown and the mask, and the three random removals of low blocks.
+#include "tests/support/ReturningPlayer.h"
 #include "tests/board/GameFixture.h"
 
 #include "persist/SaveData.h"
@@ -110,6 +111,7 @@ protected:
     // A new start of the game on the save folder as it is.
     void Open() {
         Storage::SetPrivatePath(dir.path());
+        WriteReturningPlayerSave(dir.path());
         Session::Options o;
         o.seed = 11;
         o.clockFollowsGame = true;

@@ -192,7 +192,7 @@ TEST_F(SaveGame, AFileUnderTheOldFixedNameIsCarriedOverWithFifteenGems) {
     s.Set("BlksData_5", 3);
     Write(s, FixedFile());
     ASSERT_FALSE(std::filesystem::exists(MainFile()));
-    StartGame();
+    StartFirstTime();
     EXPECT_EQ(GameController::instance->gemsNum, 15);
     EXPECT_EQ(value(5), 3);
     EXPECT_EQ(board().score, 1234);

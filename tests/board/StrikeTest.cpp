@@ -1,5 +1,6 @@
 // The electric-pole strike: the charge and its poles, the choice of a target
 // by pressing, dragging and letting go, and what a strike does to the board.
+#include "tests/support/ReturningPlayer.h"
 #include "tests/board/GameFixture.h"
 
 #include <climits>
@@ -470,6 +471,7 @@ TEST_F(Strike, ThePolesKeepToTheirColumnWhileTheyLightAndBreathe) {
         session.reset();
         RemoveSaves();
         Storage::SetPrivatePath(dir.path());
+        WriteReturningPlayerSave(dir.path());
         Session::Options o;
         o.screen = screen;
         session = std::make_unique<Session>(o);
@@ -515,6 +517,7 @@ public:
 TEST_F(Strike, AnIdleGameDrawsTheCountdownOnceASecondAndLittleMoreWhenReady) {
     sounds::Music();  // made on a worker thread otherwise, which this clock outruns
     Storage::SetPrivatePath(dir.path());
+    WriteReturningPlayerSave(dir.path());
     SleepyClock fe;
     auto make = [](Vec2 screen) {
         Session::Options o;
