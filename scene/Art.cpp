@@ -214,6 +214,12 @@ SpriteRef Panel(int w, int h, int radius) {
     return cv.Finish("panel");
 }
 
+SpriteRef Flat(int size) {
+    Canvas cv(size, size);
+    cv.Paint([](float, float, float c[4]) { Set(c, 1.0f, 1.0f); });
+    return cv.Finish("flat");
+}
+
 SpriteRef RoundButton(int size) {
     Canvas cv(size, size);
     float r = static_cast<float>(size) * 0.5f - 3.0f;
@@ -720,7 +726,7 @@ SpriteRef PointingHand(int size, float degrees) {
         v += 0.03f * std::clamp(hy / 50.0f, -1.0f, 1.0f);
         // Dark lines: the outline, the thumb and cuff seams, the creases
         // between the curled fingers.
-        float line = d + kLine;
+        float line = std::fabs(d + kLine * 0.5f) - kLine * 0.5f;
         line = std::min(line, std::fabs(HandShape::Thumb(hx, hy)) - kLine * 0.45f);
         if (hy > -29.0f) line = std::min(line, std::fabs(HandShape::Cuff(hx, hy)) - kLine * 0.45f);
         line = std::min(line, SegmentDist(hx, hy, 15.0f, -5.0f, 15.0f, 5.0f) - kLine * 0.4f);

@@ -30,6 +30,8 @@ SpriteRef Cross(int size);
 SpriteRef Dot(int size);
 // A rounded rectangle panel with a light border.
 SpriteRef Panel(int w, int h, int radius);
+// An even white square, opaque to its edges (a stretched cover).
+SpriteRef Flat(int size);
 // A round button face.
 SpriteRef RoundButton(int size);
 // Icons drawn white: "pause", "play", "sound", "mute", "music", "nomusic", "renew".

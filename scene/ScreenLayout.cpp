@@ -188,7 +188,8 @@ void ScreenLayout::PlaceTutorial(float halfW, float halfH) {
     const float cy = parts.helpRoot->Position().y;
     const float bottom = cy - halfH;
     const float top = std::min(cy + halfH, -halfH) - (landscape_ ? kMargin : 0.25f);
-    const float textH = landscape_ ? 0.7f : 0.5f;
+    // Wider screens read a larger line.
+    const float textH = landscape_ ? 0.85f : std::clamp(halfW * 0.09f, 0.5f, 0.65f);
     const float textY = top - textH * 0.6f;
     const float previewY = textY - textH * 0.6f - 0.15f - kPreviewHalf;
     Box room;
@@ -224,7 +225,6 @@ void ScreenLayout::PlaceTutorial(float halfW, float halfH) {
         const GameObject* at = Shown(parts.helpMask) ? parts.helpTextEnd : parts.helpTextTop;
         if (at != nullptr) Place(parts.helpText, 0.0f, at->Position().y);
     }
-    Place(parts.helpPlay, 0.0f, boardCy);
 
     // The removal button where the board's own stands, the hand pointing at
     // it from its left.
@@ -235,10 +235,26 @@ void ScreenLayout::PlaceTutorial(float halfW, float halfH) {
     Place(parts.helpRemoval, removalX, removalY);
     Place(parts.helpHand, removalX - kRemovalHalfW * grow - 0.05f, removalY);
 
+    // The curtain: from the guided game's top to the view's top edge, when
+    // the board's own view reaches down into this one.
+    if (GameObject* c = parts.helpCurtain) {
+        const float y0 = -halfH - 0.25f;
+        const float y1 = cy + halfH + 0.5f;
+        c->SetActive(y1 > y0);
+        c->SetPosition({0.0f, (y0 + y1) * 0.5f, c->Position().z});
+        const auto* sr = c->GetComponent<SpriteRenderer>();
+        const float side = sr != nullptr && sr->sprite ? sr->sprite->Size().x : 1.0f;
+        c->localScale = {(2.0f * halfW + 8.0f) / side, std::max(y1 - y0, 0.01f) / side, 1.0f};
+    }
     if (parts.helpMask != nullptr) {
         parts.helpMask->SetPosition({0.0f, cy, parts.helpMask->Position().z});
-        parts.helpMask->localScale = {(2.0f * halfW + 8.0f) / kMaskSprite, (2.0f * halfH + 8.0f) / kMaskSprite, 1.0f};
+        const Vec3 k = {(2.0f * halfW + 8.0f) / kMaskSprite, (2.0f * halfH + 8.0f) / kMaskSprite, 1.0f};
+        parts.helpMask->localScale = k;
+        // The Play control stands on the mask at its own size (larger beside
+        // a landscape board, like the removal button).
+        if (parts.helpPlay != nullptr) parts.helpPlay->localScale = {grow / k.x, grow / k.y, 1.0f};
     }
+    Place(parts.helpPlay, 0.0f, boardCy);
 }
 
 void ScreenLayout::PlaceSkills(float halfW, float halfH, float boardLeft, float boardRight, float boardCy) {

@@ -69,8 +69,10 @@ struct ScreenParts {
     // instruction line with its two places (over the preview row; over the
     // Play control once the end mask shows), the removal button, the hand
     // pointing at it, the finger on the next cell, the end mask and the Play
-    // control. The layout places them all.
+    // control. The layout places them all. The curtain covers the board's foot
+    // where the two views meet, fading in as the camera goes down.
     HelpBoard* helpBoard = nullptr;
+    GameObject* helpCurtain = nullptr;
     GameObject* helpRoot = nullptr;
     GameObject* helpBuffer = nullptr;
     GameObject* helpBufferPos = nullptr;

@@ -3,17 +3,20 @@
 // the next cell, the removal button and the hand pointing at it, the
 // instruction line, the end mask and the Play control. Also the help button
 // on the main screen that opens and leaves it.
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
 #include "board/BlockBuffer.h"
 #include "board/Board.h"
+#include "runtime/Camera.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
 #include "scene/Art.h"
 #include "scene/Palette.h"
 #include "scene/SceneKit.h"
 #include "scene/ScreenParts.h"
+#include "scene/TutorialScript.h"
 #include "tutorial/HelpBoard.h"
 
 namespace hx::screen {
@@ -42,8 +45,6 @@ using namespace kit;
 // Every move merges, so the preview row never drops a block here, and no
 // group of four stands before its move. The small blocks on 2, 3 and 38 take
 // part in nothing; the removal at the end takes them.
-constexpr int kCols = 5;
-constexpr int kRows = 8;
 const std::vector<int> kStartPos = {10, 12, 16, 18, 8, 9, 19, 25, 30, 31, 33, 27, 28, 23, 2, 3, 38};
 const std::vector<int> kStartVal = {2, 2, 2, 2, 4, 4, 4, 1, 1, 1, 1, 3, 3, 3, 1, 2, 2};
 const std::vector<int> kSteps = {10, 17, 17, 14, 33, 26};
@@ -60,26 +61,22 @@ const char* const kEndText = "Ready? Let's play!";
 
 // ---- looks -------------------------------------------------------------------------
 
-constexpr int kHandPx = 150;
+constexpr int kHandPx = 200;
 constexpr float kFingerTurn = 35.0f;  // pointing up and to the left, from below right of the cell
 constexpr float kHandTurn = -90.0f;   // pointing right, at the button
-// Where the fingertip rests from the cell's centre: low enough to leave the
-// block's number in sight.
-constexpr float kFingerAimX = 0.2f;
-constexpr float kFingerAimY = -0.25f;
 constexpr float kRemovalW = 2.4f;
 constexpr float kRemovalH = 1.2f;
 constexpr float kPlayW = 4.2f;
 constexpr float kPlayH = 1.5f;
 
 struct Looks {
-    SpriteRef finger, hand, question;
+    SpriteRef finger, hand, question, flat;
 };
 
 // Made once, on first use.
 const Looks& GetLooks() {
     static const Looks looks{art::PointingHand(kHandPx, kFingerTurn), art::PointingHand(kHandPx, kHandTurn),
-                             art::Text("icon-help", "?", 0.8f)};
+                             art::Text("icon-help", "?", 0.8f), art::Flat(8)};
     return looks;
 }
 
@@ -105,10 +102,13 @@ private:
 
 // The guided game's screen while it shows: the instruction line stands over
 // the preview row, or over the Play control once the end mask is out; the
-// removal button is greyed while it takes no taps. Writes only what changed.
+// removal button is greyed while it takes no taps; the curtain over the
+// board's foot is as opaque as the camera is far down. Writes only what
+// changed.
 class TutorialLook : public Component {
 public:
     HelpBoard* help = nullptr;
+    SpriteRenderer* curtain = nullptr;
     GameObject* text = nullptr;
     GameObject* textTop = nullptr;
     GameObject* textEnd = nullptr;
@@ -124,19 +124,31 @@ public:
             if (p.x != q.x || p.y != q.y) text->SetPosition({p.x, p.y, q.z});
         }
         if (removal != nullptr && removalFace != nullptr) {
-            const Color want = Color::From(removal->interactable ? palette::kButton : palette::kButtonOff);
-            Color& c = removalFace->color;
-            if (c.r != want.r || c.g != want.g || c.b != want.b || c.a != want.a) c = want;
+            SetColor(removalFace->color, Color::From(removal->interactable ? palette::kButton : palette::kButtonOff));
         }
+        const Camera* cam = scene().MainCamera();
+        const float down = gameObject().Position().y;
+        if (curtain != nullptr && cam != nullptr && down < 0.0f) {
+            // The sky is drawn a little lighter towards the top of the screen,
+            // where the curtain hangs.
+            const Color c = cam->backgroundColor;
+            auto top = [](float v) { return std::min(1.0f, v * 1.105f + 0.019f); };
+            const float a = std::clamp(cam->gameObject().Position().y / down, 0.0f, 1.0f);
+            SetColor(curtain->color, {top(c.r), top(c.g), top(c.b), a});
+        }
+    }
+
+private:
+    static void SetColor(Color& c, const Color& want) {
+        if (!(c == want)) c = want;
     }
 };
 
 // A pointer: the object stands where the tip points; its picture hangs off it.
-GameObject& Pointer(Scene& s, GameObject& parent, const std::string& name, const SpriteRef& picture,
-                    float turn, Vec2 aim) {
+GameObject& Pointer(Scene& s, GameObject& parent, const std::string& name, const SpriteRef& picture, float turn) {
     GameObject& o = Local(s, parent, name, {0.0f, 0.0f, 0.0f});
     const Vec2 tip = art::PointingHandTip(kHandPx, turn);
-    GameObject& pic = Local(s, o, "Picture", {aim.x - tip.x, aim.y - tip.y, 0.0f});
+    GameObject& pic = Local(s, o, "Picture", {-tip.x, -tip.y, 0.0f});
     AddSprite(pic, picture, {kFloat, 0});
     auto& nudge = pic.AddComponent<Nudge>();
     nudge.rest = pic.localPosition;
@@ -176,12 +188,13 @@ Button& BuildRemoval(Scene& s, GameObject& root, HelpBoard& help, ScreenParts& p
     return b;
 }
 
-GameObject& BuildPlay(Scene& s, GameObject& root, Board& board) {
+// The Play control, on the end mask: it shows with it.
+GameObject& BuildPlay(Scene& s, GameObject& mask, Board& board) {
     const Art& art = GetArt();
-    GameObject& o = Local(s, root, "BtnToPlay", {0.0f, 0.0f, 0.0f});
+    GameObject& o = Local(s, mask, "BtnToPlay", {0.0f, 0.0f, 0.0f});
     AddImage(Local(s, o, "Face", {}), art.panel, {kPlayW, kPlayH}, {kCard, 31}, palette::kButtonWarm);
-    GameObject& icon = Local(s, o, "Icon", {-1.1f, 0.0f, 0.0f});
-    icon.localScale = {0.62f, 0.62f, 1.0f};
+    GameObject& icon = Local(s, o, "Icon", {-1.05f, 0.0f, 0.0f});
+    icon.localScale = {1.1f, 1.1f, 1.0f};
     AddSprite(icon, art.play, {kCard, 32}, Color::From(palette::kIconInk));
     TextRenderer& t = AddText(Local(s, o, "Caption", {0.35f, 0.0f, 0.0f}), "Play", 0.72f, {kCard, 32},
                               Color::From(palette::kIconInk));
@@ -190,7 +203,6 @@ GameObject& BuildPlay(Scene& s, GameObject& root, Board& board) {
     b.size = {kPlayW, kPlayH};
     b.sorting = {kCard, 33};
     b.onClick.push_back([&board] { board.OnGameResumeFromHelp(); });
-    o.SetActive(false);
     return o;
 }
 
@@ -210,8 +222,8 @@ void BuildTutorial(Scene& s, Board& board, ScreenParts& parts, std::vector<Named
     parts.helpBoard = &help;
     board.helpBoard = &help;
     help.mainBoard = &board;
-    help.hNum = kCols;
-    help.vNum = kRows;
+    help.hNum = kTutorialCols;
+    help.vNum = kTutorialRows;
     help.gridSpace = board.gridSpace;
     help.gridPreb = board.gridPreb;
     help.blockPreb = board.blockPreb;
@@ -258,10 +270,10 @@ void BuildTutorial(Scene& s, Board& board, ScreenParts& parts, std::vector<Named
     tray.localScale = {1.55f, 0.2f, 1.0f};
     parts.helpTray = &tray;
 
-    GameObject& finger = Pointer(s, root, "HelpFinger", looks.finger, kFingerTurn, {kFingerAimX, kFingerAimY});
+    GameObject& finger = Pointer(s, root, "HelpFinger", looks.finger, kFingerTurn);
     help.helpFinger = &finger;
     parts.helpFinger = &finger;
-    GameObject& hand = Pointer(s, root, "ImgHandHelp", looks.hand, kHandTurn, {0.0f, 0.0f});
+    GameObject& hand = Pointer(s, root, "ImgHandHelp", looks.hand, kHandTurn);
     help.imgHandHelp = &hand;
     parts.helpHand = &hand;
 
@@ -281,11 +293,15 @@ void BuildTutorial(Scene& s, Board& board, ScreenParts& parts, std::vector<Named
     mask.SetActive(false);
     help.areaMask = &mask;
     parts.helpMask = &mask;
-    GameObject& play = BuildPlay(s, root, board);
+    GameObject& play = BuildPlay(s, mask, board);
     help.btnToPlay = &play;
     parts.helpPlay = &play;
     controls.push_back({"toplay", {&play}});
     help.btnHelpPanel = board.helpBtnPanel;
+
+    GameObject& curtain = Local(s, root, "HelpCurtain", {0.0f, 0.0f, 0.0f});
+    auto& curtainLook = AddSprite(curtain, looks.flat, {kMask, -1}, Color{0.0f, 0.0f, 0.0f, 0.0f});
+    parts.helpCurtain = &curtain;
 
     GameObject& text = Local(s, root, "HelpText", {0.0f, 0.0f, 0.0f});
     help.helpText = &AddText(text, "", 0.5f, {kCard, 34});
@@ -296,6 +312,7 @@ void BuildTutorial(Scene& s, Board& board, ScreenParts& parts, std::vector<Named
 
     auto& look = root.AddComponent<TutorialLook>();
     look.help = &help;
+    look.curtain = &curtainLook;
     look.text = &text;
     look.textTop = parts.helpTextTop;
     look.textEnd = parts.helpTextEnd;
