@@ -696,8 +696,8 @@ struct HandShape {
 
 }  // namespace
 
-SpriteRef PointingHand(int size, float degrees) {
-    Canvas cv(size, size);
+SpriteRef PointingHand(int size, int height, float degrees) {
+    Canvas cv(size, height);
     const float s = static_cast<float>(size) / 100.0f;
     const float a = degrees * 3.14159265f / 180.0f;
     const float ca = std::cos(a), sa = std::sin(a);

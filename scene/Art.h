@@ -76,11 +76,12 @@ SpriteRef EnergyTube(int w, int h, TubePart part);
 SpriteRef LightningIcon(int size);
 
 // The guided first game: a cartoon hand with its index finger out, white
-// with a dark outline and a soft shadow, `size` pixels square, turned
-// `degrees` anticlockwise from pointing straight up (the turn is painted in,
-// so the picture is drawn upright). PointingHandTip is where the fingertip
-// lies from the picture's centre, in world units at scale 1.
-SpriteRef PointingHand(int size, float degrees);
+// with a dark outline and a soft shadow, drawn `size` pixels tall on a
+// picture `size` wide and `height` tall (a hand turned sideways fits a lower
+// one), turned `degrees` anticlockwise from pointing straight up (the turn is
+// painted in, so the picture is drawn upright). PointingHandTip is where the
+// fingertip lies from the picture's centre, in world units at scale 1.
+SpriteRef PointingHand(int size, int height, float degrees);
 Vec2 PointingHandTip(int size, float degrees);
 
 }  // namespace hx::art

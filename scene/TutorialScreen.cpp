@@ -62,6 +62,7 @@ const char* const kEndText = "Ready? Let's play!";
 // ---- looks -------------------------------------------------------------------------
 
 constexpr int kHandPx = 200;
+constexpr int kHandSidewaysPx = 112;  // the height of the hand's picture, pointing sideways
 constexpr float kFingerTurn = 35.0f;  // pointing up and to the left, from below right of the cell
 constexpr float kHandTurn = -90.0f;   // pointing right, at the button
 constexpr float kRemovalW = 2.4f;
@@ -75,7 +76,8 @@ struct Looks {
 
 // Made once, on first use.
 const Looks& GetLooks() {
-    static const Looks looks{art::PointingHand(kHandPx, kFingerTurn), art::PointingHand(kHandPx, kHandTurn),
+    static const Looks looks{art::PointingHand(kHandPx, kHandPx, kFingerTurn),
+                             art::PointingHand(kHandPx, kHandSidewaysPx, kHandTurn),
                              art::Text("icon-help", "?", 0.8f), art::Flat(8)};
     return looks;
 }
