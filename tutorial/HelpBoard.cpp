@@ -61,6 +61,7 @@ void HelpBoard::HelpStart() {
     if (preBlockBuffer != nullptr) preBlockBuffer->Clear();
     DropFlights();
     for (BlockGrid* g : blockGrids) {
+        g->UpdateGrid();  // the main board's display mode may have changed meanwhile
         if (g->block == nullptr) continue;
         scene().Destroy(&g->block->gameObject());
         g->block = nullptr;

@@ -16,104 +16,11 @@
 #include "board/PathSearch.h"
 #include "persist/SaveData.h"
 #include "skills/EnegyBar.h"
-#include "tests/board/GameFixture.h"
+#include "tests/tutorial/TutorialFixture.h"
 #include "tutorial/HelpBoard.h"
 
 namespace hx::test {
 namespace {
-
-// A tutorial board of the main board's size, made from the main board's
-// templates and clips, well below everything else in the scene.
-HelpBoard& MakeTutorialBoard(Scene& s, Board& main) {
-    GameObject& root = s.CreateObject("TestTutorial");
-    root.SetPosition({0.0f, -60.0f, 0.0f});
-    GameObject& grids = s.CreateObject("Grids", &root);
-    grids.SetPosition({0.0f, -61.55f, 0.0f});
-    GameObject& bufObj = s.CreateObject("Buffer", &root);
-    GameObject& prePos = s.CreateObject("PrePos", &bufObj);
-    prePos.SetPosition({0.0f, -52.0f, 0.0f});
-    auto& buffer = bufObj.AddComponent<BlockBuffer>();
-    buffer.prePosTrans = &prePos;
-    buffer.blockPreb = main.blockPreb;
-    buffer.SoundPlayer = main.SoundPlayer;
-    buffer.preBlockGridsNum = {3, 4, 5};
-    auto& help = root.AddComponent<HelpBoard>();
-    buffer.board = &help;
-    help.preBlockBuffer = &buffer;
-    help.mainBoard = &main;
-    help.hNum = main.hNum;
-    help.vNum = main.vNum;
-    help.gridSpace = main.gridSpace;
-    help.gridPreb = main.gridPreb;
-    help.blockPreb = main.blockPreb;
-    help.SoundPlayer = main.SoundPlayer;
-    help.preBlockGo = main.preBlockGo;
-    help.GridsTrans = &grids;
-    help.blockAppear = main.blockAppear;
-    help.blockClick = main.blockClick;
-    help.blockMove = main.blockMove;
-    help.blockValUp = main.blockValUp;
-    help.blockDel = main.blockDel;
-    help.gridTouch = main.gridTouch;
-    help.pathDeny = main.pathDeny;
-    help.pathCango = main.pathCango;
-    help.blockCombo = main.blockCombo;
-    GameObject& mask = s.CreateObject("Mask", &root);
-    mask.AddComponent<SpriteRenderer>();
-    mask.SetActive(false);
-    help.areaMask = &mask;
-    s.AwakeAll();  // the objects made since the scene was built
-    return help;
-}
-
-// One board as a row's scenario sees it.
-struct Side {
-    HexBoard* b = nullptr;
-    HelpBoard* help = nullptr;  // set on the tutorial's side
-    int Value(int k) const {
-        const Block* blk = b->blockGrids[static_cast<std::size_t>(k)]->block;
-        return blk != nullptr ? blk->blockValue : 0;
-    }
-    int Selected() const { return b->fromGrid != nullptr ? b->fromGrid->gridIdx : -1; }
-};
-
-class RuleDifferences : public GameTest {
-protected:
-    void SetUp() override {
-        StartEmpty(5, 8, {2, 3, 2});
-        help = &MakeTutorialBoard(session->scene(), board());
-        session->Step();
-    }
-    // Empties both boards, puts `blocks` (cell, value) on the side's board and
-    // `row` in its preview row; the tutorial's script becomes `script`.
-    void Prepare(Side& side, const std::vector<std::pair<int, int>>& blocks, const std::vector<int>& row,
-                 const std::vector<int>& script) {
-        session->ClearBoard();
-        board().isGameing = true;
-        if (side.help != nullptr) {
-            side.help->startBlockPos.clear();
-            side.help->startBlockVal.clear();
-            side.help->moveStepPos = script;
-            side.help->HelpStart();
-        }
-        for (auto [cell, value] : blocks) side.b->CreateBlockOn(side.b->blockGrids[static_cast<std::size_t>(cell)], value);
-        side.b->preBlockBuffer->RestoreBlocks(row);
-        side.b->canClick = true;
-        session->Step();
-        session->scene().ClearPlayLog();
-    }
-    void Tap(Side& side, int cell) {
-        session->TapWorld(side.b->blockGrids[static_cast<std::size_t>(cell)]->Position());
-    }
-    void Settle(Side& side) {
-        for (int k = 0; k < 60 * 10 && (side.b->TurnInFlight() || side.b->numNeedToMove > 0); ++k) session->Step();
-        session->RunSeconds(2.5);  // the energy run reaches the bar
-    }
-    Side MainSide() { return {&board(), nullptr}; }
-    Side TutorialSide() { return {help, help}; }
-
-    HelpBoard* help = nullptr;
-};
 
 // A board on which no two neighbours hold the same value, with `hole` empty.
 std::vector<std::pair<int, int>> FullBoardBut(int hole) {
@@ -159,7 +66,7 @@ const std::vector<std::pair<int, int>> kMergeOfEight = {{0, 2}, {5, 2}, {10, 2},
                                                         {20, 2}, {25, 2}, {21, 2}, {30, 2}};
 
 // What the rows reach of the fixture.
-class RuleRows : public RuleDifferences, public ::testing::WithParamInterface<Row> {
+class RuleRows : public TutorialBoardTest, public ::testing::WithParamInterface<Row> {
 public:
     void RowPrepare(Side& s, const std::vector<std::pair<int, int>>& b, const std::vector<int>& row,
                     const std::vector<int>& script) {
