@@ -5,6 +5,7 @@
 #include "board/Board.h"
 #include "runtime/Input.h"
 #include "scene/ScreenParts.h"
+#include "scene/TutorialScript.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -63,10 +64,12 @@ int ModeIndex(const std::string& name) {
 }
 
 // What a command's check works on: the command as read, whose `numbers` and
-// `seconds` it fills in, and the size of the board.
+// `seconds` it fills in, and the size of the board; a tap may also be meant
+// for the guided game's board, which run time tells apart.
 struct Check {
     ScenarioCommand& c;
     long long lastCell;
+    long long lastTapCell;
     std::string error;
 
     bool Fail(std::string message) {
@@ -85,11 +88,11 @@ struct Check {
         c.numbers.push_back(v);
         return true;
     }
-    bool Cell(std::size_t k) {
+    bool Cell(std::size_t k, bool tap = false) {
         long long v = 0;
-        if (!ParseInt(c.args[k], 0, lastCell, v)) {
-            return Fail("cell " + Quoted(c.args[k]) + " is not on the board (0.." + std::to_string(lastCell) +
-                        ")");
+        const long long last = tap ? lastTapCell : lastCell;
+        if (!ParseInt(c.args[k], 0, last, v)) {
+            return Fail("cell " + Quoted(c.args[k]) + " is not on the board (0.." + std::to_string(last) + ")");
         }
         c.numbers.push_back(v);
         return true;
@@ -131,7 +134,13 @@ bool NoArgs(Check& k) { return k.c.args.empty() || k.Fail("'" + k.c.name + "' ta
 const Command kCommands[] = {
     {"new", NoArgs,
      [](Run& r) {
-         r.s.board().ReNew(false);
+         // On a first start the guided game is left as a player leaves it,
+         // which deals the first game.
+         if (r.s.FirstStartTutorial()) {
+             r.s.board().OnGameResumeFromHelp();
+         } else {
+             r.s.board().ReNew(false);
+         }
          return r.s.Settle() || r.Fail("the new game did not open input within 60 s of game time");
      }},
     {"clear", NoArgs,
@@ -177,8 +186,14 @@ const Command kCommands[] = {
          r.s.SetMode(r.Num(0));
          return true;
      }},
-    {"tap", [](Check& k) { return k.Count(1, "tap CELL") && k.Cell(0); },
+    {"tap", [](Check& k) { return k.Count(1, "tap CELL") && k.Cell(0, true); },
      [](Run& r) {
+         const int cells = r.s.ShownCellCount();
+         if (r.Num(0) >= cells) {
+             return r.Fail("cell " + std::to_string(r.Num(0)) + " is not on the " +
+                           (r.s.TutorialShown() ? "tutorial's board" : "board") + " (0.." + std::to_string(cells - 1) +
+                           ")");
+         }
          r.s.Tap(r.Num(0));
          return true;
      }},
@@ -337,6 +352,7 @@ bool ParseScenario(std::istream& in, int cells, std::vector<ScenarioCommand>& ou
     std::size_t total = 0;
     int lineNo = 0;
     const long long lastCell = cells - 1;
+    const long long lastTapCell = std::max(cells, kTutorialCells) - 1;
     while (true) {
         const LineRead got = NextLine(in.rdbuf(), text, total);
         if (got == LineRead::End) break;
@@ -361,7 +377,7 @@ bool ParseScenario(std::istream& in, int cells, std::vector<ScenarioCommand>& ou
             err = {lineNo, "unknown command " + Quoted(c.name)};
             return false;
         }
-        Check check{c, lastCell, {}};
+        Check check{c, lastCell, lastTapCell, {}};
         if (!command->check(check)) {
             err = {lineNo, check.error};
             return false;

@@ -13,7 +13,8 @@ class Session;
 // the end of the line; blank lines are skipped.
 // Commands: new, clear, place CELL VALUE, buffer V..., score N, mode NAME,
 // tap CELL, run SECONDS, settle, path FROM TO, dump, press CONTROL, restart,
-// layout.
+// layout. A tap and a settle work on the board the camera shows (the guided
+// game's while it shows).
 struct ScenarioCommand {
     int line = 0;
     std::string name;
@@ -39,7 +40,8 @@ bool ReadScenarioFile(const std::string& path, std::string& text, std::string& e
 
 // Parses and checks a whole script against a board of `cells` cells before
 // anything runs; false with the first error, which includes a line or a
-// script that is too long.
+// script that is too long. A tap may also name a cell of the guided game's
+// board; whether the board shown has it is checked when it runs.
 bool ParseScenario(std::istream& in, int cells, std::vector<ScenarioCommand>& out, ScenarioError& err);
 
 // Runs parsed commands, printing what path and dump print to `out`; false

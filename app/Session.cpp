@@ -17,6 +17,7 @@
 #include "skills/GVersion.h"
 #include "skills/GameController.h"
 #include "skills/SkillSet.h"
+#include "tutorial/HelpBoard.h"
 
 namespace hx {
 namespace {
@@ -127,12 +128,31 @@ void Session::RunSeconds(double seconds) {
     for (long k = 0; k < frames; ++k) Step();
 }
 
+bool Session::TutorialShown() const {
+    const GameObject* root = refs_.board->gameHelpBoard;
+    return refs_.help != nullptr && root != nullptr && root->ActiveInHierarchy();
+}
+
+bool Session::FirstStartTutorial() const { return TutorialShown() && refs_.board->bIsNewPlayerHelpUIShow; }
+
+HexBoard& Session::ShownBoard() const {
+    if (TutorialShown()) return *refs_.help;
+    return *refs_.board;
+}
+
 bool Session::Settled() const {
-    const Board& b = *refs_.board;
-    // A running game is between turns when input is open again. A finished
-    // one never opens input: its last turn is over once the game-over has
-    // happened, and what that turn started has stopped moving.
-    const bool turnOver = b.canClick || !b.isGameing;
+    bool turnOver = false;
+    if (TutorialShown()) {
+        // The guided game closes its input for good at the end of its script.
+        const HelpBoard& h = *refs_.help;
+        turnOver = h.canClick || !h.TurnInFlight();
+    } else {
+        // A running game is between turns when input is open again. A finished
+        // one never opens input: its last turn is over once the game-over has
+        // happened, and what that turn started has stopped moving.
+        const Board& b = *refs_.board;
+        turnOver = b.canClick || !b.isGameing;
+    }
     return turnOver && scene_->Tweens().Count() == 0 && !scene_->Routines().Busy();
 }
 
@@ -166,7 +186,7 @@ void Session::TapWorld(const Vec3& world) {
     TapWorldRelease();
 }
 
-void Session::Tap(int cell) { TapWorld(refs_.board->blockGrids[static_cast<std::size_t>(cell)]->Position()); }
+void Session::Tap(int cell) { TapWorld(ShownBoard().blockGrids[static_cast<std::size_t>(cell)]->Position()); }
 
 bool Session::Place(int cell, int value) {
     Board& b = *refs_.board;
@@ -202,6 +222,8 @@ std::vector<int> Session::Path(int from, int to) {
 }
 
 int Session::CellCount() const { return static_cast<int>(refs_.board->blockGrids.size()); }
+
+int Session::ShownCellCount() const { return static_cast<int>(ShownBoard().blockGrids.size()); }
 
 std::string Session::Dump() const {
     const Board& b = *refs_.board;
@@ -256,7 +278,21 @@ std::string Session::Dump() const {
         JsonString(o, log[k].clip);
     }
     playedUpTo_ = log.size();
-    o << "]}";
+    o << "]";
+    // The guided first game.
+    const HelpBoard* h = refs_.help;
+    std::vector<int> helpCells;
+    if (h != nullptr) {
+        for (const BlockGrid* g : h->blockGrids) helpCells.push_back(g->block != nullptr ? g->block->blockValue : 0);
+    }
+    const bool shown = TutorialShown();
+    o << ",\"tutorial\":{\"shown\":" << (shown ? "true" : "false")
+      << ",\"firstStart\":" << (b.bIsNewPlayerHelpUIShow ? "true" : "false")
+      << ",\"step\":" << (h != nullptr ? h->curStepIdx : 0) << ",\"finger\":" << (h != nullptr ? h->FingerCell() : -1)
+      << ",\"hand\":" << (h != nullptr && h->HandShown() ? "true" : "false")
+      << ",\"mask\":" << (h != nullptr && h->MaskShown() ? "true" : "false") << ",\"cells\":";
+    list(helpCells);
+    o << "}}";
     return o.str();
 }
 

@@ -12,6 +12,8 @@ namespace hx {
 
 class Board;
 class BlockGrid;
+class HexBoard;
+class HelpBoard;
 
 // One running game without a window: the scene, stepped in frames of 1/60 s.
 // The scenario runner, the tests and the front end's loop drive it.
@@ -38,14 +40,22 @@ public:
 
     void Step() { scene_->Step(kFrame); }
     void RunSeconds(double seconds);
-    // Steps until the turn is over: input is open again, or the game is over
-    // (input stays closed), and no tween or routine of the turn still runs
-    // (endless background routines aside). False when that takes more than
-    // `limit` seconds of game time.
+    // Steps until the turn of the board the camera shows is over: its input is
+    // open again, or the game is over (the guided game: no block of its turn
+    // on its way), and no tween or routine still runs (endless background
+    // routines aside). False when that takes more than `limit` seconds of
+    // game time.
     bool Settle(double limit = 60.0);
     bool Settled() const;
 
-    // Presses the primary pointer over a cell and releases it on the next frame.
+    // Whether the guided game shows (its board's root is active), and, for a
+    // first start, whether it is the one that opened by itself.
+    bool TutorialShown() const;
+    bool FirstStartTutorial() const;
+    // The board the camera shows: the guided game's while it shows.
+    HexBoard& ShownBoard() const;
+    // Presses the primary pointer over a cell of the board the camera shows
+    // and releases it on the next frame.
     void Tap(int cell);
     // Presses and releases the pointer at a world position (a button, say).
     void TapWorld(const Vec3& world);
@@ -63,6 +73,8 @@ public:
     // The game state as one line of JSON.
     std::string Dump() const;
     int CellCount() const;
+    // The cells of the board the camera shows.
+    int ShownCellCount() const;
 
     // Presses and releases the pointer over the control called `name`, on two
     // frames, as a player's tap would. A control that is hidden, not

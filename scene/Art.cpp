@@ -214,6 +214,12 @@ SpriteRef Panel(int w, int h, int radius) {
     return cv.Finish("panel");
 }
 
+SpriteRef Flat(int size) {
+    Canvas cv(size, size);
+    cv.Paint([](float, float, float c[4]) { Set(c, 1.0f, 1.0f); });
+    return cv.Finish("flat");
+}
+
 SpriteRef RoundButton(int size) {
     Canvas cv(size, size);
     float r = static_cast<float>(size) * 0.5f - 3.0f;
@@ -657,6 +663,87 @@ SpriteRef LightningIcon(int size) {
         {14, 46}, {-24, -2}, {-3, -2}, {-14, -46}, {24, 6}, {3, 6}};
     cv.Paint([&](float x, float y, float c[4]) { Set(c, 1.0f, Cover(PolygonDist(x / s, y / s, kFlash) * s)); });
     return cv.Finish("lightning");
+}
+
+
+// ---- the guided first game ------------------------------------------------------
+
+namespace {
+
+// The hand pointing straight up, on a 100-unit grid about the picture's
+// centre: the index finger, the fist with two knuckles of the curled
+// fingers, the thumb along its left side and the cuff below.
+struct HandShape {
+    static constexpr float kTipX = -6.0f, kTipY = 48.5f;
+    static float Finger(float x, float y) {
+        const float q = std::clamp(y, 8.0f, 40.0f);
+        return std::hypot(x + 6.0f, y - q) - 8.5f;
+    }
+    static float Thumb(float x, float y) {
+        const float q = std::clamp(y, -20.0f, -2.0f);
+        return std::hypot(x + 18.0f - 0.1f * (q + 2.0f), y - q) - 6.5f;
+    }
+    static float Fist(float x, float y) {
+        float d = RoundRectDist(x - 4.0f, y + 12.0f, 21.0f, 17.0f, 9.0f);
+        d = std::min(d, std::hypot(x - 9.0f, y - 3.0f) - 7.5f);
+        return std::min(d, std::hypot(x - 20.0f, y - 1.0f) - 7.0f);
+    }
+    static float Cuff(float x, float y) { return RoundRectDist(x - 4.0f, y + 36.0f, 19.0f, 7.0f, 3.0f); }
+    static float All(float x, float y) {
+        return std::min({Finger(x, y), Thumb(x, y), Fist(x, y), Cuff(x, y)});
+    }
+};
+
+}  // namespace
+
+SpriteRef PointingHand(int size, int height, float degrees) {
+    Canvas cv(size, height);
+    const float s = static_cast<float>(size) / 100.0f;
+    const float a = degrees * 3.14159265f / 180.0f;
+    const float ca = std::cos(a), sa = std::sin(a);
+    // Picture space to the upright hand's space.
+    auto upright = [&](float px, float py, float& hx, float& hy) {
+        hx = px * ca + py * sa;
+        hy = -px * sa + py * ca;
+    };
+    constexpr float kLine = 3.4f;  // outline width, grid units
+    cv.Paint([&](float x, float y, float c[4]) {
+        float hx = 0.0f, hy = 0.0f;
+        upright(x / s, y / s, hx, hy);
+        const float d = HandShape::All(hx, hy);
+        // The shadow falls down and to the right whichever way the hand points.
+        float sx = 0.0f, sy = 0.0f;
+        upright(x / s - 3.0f, y / s + 4.0f, sx, sy);
+        const float shadow = std::clamp(0.5f - HandShape::All(sx, sy) / 5.0f, 0.0f, 1.0f) * 0.32f;
+        const float cover = Cover(d * s);
+        if (cover <= 0.0f) {
+            Set(c, 0.0f, shadow);
+            return;
+        }
+        const bool cuff = HandShape::Cuff(hx, hy) <= 0.0f && HandShape::Fist(hx, hy) > -kLine * 0.5f;
+        float v = cuff ? 0.80f : 0.98f;
+        v -= 0.10f * std::clamp(1.0f + (d + kLine) / 7.0f, 0.0f, 1.0f);  // a soft bevel inside the rim
+        v += 0.03f * std::clamp(hy / 50.0f, -1.0f, 1.0f);
+        // Dark lines: the outline, the thumb and cuff seams, the creases
+        // between the curled fingers.
+        float line = std::fabs(d + kLine * 0.5f) - kLine * 0.5f;
+        line = std::min(line, std::fabs(HandShape::Thumb(hx, hy)) - kLine * 0.45f);
+        if (hy > -29.0f) line = std::min(line, std::fabs(HandShape::Cuff(hx, hy)) - kLine * 0.45f);
+        line = std::min(line, SegmentDist(hx, hy, 15.0f, -5.0f, 15.0f, 5.0f) - kLine * 0.4f);
+        line = std::min(line, SegmentDist(hx, hy, 2.5f, -3.0f, 2.5f, 8.0f) - kLine * 0.4f);
+        const float ink = Cover(line * s);
+        v = v * (1.0f - ink) + 0.17f * ink;
+        Set(c, v, std::max(cover, shadow));
+    });
+    return cv.Finish("hand-" + std::to_string(static_cast<int>(std::lround(degrees))));
+}
+
+Vec2 PointingHandTip(int size, float degrees) {
+    const float a = degrees * 3.14159265f / 180.0f;
+    const float k = static_cast<float>(size) / 100.0f / kPpu;
+    const float x = HandShape::kTipX * std::cos(a) - HandShape::kTipY * std::sin(a);
+    const float y = HandShape::kTipX * std::sin(a) + HandShape::kTipY * std::cos(a);
+    return {x * k, y * k};
 }
 
 }  // namespace hx::art

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "runtime/Math.h"
 #include "runtime/Render.h"
 
 namespace hx::art {
@@ -29,6 +30,8 @@ SpriteRef Cross(int size);
 SpriteRef Dot(int size);
 // A rounded rectangle panel with a light border.
 SpriteRef Panel(int w, int h, int radius);
+// An even white square, opaque to its edges (a stretched cover).
+SpriteRef Flat(int size);
 // A round button face.
 SpriteRef RoundButton(int size);
 // Icons drawn white: "pause", "play", "sound", "mute", "music", "nomusic", "renew".
@@ -71,5 +74,14 @@ enum class TubePart { Back, Glass, Glow };
 SpriteRef EnergyTube(int w, int h, TubePart part);
 // A lightning flash icon, `size` pixels square.
 SpriteRef LightningIcon(int size);
+
+// The guided first game: a cartoon hand with its index finger out, white
+// with a dark outline and a soft shadow, drawn `size` pixels tall on a
+// picture `size` wide and `height` tall (a hand turned sideways fits a lower
+// one), turned `degrees` anticlockwise from pointing straight up (the turn is
+// painted in, so the picture is drawn upright). PointingHandTip is where the
+// fingertip lies from the picture's centre, in world units at scale 1.
+SpriteRef PointingHand(int size, int height, float degrees);
+Vec2 PointingHandTip(int size, float degrees);
 
 }  // namespace hx::art

@@ -101,7 +101,8 @@ void HudBinding::Controls() {
 }
 
 void HudBinding::GameOver(float dt) {
-    const bool over = !board->isGameing;
+    // The dim of a finished game waits while the guided game shows below it.
+    const bool over = !board->isGameing && !Shown(board->gameHelpBoard);
     if (over && !overShown_) {
         overShown_ = true;
         overTime_ = 0.0f;

@@ -109,6 +109,8 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
     screen::BuildRemovalButton(s, board, parts, refs.controls);
     screen::BuildBadge(s, board, parts, refs.controls);
     screen::BuildGemsAndVersion(s, board, parts, refs.controls);
+    screen::BuildTutorial(s, board, parts, refs.controls);
+    refs.help = parts.helpBoard;
     auto& binding = screenObj.AddComponent<HudBinding>();
     binding.board = &board;
     binding.parts = &parts;

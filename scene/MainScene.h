@@ -11,6 +11,7 @@ namespace hx {
 class Board;
 class BlockBuffer;
 class Camera;
+class HelpBoard;
 class ScreenLayout;
 class SkillSet;
 
@@ -27,6 +28,7 @@ struct MainSceneRefs {
     Board* board = nullptr;
     BlockBuffer* buffer = nullptr;
     SkillSet* skills = nullptr;  // the energy bar, removal button, poles, badge and gems
+    HelpBoard* help = nullptr;  // the guided first game below the board
     Camera* camera = nullptr;
     ScreenLayout* layout = nullptr;
     // The controls a player can press, by the names the scenario runner uses.

@@ -10,6 +10,7 @@
 #include "runtime/Camera.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
+#include "tutorial/HelpBoard.h"
 
 namespace hx {
 namespace {
@@ -21,6 +22,9 @@ constexpr float kSideColumn = 5.4f;  // the least room beside the board for the 
 constexpr float kCardHalfW = 2.85f;  // half the game-over card's width on screen
 constexpr float kCardScale = 2.0f;   // the card body's world scale
 constexpr float kSideRoom = 0.95f;   // beside the board, for the energy gauge and the poles
+constexpr float kRemovalHalfW = 1.2f;  // half the removal buttons' width at scale 1
+constexpr float kPlayHalfH = 0.75f;    // half the guided game's Play control's height
+constexpr float kMaskSprite = 0.64f;   // the masks' picture, world units at scale 1
 
 struct Box {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -30,11 +34,11 @@ struct Box {
     float Cy() const { return (y0 + y1) * 0.5f; }
 };
 
-// The cells' extent in the board root's own space.
-Box BoardBox(const Board& b) {
+// The cells' extent in their root's own space.
+Box BoardBox(const std::vector<BlockGrid*>& grids) {
     Box box;
     bool first = true;
-    for (const BlockGrid* g : b.blockGrids) {
+    for (const BlockGrid* g : grids) {
         const GameObject& o = g->gameObject();
         float hx = 1.0f;
         float hy = 0.875f;
@@ -86,7 +90,7 @@ void ScreenLayout::Apply() {
     const Vec2 px = scene().ScreenSize();
     if (px.x <= 0.0f || px.y <= 0.0f || board->GridsTrans == nullptr) return;
     const float aspect = px.y / px.x;  // height over width
-    const Box cells = BoardBox(*board);
+    const Box cells = BoardBox(board->blockGrids);
     const float bw = std::max(cells.W(), 0.1f);
     const float bh = std::max(cells.H(), 0.1f);
 
@@ -147,6 +151,113 @@ void ScreenLayout::Apply() {
     }
     PlacePanels(halfW, halfH);
     PlaceSkills(halfW, halfH, boardLeft, boardRight, boardCy);
+    PlaceTutorial(halfW, halfH);
+    // The help button: in an upright view in the middle of the lowest row,
+    // between the gems and the version; beside a landscape board next to the
+    // pause button.
+    helpOnScreen_ = landscape_ ? Vec2{halfW - 2.3f, halfH - 0.9f} : Vec2{0.0f, -halfH + 0.55f};
+    FollowCamera();
+}
+
+void ScreenLayout::Update(float) {
+    if (parts.helpBoard != nullptr && parts.helpBoard->blockGrids.size() != helpCellsPlaced_) Apply();
+    FollowCamera();
+}
+
+void ScreenLayout::FollowCamera() {
+    if (parts.help == nullptr || camera == nullptr) return;
+    const Vec3 c = camera->gameObject().Position();
+    const Vec3 p = parts.help->Position();
+    const float x = c.x + helpOnScreen_.x;
+    const float y = c.y + helpOnScreen_.y;
+    if (p.x != x || p.y != y) parts.help->SetPosition({x, y, p.z});
+}
+
+void ScreenLayout::PlaceTutorial(float halfW, float halfH) {
+    HelpBoard* help = parts.helpBoard;
+    if (help == nullptr || help->GridsTrans == nullptr || parts.helpRoot == nullptr) return;
+    helpCellsPlaced_ = help->blockGrids.size();
+    GameObject* root = help->GridsTrans;
+    if (help->blockGrids.empty()) {
+        // The cells are made from where their root stands: leave it unscaled
+        // on the view's middle line until they are there.
+        root->localScale = Vec3::One();
+        root->localPosition = {0.0f, 0.0f, root->localPosition.z};
+        return;
+    }
+    // The camera's view of the guided game is centred on its root. Where it
+    // meets the board's own view (an upright screen shows more than the 22
+    // between the two), its top belongs to the board's foot.
+    const float cy = parts.helpRoot->Position().y;
+    const float bottom = cy - halfH;
+    const float top = std::min(cy + halfH, -halfH) - (landscape_ ? kMargin : 0.25f);
+    // Wider screens read a larger line.
+    const float textH = landscape_ ? 0.85f : std::clamp(halfW * 0.09f, 0.5f, 0.65f);
+    const float textY = top - textH * 0.6f;
+    const float previewY = textY - textH * 0.6f - 0.15f - kPreviewHalf;
+    Box room;
+    if (landscape_) {
+        room = {-halfW + kSideColumn, bottom + kMargin, halfW - kSideColumn, previewY - kPreviewHalf - 0.3f};
+    } else {
+        room = {-halfW + kMargin, bottom + 2.5f, halfW - kMargin, previewY - kPreviewHalf - 0.3f};
+    }
+    const Box cells = BoardBox(help->blockGrids);
+    const float bw = std::max(cells.W(), 0.1f);
+    const float bh = std::max(cells.H(), 0.1f);
+    const float s = std::min({1.0f, room.H() / bh, room.W() / bw});
+    root->localScale = {s, s, 1.0f};
+    const float boardCy = std::min(room.Cy(), room.y1 - bh * s * 0.5f);
+    root->SetPosition({-cells.Cx() * s, boardCy - cells.Cy() * s, root->Position().z});
+    const float boardRight = bw * s * 0.5f;
+    if (parts.helpFinger != nullptr) parts.helpFinger->localScale = {s, s, 1.0f};
+
+    Place(parts.helpBuffer, 0.0f, previewY);
+    Place(parts.helpTray, 0.0f, previewY);
+    if (parts.helpBuffer != nullptr) {
+        if (auto* b = parts.helpBuffer->GetComponent<BlockBuffer>()) b->LayoutSlots();
+    }
+
+    // The instruction line keeps clear of the help button beside it in landscape.
+    Place(parts.helpTextTop, 0.0f, textY);
+    Place(parts.helpTextEnd, 0.0f, boardCy + kPlayHalfH + 0.9f);
+    if (parts.helpText != nullptr) {
+        if (auto* t = parts.helpText->GetComponent<TextRenderer>()) {
+            t->height = textH;
+            t->maxWidth = landscape_ ? 2.0f * (halfW - 3.1f) : 2.0f * halfW - 0.8f;
+        }
+        const GameObject* at = Shown(parts.helpMask) ? parts.helpTextEnd : parts.helpTextTop;
+        if (at != nullptr) Place(parts.helpText, 0.0f, at->Position().y);
+    }
+
+    // The removal button where the board's own stands, the hand pointing at
+    // it from its left.
+    const float grow = landscape_ ? 1.4f : 1.0f;
+    Grow(parts.helpRemoval, grow);
+    const float removalX = landscape_ ? (boardRight + halfW) * 0.5f : halfW - 1.35f;
+    const float removalY = landscape_ ? bottom + 3.2f : bottom + 1.75f;
+    Place(parts.helpRemoval, removalX, removalY);
+    Place(parts.helpHand, removalX - kRemovalHalfW * grow - 0.05f, removalY);
+
+    // The curtain: from the guided game's top to the view's top edge, when
+    // the board's own view reaches down into this one.
+    if (GameObject* c = parts.helpCurtain) {
+        const float y0 = -halfH - 0.25f;
+        const float y1 = cy + halfH + 0.5f;
+        c->SetActive(y1 > y0);
+        c->SetPosition({0.0f, (y0 + y1) * 0.5f, c->Position().z});
+        const auto* sr = c->GetComponent<SpriteRenderer>();
+        const float side = sr != nullptr && sr->sprite ? sr->sprite->Size().x : 1.0f;
+        c->localScale = {(2.0f * halfW + 8.0f) / side, std::max(y1 - y0, 0.01f) / side, 1.0f};
+    }
+    if (parts.helpMask != nullptr) {
+        parts.helpMask->SetPosition({0.0f, cy, parts.helpMask->Position().z});
+        const Vec3 k = {(2.0f * halfW + 8.0f) / kMaskSprite, (2.0f * halfH + 8.0f) / kMaskSprite, 1.0f};
+        parts.helpMask->localScale = k;
+        // The Play control stands on the mask at its own size (larger beside
+        // a landscape board, like the removal button).
+        if (parts.helpPlay != nullptr) parts.helpPlay->localScale = {grow / k.x, grow / k.y, 1.0f};
+    }
+    Place(parts.helpPlay, 0.0f, boardCy);
 }
 
 void ScreenLayout::PlaceSkills(float halfW, float halfH, float boardLeft, float boardRight, float boardCy) {

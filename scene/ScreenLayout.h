@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -20,7 +21,10 @@ class Camera;
 // keep to the top and bottom edges; on a shorter or wider screen it shows the
 // whole design height instead, so nothing is ever cut off. A landscape screen
 // puts the header beside the board. A board larger than its room is drawn
-// smaller until it fits.
+// smaller until it fits. The guided game below the board is laid out the
+// same way for the camera's view of it, clear of the board's own view where
+// the two meet; the help button keeps one place on the screen wherever the
+// camera looks.
 class ScreenLayout : public Component {
 public:
     static constexpr float kDesignWidth = 10.8f;
@@ -32,6 +36,12 @@ public:
     ScreenParts parts;
 
     void Awake() override;
+    // Again once every object is awake: the guided game's cells are made
+    // after the layout's first placing.
+    void Start() override { Apply(); }
+    // Keeps the help button with the camera, and lays out the guided game
+    // again once its cells are there.
+    void Update(float dt) override;
     void OnDestroy() override;
     // Places everything for the scene's current screen size.
     void Apply();
@@ -45,6 +55,8 @@ private:
     void PlaceHeaderLandscape(float top, float bottom, float halfW, float boardLeft, float boardRight);
     void PlacePanels(float halfW, float halfH);
     void PlaceSkills(float halfW, float halfH, float boardLeft, float boardRight, float boardCy);
+    void PlaceTutorial(float halfW, float halfH);
+    void FollowCamera();
     // Sizes a header item at `k` times the size it was built with.
     void Grow(GameObject* o, float k);
 
@@ -52,6 +64,8 @@ private:
 
     bool landscape_ = false;
     float boardScale_ = 1.0f;
+    Vec2 helpOnScreen_;                  // the help button from the camera's centre
+    std::size_t helpCellsPlaced_ = 0;    // the guided game's cells when it was last laid out
 };
 
 }  // namespace hx

@@ -9,6 +9,7 @@
 namespace hx {
 
 class Board;
+class HelpBoard;
 class Scene;
 class TextRenderer;
 
@@ -59,6 +60,31 @@ struct ScreenParts {
     GameObject* badge = nullptr;    // the level badge: foot, left; 2.4 by 1.2
     GameObject* gems = nullptr;     // the gem panel: lowest row, left; 2.6 by 0.7
     GameObject* version = nullptr;  // the version label: lowest row, right; right-aligned text
+    // The help button's holder (`helpBtnPanel`). It keeps its place on the
+    // screen wherever the camera looks, so that the same button opens the
+    // guided game and leaves it.
+    GameObject* help = nullptr;
+    // The guided first game, seen with the camera on its root (22 below the
+    // board's view): its board, its preview row (root, slot line, tray), the
+    // instruction line with its two places (over the preview row; over the
+    // Play control once the end mask shows), the removal button, the hand
+    // pointing at it, the finger on the next cell, the end mask and the Play
+    // control. The layout places them all. The curtain covers the board's foot
+    // where the two views meet, fading in as the camera goes down.
+    HelpBoard* helpBoard = nullptr;
+    GameObject* helpCurtain = nullptr;
+    GameObject* helpRoot = nullptr;
+    GameObject* helpBuffer = nullptr;
+    GameObject* helpBufferPos = nullptr;
+    GameObject* helpTray = nullptr;
+    GameObject* helpText = nullptr;
+    GameObject* helpTextTop = nullptr;
+    GameObject* helpTextEnd = nullptr;
+    GameObject* helpRemoval = nullptr;
+    GameObject* helpHand = nullptr;
+    GameObject* helpFinger = nullptr;
+    GameObject* helpMask = nullptr;
+    GameObject* helpPlay = nullptr;
 };
 
 // The names of the controls a player can press, as the scenario runner
@@ -66,10 +92,12 @@ struct ScreenParts {
 // asks first), its confirmation and cancel, the sound and music switches, the
 // display mode and the sky colour; the game-over card.
 // The skills add the removal button, the poles, the gem panel and the gem
-// dialog's close control.
-inline constexpr const char* kControlNames[] = {"pause", "resume", "newgame", "confirm", "cancel",
-                                                "sound", "music",  "mode",    "sky",     "again",
-                                                "remove", "poles", "gems",    "gemsclose"};
+// dialog's close control; the guided game its help button (which opens and
+// leaves it), its Play control and its removal button.
+inline constexpr const char* kControlNames[] = {"pause",  "resume", "newgame", "confirm",   "cancel",
+                                                "sound",  "music",  "mode",    "sky",       "again",
+                                                "remove", "poles",  "gems",    "gemsclose", "help",
+                                                "toplay", "helpremove"};
 
 // A control the scenario runner can press and the layout reports, by name.
 // A name may stand for two objects of which one is shown (a switch).
@@ -94,6 +122,10 @@ void BuildPoles(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedCon
 void BuildRemovalButton(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& controls);
 void BuildBadge(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& controls);
 void BuildGemsAndVersion(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& controls);
+// The guided first game under `board.gameHelpBoard`: its board with the
+// script, its own preview row, the finger, the hand, the removal button, the
+// end mask and the Play control; and the help button in `board.helpBtnPanel`.
+void BuildTutorial(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& controls);
 
 }  // namespace screen
 }  // namespace hx

@@ -18,6 +18,7 @@
 #include "runtime/Camera.h"
 #include "runtime/Storage.h"
 #include "scene/Palette.h"
+#include "tutorial/HelpBoard.h"
 
 namespace hx {
 namespace {
@@ -223,6 +224,18 @@ TEST(ScreenShapes, EveryShapeDrawsTheHeaderTheBoardAndItsPanels) {
             (board.blockGrids.front()->Position() + board.blockGrids.back()->Position()) * 0.5f;
         const Color32 card = pixel(centre + Vec3{2.2f, 0.3f, 0.0f});
         EXPECT_GT(std::min({card.r, card.g, card.b}), 200) << "the game-over card rests over the board";
+        // The guided game below: its cells and the finger's white glove are drawn.
+        board.OnGamePauseFromHelp();
+        ASSERT_TRUE(session.Settle());
+        ASSERT_TRUE(shot("tutorial"));
+        const HelpBoard& help = *session.refs().help;
+        for (const BlockGrid* g : {help.blockGrids.front(), help.blockGrids.back()}) {
+            const Color32 c = pixel(g->Position() + Vec3{-0.6f, 0.0f, 0.0f});
+            EXPECT_GT(c.r + c.g + c.b, 120) << "tutorial cell " << g->gridIdx << " is drawn";
+        }
+        const GameObject& finger = *help.helpFinger->Children().front();
+        const Color32 glove = pixel(finger.Position());
+        EXPECT_GT(std::min({glove.r, glove.g, glove.b}), 200) << "the finger is drawn";
         std::filesystem::remove_all(dir);
     }
 }

@@ -6,6 +6,7 @@
 #include "runtime/Camera.h"
 #include "scene/ScreenLayout.h"
 #include "scene/ScreenRects.h"
+#include "tutorial/HelpBoard.h"
 
 namespace hx::test {
 namespace {
@@ -63,7 +64,8 @@ protected:
         // The skills, once they draw something.
         for (auto [name, o] : {std::pair{"energy", p.energy}, std::pair{"poles", p.poles},
                                std::pair{"removal", p.removal}, std::pair{"badge", p.badge},
-                               std::pair{"gems", p.gems}, std::pair{"version", p.version}}) {
+                               std::pair{"gems", p.gems}, std::pair{"version", p.version},
+                               std::pair{"help", p.help}}) {
             if (o == nullptr) continue;
             if (auto r = RectOnScreen(session->scene(), *o)) items.emplace_back(name, *r);
         }
@@ -94,6 +96,61 @@ TEST_F(Layout, EverythingShowsAndNothingOverlapsOnEveryScreen) {
             EXPECT_GE(cam.VisibleWidth(), ScreenLayout::kDesignWidth) << where;
         }
         EXPECT_EQ(session->refs().layout->Landscape(), s.w > s.h) << where;
+    }
+}
+
+// The guided game, seen where the camera looks while it runs: its grid, its
+// preview row, the instruction line (its longest), the removal button, the
+// help button and at the end the Play control, all whole on the screen, none
+// over another, the line and Play large enough to read and hit.
+TEST_F(Layout, TheGuidedGameShowsWholeOnEveryScreen) {
+    for (Size s : kScreens) {
+        Start(s);
+        const std::string where = std::to_string(static_cast<int>(s.w)) + "x" + std::to_string(static_cast<int>(s.h));
+        const ScreenParts& p = parts();
+        HelpBoard& help = *session->refs().help;
+        board().OnGamePauseFromHelp();
+        ASSERT_TRUE(session->Settle()) << where;
+        ASSERT_TRUE(p.helpRoot->ActiveInHierarchy()) << where;
+        auto grid = [&] {
+            ScreenRect all = Rect(&help.blockGrids.front()->gameObject());
+            for (const BlockGrid* g : help.blockGrids) {
+                const ScreenRect r = Rect(&g->gameObject());
+                const float x1 = std::max(all.x + all.w, r.x + r.w), y1 = std::max(all.y + all.h, r.y + r.h);
+                all.x = std::min(all.x, r.x);
+                all.y = std::min(all.y, r.y);
+                all.w = x1 - all.x;
+                all.h = y1 - all.y;
+            }
+            return all;
+        };
+        auto* text = p.helpText->GetComponent<TextRenderer>();
+        std::string longest;
+        for (const std::string& t : help.stepTexts) longest = t.size() > longest.size() ? t : longest;
+        text->text = longest;
+        const Vec2 view = session->scene().ScreenSize();
+        auto expectApart = [&](const std::vector<std::pair<std::string, ScreenRect>>& items, const std::string& when) {
+            for (std::size_t a = 0; a < items.size(); ++a) {
+                EXPECT_TRUE(items[a].second.Inside(view.x, view.y)) << where << when << ": " << items[a].first << " is cut off";
+                for (std::size_t b = a + 1; b < items.size(); ++b) {
+                    EXPECT_FALSE(items[a].second.Overlaps(items[b].second))
+                        << where << when << ": " << items[a].first << " overlaps " << items[b].first;
+                }
+            }
+        };
+        const ScreenRect line = Rect(p.helpText);
+        expectApart({{"grid", grid()}, {"preview", Rect(p.helpTray)}, {"line", line},
+                     {"removal", Rect(p.helpRemoval)}, {"help", Rect(p.help)}},
+                    "");
+        EXPECT_GE(line.h, 18.0f) << where << ": the instruction line is too small to read";
+
+        p.helpHand->SetActive(true);
+        expectApart({{"grid", grid()}, {"hand", Rect(p.helpHand)}, {"removal", Rect(p.helpRemoval)}}, ", hand");
+        help.showMaskPanel();
+        session->RunSeconds(1.5);
+        const ScreenRect play = Rect(p.helpPlay);
+        expectApart({{"end line", Rect(p.helpText)}, {"play", play}}, ", at the end");
+        EXPECT_GE(play.h, 44.0f) << where << ": Play is too small to hit";
     }
 }
 
