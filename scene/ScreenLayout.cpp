@@ -210,6 +210,8 @@ void ScreenLayout::PlaceTutorial(float halfW, float halfH) {
     root->SetPosition({-cells.Cx() * s, boardCy - cells.Cy() * s, root->Position().z});
     const float boardRight = bw * s * 0.5f;
     if (parts.helpFinger != nullptr) parts.helpFinger->localScale = {s, s, 1.0f};
+    // The finger points at its cell where the cell stands now.
+    if (help->FingerCell() >= 0) help->ShowHelpFinger(help->FingerCell());
 
     Place(parts.helpBuffer, 0.0f, previewY);
     Place(parts.helpTray, 0.0f, previewY);

@@ -175,6 +175,27 @@ TEST_F(Layout, AResizeOrTurnedScreenIsFollowedAtOnce) {
     }
 }
 
+TEST_F(Layout, TheTutorialsFingerStaysOnItsCellWhenTheScreenTurns) {
+    Start({1080, 2340});
+    HelpBoard& help = *session->refs().help;
+    board().OnGamePauseFromHelp();
+    ASSERT_TRUE(session->Settle());
+    const int cell = help.FingerCell();
+    ASSERT_GE(cell, 0);
+    GameObject* finger = parts().helpFinger;
+    auto offset = [&] {
+        return finger->Position() - help.blockGrids[static_cast<std::size_t>(cell)]->Position();
+    };
+    const Vec3 before = offset();
+    for (Size s : {Size{1920, 1080}, Size{720, 1280}}) {
+        session->scene().SetScreenSize({s.w, s.h});
+        session->Step();
+        const Vec3 now = offset();
+        EXPECT_NEAR(now.x, before.x, 1e-4) << s.w;
+        EXPECT_NEAR(now.y, before.y, 1e-4) << s.w;
+    }
+}
+
 TEST_F(Layout, LargeBoardsAreDrawnSmallerUntilTheyFit) {
     for (auto [cols, rows] : {std::pair{16, 16}, std::pair{32, 32}, std::pair{2, 7}}) {
         Start({1080, 2340}, cols, rows);
