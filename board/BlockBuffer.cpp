@@ -8,6 +8,16 @@
 
 namespace hx {
 
+void BlockBuffer::TakeLookOf(const BlockBuffer& other) {
+    blockPreb = other.blockPreb;
+    SoundPlayer = other.SoundPlayer;
+    preBlockGridsNum = other.preBlockGridsNum;
+    blockAppear = other.blockAppear;
+    blockFly = other.blockFly;
+    blockMove = other.blockMove;
+    blockOnGrid = other.blockOnGrid;
+}
+
 void BlockBuffer::Awake() { LayoutSlots(); }
 
 void BlockBuffer::LayoutSlots() {

@@ -51,6 +51,9 @@ public:
     ClipRef blockAppear, blockFly, blockMove, blockOnGrid;
     Template SoundPlayer;
 
+    // Takes `other`'s block template, sound template, row sizes and clips.
+    void TakeLookOf(const BlockBuffer& other);
+
     void Awake() override;
     // The slots of every row size, in world space, from where the slot line
     // stands now (the screen's layout moves it).

@@ -91,6 +91,24 @@ void HexBoard::BuildCells() {
     }
 }
 
+void HexBoard::TakeLookOf(const HexBoard& other) {
+    gridSpace = other.gridSpace;
+    gridPreb = other.gridPreb;
+    blockPreb = other.blockPreb;
+    SoundPlayer = other.SoundPlayer;
+    preBlockGo = other.preBlockGo;
+    blockAppear = other.blockAppear;
+    blockClick = other.blockClick;
+    blockMove = other.blockMove;
+    blockValUp = other.blockValUp;
+    blockDel = other.blockDel;
+    gridTouch = other.gridTouch;
+    pathDeny = other.pathDeny;
+    pathCango = other.pathCango;
+    sndFocusOnGrid = other.sndFocusOnGrid;
+    blockCombo = other.blockCombo;
+}
+
 void HexBoard::Update(float) { ReadPointer(); }
 
 void HexBoard::ReadPointer() {
@@ -221,19 +239,23 @@ void HexBoard::OnMoveEnd(BlockGrid* grid, Block* blk) {
     SetGridBlock(grid, blk);
     LandFlight(blk);
     fromGrid = grid;
+    SettleOnCell(blk, grid, [this, grid, blk] { OnElasticEnd(grid, blk); });
+    comboNum = 0;
+    OnDoMoveEnd(grid);
+}
+
+void HexBoard::OnElasticEnd(BlockGrid*, Block* blk) { blk->EndTravel(); }
+
+void HexBoard::SettleOnCell(Block* blk, BlockGrid* grid, std::function<void()> done) {
     TweenDesc d;
     d.kind = TweenKind::MoveTo;
     d.target = grid->Position();
     d.speed = 1.3f;
     d.ease = Ease::OutElastic;
     d.callbackTarget = gameObject().Id();
-    d.onComplete = [this, grid, blk] { OnElasticEnd(grid, blk); };
+    d.onComplete = std::move(done);
     scene().Tweens().Start(blk->gameObject(), std::move(d));
-    comboNum = 0;
-    OnDoMoveEnd(grid);
 }
-
-void HexBoard::OnElasticEnd(BlockGrid*, Block* blk) { blk->EndTravel(); }
 
 Block* HexBoard::CreateBlockOn(BlockGrid* grid, int value) {
     GameObject& obj = scene().Instantiate(blockPreb, &grid->gameObject(), grid->Position());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "persist/GameMode.h"
@@ -46,6 +47,10 @@ public:
     ClipRef blockAppear, blockClick, blockMove, blockValUp, blockDel, gridTouch, pathDeny, pathCango,
         sndFocusOnGrid;
     std::vector<ClipRef> blockCombo;
+
+    // Takes `other`'s cell spacing, templates and clips: a board that looks
+    // and sounds like it.
+    void TakeLookOf(const HexBoard& other);
 
     // ---- the turn -------------------------------------------------------------
     // A tap on a cell: select, unselect, exchange or move (when the gate is
@@ -126,6 +131,8 @@ protected:
 
     void OnMoveEnd(BlockGrid* grid, Block* blk);
     void OnElasticEnd(BlockGrid* grid, Block* blk);
+    // The springy last stretch of a block onto its cell; then `done`.
+    void SettleOnCell(Block* blk, BlockGrid* grid, std::function<void()> done);
     void OnDoMoveEnd(BlockGrid* grid);
     void TryDel(BlockGrid* core, BlockGrid* grid, std::vector<BlockGrid*>& samebs,
                 const std::vector<Vec3>* poslist);

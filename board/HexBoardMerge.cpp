@@ -147,14 +147,7 @@ void HexBoard::AdjoinBlockExchage(BlockGrid* fromgrid, BlockGrid* togrid) {
     auto settle = [this](Block* blk, BlockGrid* to) {
         blk->gameObject().localScale = Vec3::One();
         if (blk->blockCollider != nullptr) blk->blockCollider->enabled = true;
-        TweenDesc d;
-        d.kind = TweenKind::MoveTo;
-        d.target = to->Position();
-        d.speed = 1.3f;
-        d.ease = Ease::OutElastic;
-        d.callbackTarget = gameObject().Id();
-        d.onComplete = [this, to, blk] { OnAdjoinBlockExchageEnd(to, blk); };
-        scene().Tweens().Start(blk->gameObject(), std::move(d));
+        SettleOnCell(blk, to, [this, to, blk] { OnAdjoinBlockExchageEnd(to, blk); });
     };
     BeginFlight(a, togrid, true);
     BeginFlight(b, fromgrid, true);

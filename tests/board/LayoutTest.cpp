@@ -38,10 +38,11 @@ protected:
         EXPECT_TRUE(r.has_value());
         return r.value_or(ScreenRect{});
     }
-    ScreenRect Board() {
-        ScreenRect all = Rect(&cell(0)->gameObject());
-        for (int k = 1; k < session->CellCount(); ++k) {
-            ScreenRect r = Rect(&cell(k)->gameObject());
+    // Where the cells of a board are drawn, all of them.
+    ScreenRect Cells(const std::vector<BlockGrid*>& cells) {
+        ScreenRect all = Rect(&cells.front()->gameObject());
+        for (const BlockGrid* g : cells) {
+            ScreenRect r = Rect(&g->gameObject());
             const float x1 = std::max(all.x + all.w, r.x + r.w), y1 = std::max(all.y + all.h, r.y + r.h);
             all.x = std::min(all.x, r.x);
             all.y = std::min(all.y, r.y);
@@ -50,6 +51,7 @@ protected:
         }
         return all;
     }
+    ScreenRect Board() { return Cells(board().blockGrids); }
     // The things a player must always see, by name.
     std::vector<std::pair<std::string, ScreenRect>> Essentials() {
         const ScreenParts& p = parts();
@@ -112,18 +114,7 @@ TEST_F(Layout, TheGuidedGameShowsWholeOnEveryScreen) {
         board().OnGamePauseFromHelp();
         ASSERT_TRUE(session->Settle()) << where;
         ASSERT_TRUE(p.helpRoot->ActiveInHierarchy()) << where;
-        auto grid = [&] {
-            ScreenRect all = Rect(&help.blockGrids.front()->gameObject());
-            for (const BlockGrid* g : help.blockGrids) {
-                const ScreenRect r = Rect(&g->gameObject());
-                const float x1 = std::max(all.x + all.w, r.x + r.w), y1 = std::max(all.y + all.h, r.y + r.h);
-                all.x = std::min(all.x, r.x);
-                all.y = std::min(all.y, r.y);
-                all.w = x1 - all.x;
-                all.h = y1 - all.y;
-            }
-            return all;
-        };
+        auto grid = [&] { return Cells(help.blockGrids); };
         auto* text = p.helpText->GetComponent<TextRenderer>();
         std::string longest;
         for (const std::string& t : help.stepTexts) longest = t.size() > longest.size() ? t : longest;
