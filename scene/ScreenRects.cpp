@@ -11,6 +11,7 @@
 #include "runtime/Scene.h"
 #include "scene/MainScene.h"
 #include "scene/ScreenLayout.h"
+#include "tutorial/HelpBoard.h"
 
 namespace hx {
 namespace {
@@ -117,26 +118,34 @@ bool Pressable(const Scene& s, const GameObject& o) {
     return p.x >= 0.0f && p.y >= 0.0f && p.x <= size.x && p.y <= size.y;
 }
 
+namespace {
+
+// Where each of `grids` is drawn; `all` (when given) takes in every one.
+std::vector<ScreenRect> CellRects(const Scene& s, const std::vector<BlockGrid*>& grids, WorldBox* all) {
+    std::vector<ScreenRect> cells;
+    for (const BlockGrid* g : grids) {
+        WorldBox one;
+        const GameObject& o = g->gameObject();
+        if (const auto* sr = o.GetComponent<SpriteRenderer>(); sr != nullptr && sr->sprite) {
+            const Vec3 p = o.Position();
+            const Vec2 e = sr->Extents();
+            one.Add(p.x, p.y, e.x, e.x, e.y, e.y);
+            if (all != nullptr) all->Add(p.x, p.y, e.x, e.x, e.y, e.y);
+        }
+        if (auto r = ToScreen(s, one)) cells.push_back(*r);
+    }
+    return cells;
+}
+
+}  // namespace
+
 std::string LayoutJson(const Scene& s, const MainSceneRefs& refs) {
     std::ostringstream out;
     const Vec2 view = s.ScreenSize();
     out << "{\"view\":[" << std::lround(view.x) << ',' << std::lround(view.y) << ']';
-    const Board* board = refs.board;
-    std::vector<ScreenRect> cells;
     WorldBox all;
-    if (board != nullptr) {
-        for (const BlockGrid* g : board->blockGrids) {
-            WorldBox one;
-            const GameObject& o = g->gameObject();
-            if (const auto* sr = o.GetComponent<SpriteRenderer>(); sr != nullptr && sr->sprite) {
-                const Vec3 p = o.Position();
-                const Vec2 e = sr->Extents();
-                one.Add(p.x, p.y, e.x, e.x, e.y, e.y);
-                all.Add(p.x, p.y, e.x, e.x, e.y, e.y);
-            }
-            if (auto r = ToScreen(s, one)) cells.push_back(*r);
-        }
-    }
+    const std::vector<ScreenRect> cells =
+        refs.board != nullptr ? CellRects(s, refs.board->blockGrids, &all) : std::vector<ScreenRect>{};
     out << ",\"board\":";
     if (auto r = ToScreen(s, all)) {
         Write(out, *r);
@@ -154,6 +163,16 @@ std::string LayoutJson(const Scene& s, const MainSceneRefs& refs) {
     for (std::size_t k = 0; k < cells.size(); ++k) {
         if (k) out << ',';
         Write(out, cells[k]);
+    }
+    out << "],\"helpCells\":[";
+    // The guided game's cells, while it shows.
+    if (refs.help != nullptr && refs.board != nullptr && refs.board->gameHelpBoard != nullptr &&
+        refs.board->gameHelpBoard->ActiveInHierarchy()) {
+        const std::vector<ScreenRect> help = CellRects(s, refs.help->blockGrids, nullptr);
+        for (std::size_t k = 0; k < help.size(); ++k) {
+            if (k) out << ',';
+            Write(out, help[k]);
+        }
     }
     out << "],\"controls\":{";
     bool first = true;

@@ -1,4 +1,5 @@
-// The page in headless Chromium: it loads without errors, a tap on a block
+// The page in headless Chromium: it loads without errors, the first visit's
+// guided game is played through by following its finger, a tap on a block
 // and a tap on a free cell next to it move the block, a reload and a restart
 // of the browser (after the page was hidden) bring the same board back, it
 // opens with the server gone, and a browser that refuses storage gets a
@@ -81,10 +82,37 @@ function pickMove(s) {
 // Layout rectangles are [x, y, width, height] in drawable pixels from the top
 // left; taps are in CSS pixels.
 const centre = ([x, y, w, h]) => ({ x: x + w / 2, y: y + h / 2 });
-async function tapCell(page, s, k) {
-    const c = centre(s.layout.cells[k]);
+async function tapRect(page, rect) {
+    const c = centre(rect);
     const dpr = await page.evaluate(() => window.devicePixelRatio);
     await page.touchscreen.tap(c.x / dpr, c.y / dpr);
+}
+const tapCell = (page, s, k) => tapRect(page, s.layout.cells[k]);
+
+// A first visit opens the guided game: tap where the finger points, then the
+// removal button the hand shows, then Play. True once the game is back.
+async function playGuidedGame(page) {
+    const tutorial = () => window.hexriseState && window.hexriseState() && window.hexriseState().game.tutorial;
+    for (let taps = 0; taps < 20; taps++) {
+        // The pointers keep moving, so the page never rests meanwhile: give the
+        // last move time to end (a tap during it is refused and made again).
+        await page.waitForTimeout(800);
+        const s = await state(page);
+        const t = s.game.tutorial;
+        if (!t.shown) return true;
+        const before = JSON.stringify(t);
+        if (t.finger >= 0) {
+            await tapRect(page, s.layout.helpCells[t.finger]);
+        } else if (t.hand && s.layout.controls.helpremove) {
+            await tapRect(page, s.layout.controls.helpremove);
+        } else if (t.mask && s.layout.controls.toplay) {
+            await tapRect(page, s.layout.controls.toplay);
+        }
+        // Each tap moves the guided game on: its step, the hand, the mask or its end.
+        await page.waitForFunction((was) => JSON.stringify(
+            window.hexriseState().game.tutorial) !== was, before, { timeout: 5000, polling: 50 }).catch(() => {});
+    }
+    return !(await page.evaluate(tutorial)).shown;
 }
 
 const { server, url } = await serve();
@@ -99,7 +127,12 @@ try {
     await page.waitForFunction(() => window.hexriseFirstFrame !== undefined, null, { timeout: 20000 });
     const firstFrame = await page.evaluate(() => window.hexriseFirstFrame);
     console.log(`measure first frame ${firstFrame.toFixed(0)} ms after navigation (cold, first visit)`);
-    let s = await atRest(page);
+    let s = await state(page);
+    check(s.game.tutorial.shown && s.game.tutorial.firstStart, 'the first visit opens the guided game');
+    await page.screenshot({ path: join(shotDir, 'web-guided-game.png') });
+    check(await playGuidedGame(page), 'followed finger by finger, the guided game leads to a game');
+    s = await atRest(page);
+    check(s.game.isGameing && s.game.gems === 15, 'the game is dealt with 15 gems', JSON.stringify(s.game.gems));
     check(s.layout.view[0] === 390 * 3 && s.layout.view[1] === 844 * 3,
         'the game draws at the phone\'s device pixels', JSON.stringify(s.layout.view));
     const scroll = await page.evaluate(() => [document.scrollingElement.scrollHeight, window.innerHeight]);
@@ -160,14 +193,16 @@ try {
         await ctx.addInitScript(() => Object.defineProperty(window, 'indexedDB', { value: undefined }));
         const p = await ctx.newPage();
         await p.goto(server2.url);
-        s = await atRest(p);
+        await p.waitForFunction(() => window.hexriseState && window.hexriseState(), null, { timeout: 20000 });
         const note = await p.evaluate(() => {
             const n = document.getElementById('note');
             return getComputedStyle(n).display !== 'none' ? n.textContent : '';
         });
         check(/does not keep the game/.test(note), 'refused storage is told on the page', note);
-        check(s.game.isGameing && s.game.canClick, 'and the game still plays');
         await p.screenshot({ path: join(shotDir, 'web-no-storage.png') });
+        await playGuidedGame(p);  // a tap on the message puts it away, as a player would
+        s = await atRest(p);
+        check(s.game.isGameing && s.game.canClick, 'and the game still plays');
     } finally {
         server2.server.kill();
         await bare.close();
