@@ -159,6 +159,9 @@ bool SdlFrontEnd::Open(int width, int height, bool offscreen, bool withAudio) {
         }
     }
     sdlUp_ = true;
+#ifdef __EMSCRIPTEN__
+    Mark("sdl up");
+#endif
     if (!offscreen) {
         // Without a display SDL can fall back to a driver that shows nothing;
         // a window nobody can see is no game, so say so instead.
@@ -235,6 +238,7 @@ bool SdlFrontEnd::Open(int width, int height, bool offscreen, bool withAudio) {
     drawer_ = std::make_unique<SceneDrawer>(renderer_, software);
     drawer_->SetPersistentTarget(target_);
 #ifdef __EMSCRIPTEN__
+    Mark("context made");
     // Opening the browser's audio takes a good part of the time before the
     // first picture, and nothing can sound before the first touch anyway.
     audioLater_ = withAudio;
@@ -408,6 +412,9 @@ void SdlFrontEnd::FollowSize(const Scene& scene) {
 }
 
 void SdlFrontEnd::Render(const Scene& scene) {
+#ifdef __EMSCRIPTEN__
+    if (!presented_) Mark("first draw");
+#endif
     if (offscreen_) SDL_SetRenderTarget(renderer_, target_);
     drawer_->Draw(scene, drawW_, drawH_);
     if (offscreen_) {
