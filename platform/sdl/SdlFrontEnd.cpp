@@ -20,6 +20,9 @@
 namespace hx::sdl {
 namespace {
 
+// Draws of a screenshot after the first, at most, to replace stand-in textures.
+constexpr int kMostScreenshotDraws = 8;
+
 bool MapKey(SDL_Keycode code, Key& out) {
     switch (code) {
         case SDLK_e:
@@ -451,10 +454,15 @@ bool SdlFrontEnd::Screenshot(const Scene& scene, const std::string& path) {
         if (tex != nullptr && tex != target_) SDL_DestroyTexture(tex);
         return false;
     }
-    // What the player sees: when the first draw of something had to use a
-    // stand-in texture (the proper one is made from the second draw on), draw again.
+    // What the player sees once every picture has its proper texture: the
+    // first draw of something uses a stand-in (the proper one is made from
+    // the second draw on, so many a draw), so draw again while there are
+    // stand-ins. Which ones a draw replaces depends on the order of the
+    // areas it redraws, which follows where things sit in memory: only the
+    // settled picture is the same from build to build.
     drawer_->Draw(scene, drawW_, drawH_);
-    if (drawer_->LastFrame().provisional > 0) drawer_->Draw(scene, drawW_, drawH_);
+    for (int k = 0; k < kMostScreenshotDraws && drawer_->LastFrame().provisional > 0; ++k)
+        drawer_->Draw(scene, drawW_, drawH_);
     PngImage img;
     img.width = drawW_;
     img.height = drawH_;
