@@ -23,6 +23,26 @@ bool HasPixels(const Sprite& s) {
                static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height) * 4;
 }
 
+// Gives each see-through pixel of row `y` of `out` (a copy of `rgba`, w x h)
+// the colour of its first visible neighbour (left, right, above, below). A
+// row a call: a browser switches to a function's optimised code only at a
+// later call of it.
+[[gnu::noinline]] void BleedRow(const std::vector<std::uint8_t>& rgba, int w, int h, int y,
+                                std::vector<std::uint8_t>& out) {
+    for (int x = 0; x < w; ++x) {
+        std::uint8_t* px = &out[(static_cast<std::size_t>(y) * w + x) * 4];
+        if (px[3] != 0) continue;
+        const int nb[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+        for (const auto& q : nb) {
+            if (q[0] < 0 || q[1] < 0 || q[0] >= w || q[1] >= h) continue;
+            const std::uint8_t* src = &rgba[(static_cast<std::size_t>(q[1]) * w + q[0]) * 4];
+            if (src[3] == 0) continue;
+            std::copy(src, src + 3, px);
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer, bool software)
@@ -191,37 +211,25 @@ SDL_Texture* SpriteCache::Plain(const Sprite& s) {
     if (it == plain_.end()) {
         Plained p;
         if (HasPixels(s)) {
-            p.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_STATIC, s.width, s.height);
+            // SDL's software renderer draws ARGB; a GL takes the RGBA bytes as they are.
+            p.texture = SDL_CreateTexture(
+                renderer_, software_ ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32,
+                SDL_TEXTUREACCESS_STATIC, s.width, s.height);
         }
         if (p.texture != nullptr) {
             const std::vector<std::uint8_t>& rgba = s.Pixels();
-            pixels_.assign(rgba.begin(), rgba.end());
-            if (!software_) {
+            if (software_) {
+                pixels_.resize(rgba.size());
+                SDL_ConvertPixels(s.width, s.height, SDL_PIXELFORMAT_RGBA32, rgba.data(),
+                                  s.width * 4, SDL_PIXELFORMAT_ARGB8888, pixels_.data(),
+                                  s.width * 4);
+            } else {
                 // Filtering blends in the colour of see-through pixels: give
                 // them their neighbours' so that edges do not darken.
-                for (int y = 0; y < s.height; ++y) {
-                    for (int x = 0; x < s.width; ++x) {
-                        std::uint8_t* px =
-                            &pixels_[(static_cast<std::size_t>(y) * s.width + x) * 4];
-                        if (px[3] != 0) continue;
-                        const int nb[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-                        for (const auto& q : nb) {
-                            if (q[0] < 0 || q[1] < 0 || q[0] >= s.width || q[1] >= s.height)
-                                continue;
-                            const std::uint8_t* src =
-                                &rgba[(static_cast<std::size_t>(q[1]) * s.width + q[0]) * 4];
-                            if (src[3] == 0) continue;
-                            std::copy(src, src + 3, px);
-                            break;
-                        }
-                    }
-                }
+                pixels_.assign(rgba.begin(), rgba.end());
+                for (int y = 0; y < s.height; ++y) BleedRow(rgba, s.width, s.height, y, pixels_);
             }
-            std::vector<std::uint8_t> argb(pixels_.size());
-            SDL_ConvertPixels(s.width, s.height, SDL_PIXELFORMAT_RGBA32, pixels_.data(),
-                              s.width * 4, SDL_PIXELFORMAT_ARGB8888, argb.data(), s.width * 4);
-            SDL_UpdateTexture(p.texture, nullptr, argb.data(), s.width * 4);
+            SDL_UpdateTexture(p.texture, nullptr, pixels_.data(), s.width * 4);
             SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(p.texture,
                                     software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
