@@ -2,9 +2,11 @@
 // RUNS cold first visits (a new browser and an empty profile each), each
 // printed as the milliseconds after navigation at which the files arrived and
 // the page's "hexrise:" marks were left, then the run with the earliest first
-// frame. A measurement, not a test: it checks nothing.
+// frame. With several page folders (builds to compare) their runs take turns,
+// so that a machine busy with other work slows them alike. A measurement, not
+// a test: it checks nothing.
 //
-//   node first-frame.mjs PAGE_DIR [RUNS]
+//   node first-frame.mjs [--runs N] PAGE_DIR...     (5 runs by default)
 // Needs playwright-core on NODE_PATH and /usr/bin/chromium.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -15,10 +17,15 @@ import { createRequire } from 'node:module';
 const require = createRequire(import.meta.url);
 const { chromium } = require('playwright-core');
 
-const [pageDir, runsArg] = process.argv.slice(2);
-const runs = Number(runsArg || 5);
+const args = process.argv.slice(2);
+let runs = 5;
+const pageDirs = [];
+for (let k = 0; k < args.length; k++) {
+    if (args[k] === '--runs') runs = Number(args[++k]);
+    else pageDirs.push(args[k]);
+}
 
-function serve() {
+function serve(pageDir) {
     return new Promise((resolve, reject) => {
         const server = spawn('/usr/bin/python3', [new URL('../../platform/web/serve.py', import.meta.url).pathname, pageDir, '0']);
         server.stdout.on('data', (d) => {
@@ -62,16 +69,18 @@ async function once(url) {
 const line = (t) => Object.entries(t).sort((a, b) => a[1] - b[1])
     .map(([k, v]) => `${k} ${v.toFixed(0)}`).join(', ');
 
-const { server, url } = await serve();
+const served = [];
 try {
-    let best = null;
+    for (const dir of pageDirs) served.push({ dir, ...(await serve(dir)), best: null });
     for (let k = 0; k < runs; k++) {
-        const load = loadavg()[0].toFixed(1);
-        const t = await once(url);
-        console.log(`run ${k + 1} (load ${load}): ${line(t)}`);
-        if (!best || t.shown < best.shown) best = t;
+        for (const p of served) {
+            const load = loadavg()[0].toFixed(1);
+            const t = await once(p.url);
+            console.log(`${p.dir} run ${k + 1} (load ${load}): ${line(t)}`);
+            if (!p.best || t.shown < p.best.shown) p.best = t;
+        }
     }
-    console.log(`best of ${runs}: ${line(best)}`);
+    for (const p of served) console.log(`${p.dir} best of ${runs}: ${line(p.best)}`);
 } finally {
-    server.kill();
+    for (const p of served) p.server.kill();
 }
