@@ -39,40 +39,27 @@ struct Canvas {
     std::vector<float> px;  // premultiplied rgba
     Canvas(int w_, int h_) : w(w_), h(h_), px(static_cast<std::size_t>(w_ * h_ * 4), 0.0f) {}
 
-    using Shade = std::function<void(float x, float y, float rgba[4])>;
-
     // Paints `shade(x, y) -> (grey or colour, alpha)` over the canvas; x, y
     // from the centre, y up.
-    void Paint(const Shade& shade) {
-        for (int j = 0; j < h; ++j) PaintRow(shade, j);
+    void Paint(const std::function<void(float x, float y, float rgba[4])>& shade) {
+        for (int j = 0; j < h; ++j) {
+            for (int i = 0; i < w; ++i) {
+                float x = static_cast<float>(i) + 0.5f - static_cast<float>(w) * 0.5f;
+                float y = static_cast<float>(h) * 0.5f - (static_cast<float>(j) + 0.5f);
+                float c[4] = {0, 0, 0, 0};
+                shade(x, y, c);
+                float a = std::clamp(c[3], 0.0f, 1.0f);
+                float* d = &px[static_cast<std::size_t>((j * w + i) * 4)];
+                for (int k = 0; k < 3; ++k) d[k] = c[k] * a + d[k] * (1.0f - a);
+                d[3] = a + d[3] * (1.0f - a);
+            }
+        }
     }
 
     // The canvas as straight-alpha bytes.
     void Store(std::vector<std::uint8_t>& rgba) const {
         rgba.resize(px.size());
-        for (int j = 0; j < h; ++j) StoreRow(rgba, j);
-    }
-
-    // A row at a time, each in a call of its own: a browser runs a function
-    // first as quickly compiled, slow code and switches to its optimised
-    // code only at a later call, so one call over every pixel of the first
-    // pictures would run slow throughout.
-    [[gnu::noinline]] void PaintRow(const Shade& shade, int j) {
-        for (int i = 0; i < w; ++i) {
-            float x = static_cast<float>(i) + 0.5f - static_cast<float>(w) * 0.5f;
-            float y = static_cast<float>(h) * 0.5f - (static_cast<float>(j) + 0.5f);
-            float c[4] = {0, 0, 0, 0};
-            shade(x, y, c);
-            float a = std::clamp(c[3], 0.0f, 1.0f);
-            float* d = &px[static_cast<std::size_t>((j * w + i) * 4)];
-            for (int k = 0; k < 3; ++k) d[k] = c[k] * a + d[k] * (1.0f - a);
-            d[3] = a + d[3] * (1.0f - a);
-        }
-    }
-
-    [[gnu::noinline]] void StoreRow(std::vector<std::uint8_t>& rgba, int j) const {
-        const std::size_t end = static_cast<std::size_t>((j + 1) * w * 4);
-        for (std::size_t p = static_cast<std::size_t>(j * w * 4); p < end; p += 4) {
+        for (std::size_t p = 0; p < px.size(); p += 4) {
             float a = px[p + 3];
             for (int k = 0; k < 3; ++k) {
                 float v = a > 0.0f ? px[p + static_cast<std::size_t>(k)] / a : 0.0f;

@@ -20,9 +20,6 @@
 namespace hx::sdl {
 namespace {
 
-// Draws of a screenshot after the first, at most, to replace stand-in textures.
-constexpr int kMostScreenshotDraws = 8;
-
 bool MapKey(SDL_Keycode code, Key& out) {
     switch (code) {
         case SDLK_e:
@@ -460,8 +457,9 @@ bool SdlFrontEnd::Screenshot(const Scene& scene, const std::string& path) {
     // stand-ins. Which ones a draw replaces depends on the order of the
     // areas it redraws, which follows where things sit in memory: only the
     // settled picture is the same from build to build.
+    constexpr int kMostDrawsAfterTheFirst = 8;
     drawer_->Draw(scene, drawW_, drawH_);
-    for (int k = 0; k < kMostScreenshotDraws && drawer_->LastFrame().provisional > 0; ++k)
+    for (int k = 0; k < kMostDrawsAfterTheFirst && drawer_->LastFrame().provisional > 0; ++k)
         drawer_->Draw(scene, drawW_, drawH_);
     PngImage img;
     img.width = drawW_;

@@ -24,10 +24,8 @@ bool HasPixels(const Sprite& s) {
 }
 
 // Gives each see-through pixel of row `y` of `out` (a copy of `rgba`, w x h)
-// the colour of its first visible neighbour (left, right, above, below). A
-// row a call: a browser switches to a function's optimised code only at a
-// later call of it.
-[[gnu::noinline]] void BleedRow(const std::vector<std::uint8_t>& rgba, int w, int h, int y,
+// the colour of its first visible neighbour (left, right, above, below).
+void BleedRow(const std::vector<std::uint8_t>& rgba, int w, int h, int y,
                                 std::vector<std::uint8_t>& out) {
     for (int x = 0; x < w; ++x) {
         std::uint8_t* px = &out[(static_cast<std::size_t>(y) * w + x) * 4];
