@@ -34,6 +34,13 @@ float RoundRectDist(float x, float y, float hw, float hh, float rad) {
     return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - rad;
 }
 
+// std::lround(v) for v in [0, 255] (checked for every float there), without
+// a call into the C library for each channel: v + 0.5 is exact in double,
+// and truncation rounds it down as it is not negative.
+std::uint8_t Byte(float v) {
+    return static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(v) + 0.5));
+}
+
 struct Canvas {
     int w, h;
     std::vector<float> px;  // premultiplied rgba
@@ -63,9 +70,9 @@ struct Canvas {
             float a = px[p + 3];
             for (int k = 0; k < 3; ++k) {
                 float v = a > 0.0f ? px[p + static_cast<std::size_t>(k)] / a : 0.0f;
-                rgba[p + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+                rgba[p + static_cast<std::size_t>(k)] = Byte(std::clamp(v, 0.0f, 1.0f) * 255.0f);
             }
-            rgba[p + 3] = static_cast<std::uint8_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255.0f));
+            rgba[p + 3] = Byte(std::clamp(a, 0.0f, 1.0f) * 255.0f);
         }
     }
 
