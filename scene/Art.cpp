@@ -76,7 +76,8 @@ struct Canvas {
         }
     }
 
-    // A sprite of the canvas as it is now.
+    // A sprite of the canvas as it is now: a picture painted at once (the
+    // pictures below are painted when first needed, through PaintLater).
     SpriteRef Finish(const std::string& name) const {
         Sprite s;
         s.name = name;

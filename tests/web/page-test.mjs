@@ -99,6 +99,10 @@ try {
     await page.waitForFunction(() => window.hexriseFirstFrame !== undefined, null, { timeout: 20000 });
     const firstFrame = await page.evaluate(() => window.hexriseFirstFrame);
     console.log(`measure first frame ${firstFrame.toFixed(0)} ms after navigation (cold, first visit)`);
+    const marks = await page.evaluate(() => performance.getEntriesByType('mark')
+        .filter((m) => m.name.startsWith('hexrise:'))
+        .map((m) => `${m.name.slice(8)} ${m.startTime.toFixed(0)}`).join(', '));
+    console.log(`measure on the way there (ms after navigation): ${marks}`);
     let s = await atRest(page);
     check(s.layout.view[0] === 390 * 3 && s.layout.view[1] === 844 * 3,
         'the game draws at the phone\'s device pixels', JSON.stringify(s.layout.view));
