@@ -26,7 +26,7 @@ bool HasPixels(const Sprite& s) {
 // Gives each see-through pixel of row `y` of `out` (a copy of `rgba`, w x h)
 // the colour of its first visible neighbour (left, right, above, below).
 void BleedRow(const std::vector<std::uint8_t>& rgba, int w, int h, int y,
-                                std::vector<std::uint8_t>& out) {
+              std::vector<std::uint8_t>& out) {
     for (int x = 0; x < w; ++x) {
         std::uint8_t* px = &out[(static_cast<std::size_t>(y) * w + x) * 4];
         if (px[3] != 0) continue;
