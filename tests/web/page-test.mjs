@@ -1,4 +1,5 @@
-// The page in headless Chromium: it loads without errors, a tap on a block
+// The page in headless Chromium: it loads without errors (a first visit opens
+// the guided first game; from then on the player has been here before), a tap on a block
 // and a tap on a free cell next to it move the block, a reload and a restart
 // of the browser (after the page was hidden) bring the same board back, it
 // opens with the server gone, and a browser that refuses storage gets a
@@ -63,6 +64,20 @@ async function atRest(page, timeout = 15000) {
 }
 const board = (s) => JSON.stringify({ cells: s.game.cells, buffer: s.game.buffer, score: s.game.score });
 
+// The save file of a player who has been here before and has no game running.
+const returningPlayerSave = `<?xml version="1.0" encoding="utf-8"?>
+<SaveData xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xsd="http://www.w3.org/2001/XMLSchema">
+  <fileName>SavedData</fileName>
+  <serializedTypes />
+  <serializedData>
+${[['bestScore', 'int', 0], ['bestBlockValue', 'int', 4], ['score', 'int', 0], ['gemsNum', 'int', 0],
+    ['isNewBestScore', 'boolean', false], ['isGameing', 'boolean', false], ['sndEnable', 'boolean', true],
+    ['mscEnable', 'boolean', true], ['curSkyColorIdx', 'int', 0]]
+    .map(([k, t, v]) => `    <DataContainer><key>${k}</key><value xsi:type="xsd:${t}">${v}</value></DataContainer>`).join('\n')}
+  </serializedData>
+</SaveData>
+`;
+
 // A block and the free cell nearest to it (a neighbour: a path of one step).
 function pickMove(s) {
     const cells = s.layout.cells.map(centre);
@@ -103,6 +118,16 @@ try {
         .filter((m) => m.name.startsWith('hexrise:'))
         .map((m) => `${m.name.slice(8)} ${m.startTime.toFixed(0)}`).join(', '));
     console.log(`measure on the way there (ms after navigation): ${marks}`);
+    // From here on a returning player (a save with no game running), so that
+    // the game deals a game instead of opening the guided first game.
+    await page.evaluate((file) => new Promise((resolve, reject) => {
+        FS.writeFile('/hexrise/HexriseSave.uml', file);
+        FS.syncfs(false, (err) => (err ? reject(err) : resolve()));
+    }), returningPlayerSave);
+    await page.reload();
+    await page.waitForFunction(() => window.hexriseFirstFrame !== undefined, null, { timeout: 20000 });
+    console.log(`measure first frame ${(await page.evaluate(() => window.hexriseFirstFrame)).toFixed(0)} ms ` +
+        'after navigation (a returning player\'s reload, a game dealt)');
     let s = await atRest(page);
     check(s.layout.view[0] === 390 * 3 && s.layout.view[1] === 844 * 3,
         'the game draws at the phone\'s device pixels', JSON.stringify(s.layout.view));
@@ -162,6 +187,22 @@ try {
     try {
         const ctx = await bare.newContext(phone);
         await ctx.addInitScript(() => Object.defineProperty(window, 'indexedDB', { value: undefined }));
+        // Nothing is kept, so the returning player's save goes into the
+        // game's folder before the game starts.
+        await ctx.addInitScript((file) => {
+            let module;
+            Object.defineProperty(window, 'Module', {
+                configurable: true,
+                get: () => module,
+                set: (m) => {
+                    module = m;
+                    module.preRun = [].concat(module.preRun || [], () => {
+                        if (!FS.analyzePath('/hexrise').exists) FS.mkdir('/hexrise');
+                        FS.writeFile('/hexrise/HexriseSave.uml', file);
+                    });
+                },
+            });
+        }, returningPlayerSave);
         const p = await ctx.newPage();
         await p.goto(server2.url);
         s = await atRest(p);
