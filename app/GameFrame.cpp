@@ -8,6 +8,7 @@
 
 #include "app/Session.h"
 #include "board/Board.h"
+#include "runtime/Render.h"
 #include "runtime/RenderHash.h"
 #include "runtime/Scene.h"
 #include "scene/Sounds.h"
@@ -70,6 +71,7 @@ bool GameFrame::Tick(double& wait) {
         Attach();
         atRest_ = false;
         drawnOnce_ = false;  // a new scene: its first picture is drawn whatever the hash
+        picturesPending_ = true;
     }
 
     const double now = fe_.Seconds();
@@ -105,9 +107,18 @@ bool GameFrame::Tick(double& wait) {
     if (full > 0 && stats_) updateMs_.push_back((ThreadCpuMs() - u0) / full);
 
     Scene& scene = session_->scene();
-    // Without worker threads the sounds are made here, a piece a frame, once
-    // the first picture is out and nothing is moving.
-    if (drawnOnce_ && soundsPending_ && scene.Tweens().Count() == 0) soundsPending_ = sounds::MakeSomeMore();
+    // Once the first picture is out and nothing is moving, the pictures not
+    // shown yet are painted here (so that none is painted in the middle of
+    // its first appearance) and, without worker threads, the sounds are made:
+    // one picture or one piece of sound a frame, taking turns.
+    if (drawnOnce_ && scene.Tweens().Count() == 0 && (picturesPending_ || soundsPending_)) {
+        paintTurn_ = !paintTurn_;
+        if (picturesPending_ && (paintTurn_ || !soundsPending_)) {
+            picturesPending_ = PaintSomeSprite();
+        } else {
+            soundsPending_ = sounds::MakeSomeMore();
+        }
+    }
 
     bool changed = false;
     if (stepped || !drawnOnce_) {
@@ -124,7 +135,7 @@ bool GameFrame::Tick(double& wait) {
     }
     if (stepped || changed) atRest_ = !changed && scene.Resting() && !incoming_.pointerHeld;
 
-    if (!atRest_ || soundsPending_) {
+    if (!atRest_ || picturesPending_ || soundsPending_) {
         wait = std::max(0.0, dt - acc_);
         return true;
     }

@@ -71,6 +71,8 @@ private:
     std::uint64_t lastHash_ = 0;
     bool drawnOnce_ = false;
     bool atRest_ = false;
+    bool picturesPending_ = true;
+    bool paintTurn_ = false;
     bool soundsPending_ = true;
     bool stats_ = false;
     std::function<void()> onFirstPicture_;

@@ -1,7 +1,10 @@
 #include "runtime/Render.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cmath>
+#include <mutex>
 
 #include "runtime/Scene.h"
 
@@ -12,10 +15,66 @@ Vec2 Sprite::Size() const {
     return {static_cast<float>(width) / pixelsPerUnit, static_cast<float>(height) / pixelsPerUnit};
 }
 
+namespace {
+
+// Sprites made with a painter and not painted yet; scenes are built on a
+// worker thread where there are threads, hence the lock.
+struct Unpainted {
+    std::mutex lock;
+    std::deque<std::weak_ptr<const Sprite>> queue;
+    std::size_t pruneAt = 256;
+};
+
+Unpainted& Waiting() {
+    static Unpainted u;
+    return u;
+}
+
+}  // namespace
+
+const std::vector<std::uint8_t>& Sprite::Pixels() const {
+    if (painter) {
+        // Taken first, so that a painter that throws is not called again.
+        auto paint = std::move(painter);
+        painter = nullptr;
+        rgba.clear();
+        paint(rgba);
+        assert(rgba.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4 &&
+               "a sprite's painter fills width * height * 4 bytes");
+    }
+    return rgba;
+}
+
 SpriteRef MakeSprite(Sprite s) {
     static std::atomic<std::uint64_t> next{1};
     s.serial = next++;
-    return std::make_shared<const Sprite>(std::move(s));
+    auto made = std::make_shared<const Sprite>(std::move(s));
+    if (!made->Painted()) {
+        Unpainted& u = Waiting();
+        std::lock_guard<std::mutex> hold(u.lock);
+        // Scenes that come and go without drawing (headless runs) leave
+        // sprites nobody paints: forget those that are gone.
+        if (u.queue.size() >= u.pruneAt) {
+            std::erase_if(u.queue, [](const std::weak_ptr<const Sprite>& w) { return w.expired(); });
+            u.pruneAt = std::max<std::size_t>(256, u.queue.size() * 2);
+        }
+        u.queue.push_back(made);
+    }
+    return made;
+}
+
+bool PaintSomeSprite() {
+    Unpainted& u = Waiting();
+    std::unique_lock<std::mutex> hold(u.lock);
+    while (!u.queue.empty()) {
+        SpriteRef next = u.queue.front().lock();
+        u.queue.pop_front();
+        if (!next || next->Painted()) continue;
+        hold.unlock();
+        next->Pixels();
+        return true;
+    }
+    return false;
 }
 
 Vec2 SpriteRenderer::Extents() const {

@@ -15,21 +15,36 @@ namespace hx {
 
 // A picture made in code: straight-alpha RGBA pixels, or a line of text that
 // the front end draws with the game's font at `textHeight` world units.
+//
+// A picture may come with a painter instead of its pixels: it has its size
+// from the start (for layout and colliders), and its pixels are painted the
+// first time someone asks for them, so that pictures nobody shows cost
+// nothing. Read pixels through Pixels(), never `rgba` directly.
 struct Sprite {
     std::string name;
     int width = 0;
     int height = 0;
     float pixelsPerUnit = 100.0f;
-    std::vector<std::uint8_t> rgba;  // width * height * 4 bytes
+    // width * height * 4 bytes; filled by `painter` on the first Pixels().
+    mutable std::vector<std::uint8_t> rgba;
+    // Fills the given vector with width * height * 4 bytes; called at most once.
+    mutable std::function<void(std::vector<std::uint8_t>& rgba)> painter;
     std::string text;
     float textHeight = 0.0f;
     std::uint64_t serial = 0;  // unique per sprite; lets the front end cache textures
 
     // Size in world units at scale 1.
     Vec2 Size() const;
+    // The pixels, painted now if they were not yet. Not for two threads at once.
+    const std::vector<std::uint8_t>& Pixels() const;
+    bool Painted() const { return !painter; }
 };
 using SpriteRef = std::shared_ptr<const Sprite>;
 SpriteRef MakeSprite(Sprite s);  // assigns the serial
+// Paints one sprite that has a painter and is still in use, oldest first, so
+// that pictures get their pixels in idle moments before they are first shown.
+// False when there was none left to paint (then it costs next to nothing).
+bool PaintSomeSprite();
 
 // Draw order: layer first, then order within the layer.
 struct Sorting {

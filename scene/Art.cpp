@@ -34,6 +34,13 @@ float RoundRectDist(float x, float y, float hw, float hh, float rad) {
     return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - rad;
 }
 
+// std::lround(v) for v in [0, 255] (checked for every float there), without
+// a call into the C library for each channel: v + 0.5 is exact in double,
+// and truncation rounds it down as it is not negative.
+std::uint8_t Byte(float v) {
+    return static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(v) + 0.5));
+}
+
 struct Canvas {
     int w, h;
     std::vector<float> px;  // premultiplied rgba
@@ -56,24 +63,61 @@ struct Canvas {
         }
     }
 
-    SpriteRef Finish(const std::string& name) const {
-        Sprite s;
-        s.name = name;
-        s.width = w;
-        s.height = h;
-        s.pixelsPerUnit = kPpu;
-        s.rgba.resize(px.size());
+    // As Paint on a fresh canvas, but a pixel where `plain(x, y)` holds is an
+    // opaque grey `grey(y)` without a call of `shade` (which must give just
+    // that there).
+    template <class Plain, class Grey>
+    void PaintWithPlain(Plain plain, Grey grey, const std::function<void(float x, float y, float rgba[4])>& shade) {
+        for (int j = 0; j < h; ++j) {
+            const float y = static_cast<float>(h) * 0.5f - (static_cast<float>(j) + 0.5f);
+            const float v = grey(y);
+            for (int i = 0; i < w; ++i) {
+                const float x = static_cast<float>(i) + 0.5f - static_cast<float>(w) * 0.5f;
+                float* d = &px[static_cast<std::size_t>((j * w + i) * 4)];
+                if (plain(x, y)) {
+                    d[0] = d[1] = d[2] = v;
+                    d[3] = 1.0f;
+                    continue;
+                }
+                float c[4] = {0, 0, 0, 0};
+                shade(x, y, c);
+                float a = std::clamp(c[3], 0.0f, 1.0f);
+                for (int k = 0; k < 3; ++k) d[k] = c[k] * a + d[k] * (1.0f - a);
+                d[3] = a + d[3] * (1.0f - a);
+            }
+        }
+    }
+
+    // The canvas as straight-alpha bytes.
+    void Store(std::vector<std::uint8_t>& rgba) const {
+        rgba.resize(px.size());
         for (std::size_t p = 0; p < px.size(); p += 4) {
             float a = px[p + 3];
             for (int k = 0; k < 3; ++k) {
                 float v = a > 0.0f ? px[p + static_cast<std::size_t>(k)] / a : 0.0f;
-                s.rgba[p + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+                rgba[p + static_cast<std::size_t>(k)] = Byte(std::clamp(v, 0.0f, 1.0f) * 255.0f);
             }
-            s.rgba[p + 3] = static_cast<std::uint8_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255.0f));
+            rgba[p + 3] = Byte(std::clamp(a, 0.0f, 1.0f) * 255.0f);
         }
-        return MakeSprite(std::move(s));
     }
 };
+
+// A `w` x `h` sprite whose pixels `draw` paints on a fresh canvas the first
+// time they are asked for (see Sprite::Pixels); `draw` must keep what it
+// needs by value.
+SpriteRef PaintLater(const std::string& name, int w, int h, std::function<void(Canvas&)> draw) {
+    Sprite s;
+    s.name = name;
+    s.width = w;
+    s.height = h;
+    s.pixelsPerUnit = kPpu;
+    s.painter = [w, h, draw = std::move(draw)](std::vector<std::uint8_t>& rgba) {
+        Canvas cv(w, h);
+        draw(cv);
+        cv.Store(rgba);
+    };
+    return MakeSprite(std::move(s));
+}
 
 void Set(float c[4], float v, float a) {
     c[0] = c[1] = c[2] = v;
@@ -83,235 +127,246 @@ void Set(float c[4], float v, float a) {
 }  // namespace
 
 SpriteRef HexCell(int w, int h) {
-    Canvas cv(w, h);
-    const float r = static_cast<float>(w) * 0.5f - 2.0f;
-    const float squash = (static_cast<float>(h) - 4.0f) / (2.0f * r * 0.8660254f);
-    cv.Paint([&](float x, float y, float c[4]) {
-        float d = HexDist(x, y, r, squash);
-        float cover = Cover(d);
-        if (cover <= 0.0f) return;
-        // Inset surface: darker top rim, lighter bottom rim (a shallow well).
-        float depth = std::clamp(-d / (r * 0.16f), 0.0f, 1.0f);
-        float rim = 1.0f - depth;
-        float light = 0.80f + 0.10f * (y / r);
-        float v = light - rim * 0.18f * (y > 0 ? 1.0f : -0.6f);
-        Set(c, std::clamp(v, 0.0f, 1.0f), cover);
+    return PaintLater("cell", w, h, [=](Canvas& cv) {
+        const float r = static_cast<float>(w) * 0.5f - 2.0f;
+        const float squash = (static_cast<float>(h) - 4.0f) / (2.0f * r * 0.8660254f);
+        cv.Paint([&](float x, float y, float c[4]) {
+            float d = HexDist(x, y, r, squash);
+            float cover = Cover(d);
+            if (cover <= 0.0f) return;
+            // Inset surface: darker top rim, lighter bottom rim (a shallow well).
+            float depth = std::clamp(-d / (r * 0.16f), 0.0f, 1.0f);
+            float rim = 1.0f - depth;
+            float light = 0.80f + 0.10f * (y / r);
+            float v = light - rim * 0.18f * (y > 0 ? 1.0f : -0.6f);
+            Set(c, std::clamp(v, 0.0f, 1.0f), cover);
+        });
     });
-    return cv.Finish("cell");
 }
 
 SpriteRef HexBlock(int w, int h) {
-    Canvas cv(w, h);
-    const float r = static_cast<float>(w) * 0.5f - 3.0f;
-    const float squash = (static_cast<float>(h) - 6.0f) / (2.0f * r * 0.8660254f);
-    cv.Paint([&](float x, float y, float c[4]) {
-        // Soft drop shadow below the piece.
-        float ds = HexDist(x, y + 4.0f, r, squash);
-        float shadow = std::clamp(0.5f - ds / 5.0f, 0.0f, 1.0f) * 0.35f;
-        float d = HexDist(x, y, r, squash);
-        float cover = Cover(d);
-        if (cover <= 0.0f) {
-            c[0] = c[1] = c[2] = 0.0f;
-            c[3] = shadow;
-            return;
-        }
-        float edge = std::clamp(-d / (r * 0.14f), 0.0f, 1.0f);
-        float v = 0.86f + 0.10f * (y / r);      // light from above
-        v -= (1.0f - edge) * 0.22f * (y < 0 ? 1.0f : 0.3f);
-        float gloss = std::clamp(1.0f - std::hypot(x / (r * 0.7f), (y - r * 0.45f) / (r * 0.32f)), 0.0f, 1.0f);
-        v = v + gloss * 0.14f;
-        Set(c, std::clamp(v, 0.0f, 1.0f), std::max(cover, shadow));
+    return PaintLater("block", w, h, [=](Canvas& cv) {
+        const float r = static_cast<float>(w) * 0.5f - 3.0f;
+        const float squash = (static_cast<float>(h) - 6.0f) / (2.0f * r * 0.8660254f);
+        cv.Paint([&](float x, float y, float c[4]) {
+            // Soft drop shadow below the piece.
+            float ds = HexDist(x, y + 4.0f, r, squash);
+            float shadow = std::clamp(0.5f - ds / 5.0f, 0.0f, 1.0f) * 0.35f;
+            float d = HexDist(x, y, r, squash);
+            float cover = Cover(d);
+            if (cover <= 0.0f) {
+                c[0] = c[1] = c[2] = 0.0f;
+                c[3] = shadow;
+                return;
+            }
+            float edge = std::clamp(-d / (r * 0.14f), 0.0f, 1.0f);
+            float v = 0.86f + 0.10f * (y / r);      // light from above
+            v -= (1.0f - edge) * 0.22f * (y < 0 ? 1.0f : 0.3f);
+            float gloss = std::clamp(1.0f - std::hypot(x / (r * 0.7f), (y - r * 0.45f) / (r * 0.32f)), 0.0f, 1.0f);
+            v = v + gloss * 0.14f;
+            Set(c, std::clamp(v, 0.0f, 1.0f), std::max(cover, shadow));
+        });
     });
-    return cv.Finish("block");
 }
 
 SpriteRef HexRing(int w, int h) {
-    Canvas cv(w, h);
-    const float r = static_cast<float>(w) * 0.5f - 3.0f;
-    const float squash = (static_cast<float>(h) - 6.0f) / (2.0f * r * 0.8660254f);
-    cv.Paint([&](float x, float y, float c[4]) {
-        float d = std::fabs(HexDist(x, y, r - 4.0f, squash));
-        float a = std::clamp(1.0f - d / 6.0f, 0.0f, 1.0f);
-        Set(c, 1.0f, a * a);
+    return PaintLater("ring", w, h, [=](Canvas& cv) {
+        const float r = static_cast<float>(w) * 0.5f - 3.0f;
+        const float squash = (static_cast<float>(h) - 6.0f) / (2.0f * r * 0.8660254f);
+        cv.Paint([&](float x, float y, float c[4]) {
+            float d = std::fabs(HexDist(x, y, r - 4.0f, squash));
+            float a = std::clamp(1.0f - d / 6.0f, 0.0f, 1.0f);
+            Set(c, 1.0f, a * a);
+        });
     });
-    return cv.Finish("ring");
 }
 
 SpriteRef HexHalo(int w, int h, int inner, int innerH, float inside) {
-    Canvas cv(w, h);
-    // The same outline as HexBlock at `inner` x `innerH`.
-    const float r = static_cast<float>(inner) * 0.5f - 3.0f;
-    const float squash = (static_cast<float>(innerH) - 6.0f) / (2.0f * r * 0.8660254f);
-    const float margin = std::max(1.0f, (static_cast<float>(w - inner)) * 0.5f - 1.0f);
-    cv.Paint([&](float x, float y, float c[4]) {
-        float d = HexDist(x, y, r, squash);
-        if (d >= 0.0f) {
-            float a = std::clamp(1.0f - d / margin, 0.0f, 1.0f);
-            Set(c, 1.0f, a * std::sqrt(a) * (w > inner ? 1.0f : 0.0f));
-        } else {
-            float a = std::clamp(1.0f + d / std::max(inside, 1.0f), 0.0f, 1.0f);
-            Set(c, 1.0f, a * a);
-        }
+    return PaintLater("halo", w, h, [=](Canvas& cv) {
+        // The same outline as HexBlock at `inner` x `innerH`.
+        const float r = static_cast<float>(inner) * 0.5f - 3.0f;
+        const float squash = (static_cast<float>(innerH) - 6.0f) / (2.0f * r * 0.8660254f);
+        const float margin = std::max(1.0f, (static_cast<float>(w - inner)) * 0.5f - 1.0f);
+        cv.Paint([&](float x, float y, float c[4]) {
+            float d = HexDist(x, y, r, squash);
+            if (d >= 0.0f) {
+                float a = std::clamp(1.0f - d / margin, 0.0f, 1.0f);
+                Set(c, 1.0f, a * std::sqrt(a) * (w > inner ? 1.0f : 0.0f));
+            } else {
+                float a = std::clamp(1.0f + d / std::max(inside, 1.0f), 0.0f, 1.0f);
+                Set(c, 1.0f, a * a);
+            }
+        });
     });
-    return cv.Finish("halo");
 }
 
 SpriteRef HexShadow(int w, int h) {
-    Canvas cv(w, h);
-    const float blur = static_cast<float>(w) * 0.08f;
-    const float r = static_cast<float>(w) * 0.5f - blur;
-    const float squash = (static_cast<float>(h) - 2.0f * blur) / (2.0f * r * 0.8660254f);
-    cv.Paint([&](float x, float y, float c[4]) {
-        float d = HexDist(x, y, r - blur, squash);
-        float a = std::clamp(1.0f - (d + blur) / (2.0f * blur), 0.0f, 1.0f);
-        c[0] = c[1] = c[2] = 0.0f;
-        c[3] = a * a * (3.0f - 2.0f * a);
+    return PaintLater("shadow", w, h, [=](Canvas& cv) {
+        const float blur = static_cast<float>(w) * 0.08f;
+        const float r = static_cast<float>(w) * 0.5f - blur;
+        const float squash = (static_cast<float>(h) - 2.0f * blur) / (2.0f * r * 0.8660254f);
+        cv.Paint([&](float x, float y, float c[4]) {
+            float d = HexDist(x, y, r - blur, squash);
+            float a = std::clamp(1.0f - (d + blur) / (2.0f * blur), 0.0f, 1.0f);
+            c[0] = c[1] = c[2] = 0.0f;
+            c[3] = a * a * (3.0f - 2.0f * a);
+        });
     });
-    return cv.Finish("shadow");
 }
 
 SpriteRef Cross(int size) {
-    Canvas cv(size, size);
-    const float arm = static_cast<float>(size) * 0.5f - 2.0f;
-    const float half = static_cast<float>(size) * 0.11f;
-    // Distance to the segment from -e to e along the unit direction (ux, uy).
-    auto bar = [&](float x, float y, float ux, float uy) {
-        float t = std::clamp(x * ux + y * uy, -(arm - half), arm - half);
-        return std::hypot(x - t * ux, y - t * uy) - half;
-    };
-    cv.Paint([&](float x, float y, float c[4]) {
-        const float k = 0.70710678f;
-        float d = std::min(bar(x, y, k, k), bar(x, y, k, -k));
-        Set(c, 1.0f, Cover(d));
+    return PaintLater("cross", size, size, [=](Canvas& cv) {
+        const float arm = static_cast<float>(size) * 0.5f - 2.0f;
+        const float half = static_cast<float>(size) * 0.11f;
+        // Distance to the segment from -e to e along the unit direction (ux, uy).
+        auto bar = [&](float x, float y, float ux, float uy) {
+            float t = std::clamp(x * ux + y * uy, -(arm - half), arm - half);
+            return std::hypot(x - t * ux, y - t * uy) - half;
+        };
+        cv.Paint([&](float x, float y, float c[4]) {
+            const float k = 0.70710678f;
+            float d = std::min(bar(x, y, k, k), bar(x, y, k, -k));
+            Set(c, 1.0f, Cover(d));
+        });
     });
-    return cv.Finish("cross");
 }
 
 SpriteRef Dot(int size) {
-    Canvas cv(size, size);
-    float r = static_cast<float>(size) * 0.5f;
-    cv.Paint([&](float x, float y, float c[4]) {
-        float d = std::hypot(x, y) / r;
-        float a = std::clamp(1.0f - d, 0.0f, 1.0f);
-        Set(c, 1.0f, a * a * (3.0f - 2.0f * a));
+    return PaintLater("dot", size, size, [=](Canvas& cv) {
+        float r = static_cast<float>(size) * 0.5f;
+        cv.Paint([&](float x, float y, float c[4]) {
+            float d = std::hypot(x, y) / r;
+            float a = std::clamp(1.0f - d, 0.0f, 1.0f);
+            Set(c, 1.0f, a * a * (3.0f - 2.0f * a));
+        });
     });
-    return cv.Finish("dot");
 }
 
 SpriteRef Panel(int w, int h, int radius) {
-    Canvas cv(w, h);
-    float hw = static_cast<float>(w) * 0.5f - 2.0f;
-    float hh = static_cast<float>(h) * 0.5f - 2.0f;
-    cv.Paint([&](float x, float y, float c[4]) {
-        float d = RoundRectDist(x, y, hw, hh, static_cast<float>(radius));
-        float cover = Cover(d);
-        if (cover <= 0.0f) return;
-        float border = std::clamp(1.0f - std::fabs(d + 3.0f) / 2.5f, 0.0f, 1.0f);
-        float v = 0.92f + 0.06f * (y / hh);
-        v = v * (1.0f - border) + 1.0f * border;
-        Set(c, v, cover);
+    return PaintLater("panel", w, h, [=](Canvas& cv) {
+        const float hw = static_cast<float>(w) * 0.5f - 2.0f;
+        const float hh = static_cast<float>(h) * 0.5f - 2.0f;
+        const float rad = static_cast<float>(radius);
+        // Inside the cross between the corners the distance to the edge is at
+        // least the radius, so (for a radius clear of the border's width) such
+        // a pixel is the plain face: opaque, its grey set by the height alone.
+        // Painting the most of a large panel that way costs a comparison.
+        const bool plainMiddle = rad >= 6.0f;
+        cv.PaintWithPlain(
+            [&](float x, float y) {
+                return plainMiddle && std::fabs(x) - (hw - rad) <= 0.0f && std::fabs(y) - (hh - rad) <= 0.0f;
+            },
+            [&](float y) { return 0.92f + 0.06f * (y / hh); },
+            [&](float x, float y, float c[4]) {
+                float d = RoundRectDist(x, y, hw, hh, rad);
+                float cover = Cover(d);
+                if (cover <= 0.0f) return;
+                float border = std::clamp(1.0f - std::fabs(d + 3.0f) / 2.5f, 0.0f, 1.0f);
+                float v = 0.92f + 0.06f * (y / hh);
+                v = v * (1.0f - border) + 1.0f * border;
+                Set(c, v, cover);
+            });
     });
-    return cv.Finish("panel");
 }
 
 SpriteRef Flat(int size) {
-    Canvas cv(size, size);
-    cv.Paint([](float, float, float c[4]) { Set(c, 1.0f, 1.0f); });
-    return cv.Finish("flat");
+    return PaintLater("flat", size, size, [](Canvas& cv) {
+        cv.Paint([](float, float, float c[4]) { Set(c, 1.0f, 1.0f); });
+    });
 }
 
 SpriteRef RoundButton(int size) {
-    Canvas cv(size, size);
-    float r = static_cast<float>(size) * 0.5f - 3.0f;
-    cv.Paint([&](float x, float y, float c[4]) {
-        float ds = std::hypot(x, y + 3.0f) - r;
-        float shadow = std::clamp(0.5f - ds / 4.0f, 0.0f, 1.0f) * 0.3f;
-        float d = std::hypot(x, y) - r;
-        float cover = Cover(d);
-        float v = 0.9f + 0.1f * (y / r) - std::clamp((d + r * 0.15f) / (r * 0.15f), 0.0f, 1.0f) * 0.15f;
-        if (cover <= 0.0f) {
-            c[3] = shadow;
-            return;
-        }
-        Set(c, std::clamp(v, 0.0f, 1.0f), std::max(cover, shadow));
+    return PaintLater("button", size, size, [=](Canvas& cv) {
+        float r = static_cast<float>(size) * 0.5f - 3.0f;
+        cv.Paint([&](float x, float y, float c[4]) {
+            float ds = std::hypot(x, y + 3.0f) - r;
+            float shadow = std::clamp(0.5f - ds / 4.0f, 0.0f, 1.0f) * 0.3f;
+            float d = std::hypot(x, y) - r;
+            float cover = Cover(d);
+            float v = 0.9f + 0.1f * (y / r) - std::clamp((d + r * 0.15f) / (r * 0.15f), 0.0f, 1.0f) * 0.15f;
+            if (cover <= 0.0f) {
+                c[3] = shadow;
+                return;
+            }
+            Set(c, std::clamp(v, 0.0f, 1.0f), std::max(cover, shadow));
+        });
     });
-    return cv.Finish("button");
 }
 
 SpriteRef Icon(const std::string& name, int size) {
-    Canvas cv(size, size);
-    const float s = static_cast<float>(size) / 100.0f;  // icons drawn on a 100-unit grid
-    cv.Paint([&](float x, float y, float c[4]) {
-        float ux = x / s;
-        float uy = y / s;
-        float d = 1e9f;
-        auto box = [&](float cx, float cy, float hw, float hh, float rr) {
-            d = std::min(d, RoundRectDist(ux - cx, uy - cy, hw, hh, rr));
-        };
-        auto tri = [&](float ax, float ay, float bx, float by, float cx, float cy) {
-            // Signed distance to a triangle (approximate: max of edge distances).
-            auto edge = [&](float px0, float py0, float px1, float py1) {
-                float ex = px1 - px0, ey = py1 - py0;
-                float len = std::hypot(ex, ey);
-                return ((ux - px0) * ey - (uy - py0) * ex) / len;
+    return PaintLater("icon-" + name, size, size, [=](Canvas& cv) {
+        const float s = static_cast<float>(size) / 100.0f;  // icons drawn on a 100-unit grid
+        cv.Paint([&](float x, float y, float c[4]) {
+            float ux = x / s;
+            float uy = y / s;
+            float d = 1e9f;
+            auto box = [&](float cx, float cy, float hw, float hh, float rr) {
+                d = std::min(d, RoundRectDist(ux - cx, uy - cy, hw, hh, rr));
             };
-            // Inside means on the same side of all three edges, whichever
-            // way round the corners are given.
-            float e1 = edge(ax, ay, bx, by);
-            float e2 = edge(bx, by, cx, cy);
-            float e3 = edge(cx, cy, ax, ay);
-            d = std::min(d, std::min(std::max({e1, e2, e3}), std::max({-e1, -e2, -e3})));
-        };
-        auto ring = [&](float cx, float cy, float rad, float width) {
-            d = std::min(d, std::fabs(std::hypot(ux - cx, uy - cy) - rad) - width);
-        };
-        if (name == "pause") {
-            box(-13, 0, 8, 26, 3);
-            box(13, 0, 8, 26, 3);
-        } else if (name == "play") {
-            tri(-16, 26, 26, 0, -16, -26);
-        } else if (name == "sound" || name == "mute") {
-            box(-22, 0, 9, 11, 2);
-            tri(-20, 11, 2, 28, 2, -28);
-            if (name == "sound") {
-                float a = std::atan2(uy, ux - 4);
-                if (std::fabs(a) < 0.8f) {
-                    d = std::min(d, std::fabs(std::hypot(ux - 4, uy) - 18) - 3.5f);
-                    d = std::min(d, std::fabs(std::hypot(ux - 4, uy) - 30) - 3.5f);
+            auto tri = [&](float ax, float ay, float bx, float by, float cx, float cy) {
+                // Signed distance to a triangle (approximate: max of edge distances).
+                auto edge = [&](float px0, float py0, float px1, float py1) {
+                    float ex = px1 - px0, ey = py1 - py0;
+                    float len = std::hypot(ex, ey);
+                    return ((ux - px0) * ey - (uy - py0) * ex) / len;
+                };
+                // Inside means on the same side of all three edges, whichever
+                // way round the corners are given.
+                float e1 = edge(ax, ay, bx, by);
+                float e2 = edge(bx, by, cx, cy);
+                float e3 = edge(cx, cy, ax, ay);
+                d = std::min(d, std::min(std::max({e1, e2, e3}), std::max({-e1, -e2, -e3})));
+            };
+            auto ring = [&](float cx, float cy, float rad, float width) {
+                d = std::min(d, std::fabs(std::hypot(ux - cx, uy - cy) - rad) - width);
+            };
+            if (name == "pause") {
+                box(-13, 0, 8, 26, 3);
+                box(13, 0, 8, 26, 3);
+            } else if (name == "play") {
+                tri(-16, 26, 26, 0, -16, -26);
+            } else if (name == "sound" || name == "mute") {
+                box(-22, 0, 9, 11, 2);
+                tri(-20, 11, 2, 28, 2, -28);
+                if (name == "sound") {
+                    float a = std::atan2(uy, ux - 4);
+                    if (std::fabs(a) < 0.8f) {
+                        d = std::min(d, std::fabs(std::hypot(ux - 4, uy) - 18) - 3.5f);
+                        d = std::min(d, std::fabs(std::hypot(ux - 4, uy) - 30) - 3.5f);
+                    }
+                } else {
+                    float l1 = std::fabs((ux - 22) + (uy)) / 1.4142f - 4;
+                    float l2 = std::fabs((ux - 22) - (uy)) / 1.4142f - 4;
+                    if (std::fabs(ux - 22) < 14 && std::fabs(uy) < 14) d = std::min({d, l1, l2});
                 }
-            } else {
-                float l1 = std::fabs((ux - 22) + (uy)) / 1.4142f - 4;
-                float l2 = std::fabs((ux - 22) - (uy)) / 1.4142f - 4;
-                if (std::fabs(ux - 22) < 14 && std::fabs(uy) < 14) d = std::min({d, l1, l2});
+            } else if (name == "music" || name == "nomusic") {
+                box(-10, -22, 11, 8, 7);
+                box(18, -16, 11, 8, 7);
+                box(-1, 4, 3, 26, 1);
+                box(27, 10, 3, 26, 1);
+                box(13, 28, 17, 5, 2);
+                if (name == "nomusic") {
+                    float l = std::fabs(ux + uy) / 1.4142f - 4;
+                    if (std::fabs(ux) < 36 && std::fabs(uy) < 36) d = std::min(d, l);
+                }
+            } else if (name == "renew") {
+                float a = std::atan2(uy, ux);
+                if (a > -2.3f) ring(0, 0, 24, 5);
+                tri(-34, -2, -10, -2, -22, -22);
             }
-        } else if (name == "music" || name == "nomusic") {
-            box(-10, -22, 11, 8, 7);
-            box(18, -16, 11, 8, 7);
-            box(-1, 4, 3, 26, 1);
-            box(27, 10, 3, 26, 1);
-            box(13, 28, 17, 5, 2);
-            if (name == "nomusic") {
-                float l = std::fabs(ux + uy) / 1.4142f - 4;
-                if (std::fabs(ux) < 36 && std::fabs(uy) < 36) d = std::min(d, l);
-            }
-        } else if (name == "renew") {
-            float a = std::atan2(uy, ux);
-            if (a > -2.3f) ring(0, 0, 24, 5);
-            tri(-34, -2, -10, -2, -22, -22);
-        }
-        Set(c, 1.0f, Cover(d * s));
+            Set(c, 1.0f, Cover(d * s));
+        });
     });
-    return cv.Finish("icon-" + name);
 }
 
 SpriteRef Shard(int size) {
-    Canvas cv(size, size);
-    float r = static_cast<float>(size) * 0.5f - 1.0f;
-    cv.Paint([&](float x, float y, float c[4]) {
-        float d = std::max({-y - r * 0.5f, (x * 0.866f + y * 0.5f) - r * 0.5f, (-x * 0.866f + y * 0.5f) - r * 0.5f});
-        Set(c, 1.0f, Cover(d));
+    return PaintLater("shard", size, size, [=](Canvas& cv) {
+        float r = static_cast<float>(size) * 0.5f - 1.0f;
+        cv.Paint([&](float x, float y, float c[4]) {
+            float d = std::max({-y - r * 0.5f, (x * 0.866f + y * 0.5f) - r * 0.5f, (-x * 0.866f + y * 0.5f) - r * 0.5f});
+            Set(c, 1.0f, Cover(d));
+        });
     });
-    return cv.Finish("shard");
 }
 
 SpriteRef Text(const std::string& name, const std::string& text, float height) {
@@ -362,230 +417,230 @@ float SegmentDist(float x, float y, float ax, float ay, float bx, float by) {
 }  // namespace
 
 SpriteRef Star(int size) {
-    Canvas cv(size, size);
-    const float r = static_cast<float>(size) * 0.5f - 2.0f;
-    const float round = static_cast<float>(size) * 0.03f;
-    cv.Paint([&](float x, float y, float c[4]) {
-        // The star's centre sits a little low so that it looks centred.
-        const float d = StarDist(x, y + r * 0.06f, r - round, 0.47f) - round;
-        const float cover = Cover(d);
-        if (cover <= 0.0f) return;
-        // Lit from the top left, with a faint crease towards the tips.
-        const float depth = std::clamp(-d / (r * 0.18f), 0.0f, 1.0f);
-        float v = 0.86f + 0.12f * ((y - x * 0.4f) / r) + 0.08f * depth;
-        Set(c, std::clamp(v, 0.0f, 1.0f), cover);
+    return PaintLater("star", size, size, [=](Canvas& cv) {
+        const float r = static_cast<float>(size) * 0.5f - 2.0f;
+        const float round = static_cast<float>(size) * 0.03f;
+        cv.Paint([&](float x, float y, float c[4]) {
+            // The star's centre sits a little low so that it looks centred.
+            const float d = StarDist(x, y + r * 0.06f, r - round, 0.47f) - round;
+            const float cover = Cover(d);
+            if (cover <= 0.0f) return;
+            // Lit from the top left, with a faint crease towards the tips.
+            const float depth = std::clamp(-d / (r * 0.18f), 0.0f, 1.0f);
+            float v = 0.86f + 0.12f * ((y - x * 0.4f) / r) + 0.08f * depth;
+            Set(c, std::clamp(v, 0.0f, 1.0f), cover);
+        });
     });
-    return cv.Finish("star");
 }
 
 SpriteRef RingBand(int size, int band, bool upperHalf) {
-    Canvas cv(size, size);
-    const float outer = static_cast<float>(size) * 0.5f - 1.0f;
-    const float mid = outer - static_cast<float>(band) * 0.5f;
-    cv.Paint([&](float x, float y, float c[4]) {
-        float d = std::fabs(std::hypot(x, y) - mid) - static_cast<float>(band) * 0.5f;
-        if (upperHalf) d = std::max(d, -y);
-        const float cover = Cover(d);
-        if (cover <= 0.0f) return;
-        Set(c, 1.0f, cover);
+    return PaintLater(upperHalf ? "ring-band-upper" : "ring-band", size, size, [=](Canvas& cv) {
+        const float outer = static_cast<float>(size) * 0.5f - 1.0f;
+        const float mid = outer - static_cast<float>(band) * 0.5f;
+        cv.Paint([&](float x, float y, float c[4]) {
+            float d = std::fabs(std::hypot(x, y) - mid) - static_cast<float>(band) * 0.5f;
+            if (upperHalf) d = std::max(d, -y);
+            const float cover = Cover(d);
+            if (cover <= 0.0f) return;
+            Set(c, 1.0f, cover);
+        });
     });
-    return cv.Finish(upperHalf ? "ring-band-upper" : "ring-band");
 }
 
 SpriteRef Medal(int size) {
-    Canvas cv(size, size);
-    const float r = static_cast<float>(size) * 0.5f - 2.0f;
-    cv.Paint([&](float x, float y, float c[4]) {
-        const float dist = std::hypot(x, y);
-        const float cover = Cover(dist - r);
-        if (cover <= 0.0f) return;
-        const float rim = r * 0.16f;
-        float v;
-        if (dist > r - rim) {
-            // The rim: rounded, lit from above.
-            const float u = (dist - (r - rim)) / rim;
-            v = 0.78f + 0.16f * (y / r) + 0.1f * std::sin(3.14159265f * u);
-        } else {
-            // The face: a soft dome with a groove just inside the rim.
-            const float groove = std::clamp(1.0f - std::fabs(dist - (r - rim * 1.4f)) / (rim * 0.35f), 0.0f, 1.0f);
-            v = 0.93f + 0.07f * (y / r) - 0.05f * (dist / r) - 0.12f * groove;
-        }
-        Set(c, std::clamp(v, 0.0f, 1.0f), cover);
+    return PaintLater("medal", size, size, [=](Canvas& cv) {
+        const float r = static_cast<float>(size) * 0.5f - 2.0f;
+        cv.Paint([&](float x, float y, float c[4]) {
+            const float dist = std::hypot(x, y);
+            const float cover = Cover(dist - r);
+            if (cover <= 0.0f) return;
+            const float rim = r * 0.16f;
+            float v;
+            if (dist > r - rim) {
+                // The rim: rounded, lit from above.
+                const float u = (dist - (r - rim)) / rim;
+                v = 0.78f + 0.16f * (y / r) + 0.1f * std::sin(3.14159265f * u);
+            } else {
+                // The face: a soft dome with a groove just inside the rim.
+                const float groove = std::clamp(1.0f - std::fabs(dist - (r - rim * 1.4f)) / (rim * 0.35f), 0.0f, 1.0f);
+                v = 0.93f + 0.07f * (y / r) - 0.05f * (dist / r) - 0.12f * groove;
+            }
+            Set(c, std::clamp(v, 0.0f, 1.0f), cover);
+        });
     });
-    return cv.Finish("medal");
 }
 
 SpriteRef Bolt(int size, unsigned seed) {
-    Canvas cv(size, size);
-    const float half = static_cast<float>(size) * 0.5f;
-    const float base = half * 0.78f;
-    // The arc: points round the circle, each pushed in or out at random.
-    std::uint32_t state = seed * 2654435761u + 12345u;
-    auto next = [&state] {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
-    };
-    constexpr int kPoints = 30;
-    std::vector<float> px(kPoints + 1), py(kPoints + 1);
-    for (int k = 0; k <= kPoints; ++k) {
-        const float a = 6.2831853f * static_cast<float>(k % kPoints) / kPoints;
-        const float rad = base + (next() - 0.5f) * half * 0.22f;
-        px[static_cast<std::size_t>(k)] = std::cos(a) * rad;
-        py[static_cast<std::size_t>(k)] = std::sin(a) * rad;
-    }
-    px[kPoints] = px[0];
-    py[kPoints] = py[0];
-    const float core = static_cast<float>(size) * 0.008f + 0.6f;
-    const float glow = static_cast<float>(size) * 0.035f;
-    cv.Paint([&](float x, float y, float c[4]) {
-        float d = 1e9f;
-        for (int k = 0; k < kPoints; ++k) {
-            const auto i = static_cast<std::size_t>(k);
-            d = std::min(d, SegmentDist(x, y, px[i], py[i], px[i + 1], py[i + 1]));
+    return PaintLater("bolt-" + std::to_string(seed), size, size, [=](Canvas& cv) {
+        const float half = static_cast<float>(size) * 0.5f;
+        const float base = half * 0.78f;
+        // The arc: points round the circle, each pushed in or out at random.
+        std::uint32_t state = seed * 2654435761u + 12345u;
+        auto next = [&state] {
+            state = state * 1664525u + 1013904223u;
+            return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+        };
+        constexpr int kPoints = 30;
+        std::vector<float> px(kPoints + 1), py(kPoints + 1);
+        for (int k = 0; k <= kPoints; ++k) {
+            const float a = 6.2831853f * static_cast<float>(k % kPoints) / kPoints;
+            const float rad = base + (next() - 0.5f) * half * 0.22f;
+            px[static_cast<std::size_t>(k)] = std::cos(a) * rad;
+            py[static_cast<std::size_t>(k)] = std::sin(a) * rad;
         }
-        const float a = std::max(Cover(d - core), 0.55f * std::exp(-(d * d) / (glow * glow)));
-        if (a <= 0.0f) return;
-        Set(c, 1.0f, a);
+        px[kPoints] = px[0];
+        py[kPoints] = py[0];
+        const float core = static_cast<float>(size) * 0.008f + 0.6f;
+        const float glow = static_cast<float>(size) * 0.035f;
+        cv.Paint([&](float x, float y, float c[4]) {
+            float d = 1e9f;
+            for (int k = 0; k < kPoints; ++k) {
+                const auto i = static_cast<std::size_t>(k);
+                d = std::min(d, SegmentDist(x, y, px[i], py[i], px[i + 1], py[i + 1]));
+            }
+            const float a = std::max(Cover(d - core), 0.55f * std::exp(-(d * d) / (glow * glow)));
+            if (a <= 0.0f) return;
+            Set(c, 1.0f, a);
+        });
     });
-    return cv.Finish("bolt-" + std::to_string(seed));
 }
 
 SpriteRef Gleam(int w, int h) {
-    Canvas cv(w, h);
-    const float hw = static_cast<float>(w) * 0.5f;
-    const float hh = static_cast<float>(h) * 0.5f;
-    cv.Paint([&](float x, float y, float c[4]) {
-        // Soft across and fading towards both ends.
-        const float across = x / (hw * 0.55f);
-        const float along = y / hh;
-        const float a = std::exp(-across * across * 2.0f) * std::clamp(1.0f - along * along, 0.0f, 1.0f);
-        if (a <= 0.002f) return;
-        Set(c, 1.0f, a);
+    return PaintLater("gleam", w, h, [=](Canvas& cv) {
+        const float hw = static_cast<float>(w) * 0.5f;
+        const float hh = static_cast<float>(h) * 0.5f;
+        cv.Paint([&](float x, float y, float c[4]) {
+            // Soft across and fading towards both ends.
+            const float across = x / (hw * 0.55f);
+            const float along = y / hh;
+            const float a = std::exp(-across * across * 2.0f) * std::clamp(1.0f - along * along, 0.0f, 1.0f);
+            if (a <= 0.002f) return;
+            Set(c, 1.0f, a);
+        });
     });
-    return cv.Finish("gleam");
 }
 
 SpriteRef Gem(int size) {
-    Canvas cv(size, size);
-    const float s = static_cast<float>(size) / 100.0f;  // drawn on a 100-unit grid
-    // Outline: table corners, girdle corners, the point at the bottom.
-    const float tx = 22, ty = 30, gx = 46, gy = 10, by = -42;
-    cv.Paint([&](float x, float y, float c[4]) {
-        const float ux = x / s, uy = y / s;
-        const float ax = std::fabs(ux);
-        // Convex outline as the largest of its edges' signed distances.
-        auto edge = [&](float x0, float y0, float x1, float y1) {
-            const float ex = x1 - x0, ey = y1 - y0;
-            return ((ax - x0) * ey - (uy - y0) * ex) / std::hypot(ex, ey);
-        };
-        const float d = std::max({uy - ty, edge(gx, gy, tx, ty), edge(0, by, gx, gy)});
-        const float cover = Cover(d * s);
-        if (cover <= 0.0f) return;
-        float v;
-        if (uy >= gy) {
-            // Crown: the table in the middle, bevels beside it.
-            v = ax < tx * (uy - gy) / (ty - gy) + (1.0f - (uy - gy) / (ty - gy)) * 10.0f ? 0.98f : 0.8f;
-            if (ux < 0.0f && v < 0.9f) v = 0.88f;
-        } else {
-            // Pavilion: facets meeting at the point.
-            const float k = ax / (gx * (uy - by) / (gy - by) + 1e-3f);
-            v = k < 0.45f ? 0.74f : 0.9f;
-            if (ux > 0.0f) v -= 0.14f;
-        }
-        if (std::fabs(uy - gy) < 1.2f) v = 1.0f;  // the girdle catches the light
-        Set(c, v, cover);
+    return PaintLater("gem", size, size, [=](Canvas& cv) {
+        const float s = static_cast<float>(size) / 100.0f;  // drawn on a 100-unit grid
+        // Outline: table corners, girdle corners, the point at the bottom.
+        const float tx = 22, ty = 30, gx = 46, gy = 10, by = -42;
+        cv.Paint([&](float x, float y, float c[4]) {
+            const float ux = x / s, uy = y / s;
+            const float ax = std::fabs(ux);
+            // Convex outline as the largest of its edges' signed distances.
+            auto edge = [&](float x0, float y0, float x1, float y1) {
+                const float ex = x1 - x0, ey = y1 - y0;
+                return ((ax - x0) * ey - (uy - y0) * ex) / std::hypot(ex, ey);
+            };
+            const float d = std::max({uy - ty, edge(gx, gy, tx, ty), edge(0, by, gx, gy)});
+            const float cover = Cover(d * s);
+            if (cover <= 0.0f) return;
+            float v;
+            if (uy >= gy) {
+                // Crown: the table in the middle, bevels beside it.
+                v = ax < tx * (uy - gy) / (ty - gy) + (1.0f - (uy - gy) / (ty - gy)) * 10.0f ? 0.98f : 0.8f;
+                if (ux < 0.0f && v < 0.9f) v = 0.88f;
+            } else {
+                // Pavilion: facets meeting at the point.
+                const float k = ax / (gx * (uy - by) / (gy - by) + 1e-3f);
+                v = k < 0.45f ? 0.74f : 0.9f;
+                if (ux > 0.0f) v -= 0.14f;
+            }
+            if (std::fabs(uy - gy) < 1.2f) v = 1.0f;  // the girdle catches the light
+            Set(c, v, cover);
+        });
     });
-    return cv.Finish("gem");
 }
 
 // ---- electric-pole strike -----------------------------------------------------
 
 SpriteRef ChargePole(int w, int h) {
-    Canvas cv(w, h);
-    // Drawn on a 64 x 150 grid, scaled to the picture.
-    const float sx = static_cast<float>(w) / 64.0f;
-    const float sy = static_cast<float>(h) / 150.0f;
-    const float s = std::min(sx, sy);
-    cv.Paint([&](float x, float y, float c[4]) {
-        const float ux = x / sx, uy = y / sy;
-        // Mast, tapering upwards.
-        const float t = std::clamp((uy + 60.0f) / 94.0f, 0.0f, 1.0f);
-        const float half = 6.5f - 2.5f * t;
-        float d = std::max(std::fabs(ux) - half, std::fabs(uy + 13.0f) - 47.0f);
-        // Insulator rings.
-        for (float ry : {20.0f, 4.0f, -12.0f}) {
-            d = std::min(d, RoundRectDist(ux, uy - ry, 13.0f - 0.08f * ry, 3.6f, 3.0f));
-        }
-        // Foot.
-        d = std::min(d, RoundRectDist(ux, uy + 64.0f, 20.0f, 7.0f, 4.0f));
-        // Orb on top.
-        const float orb = std::hypot(ux, uy - 50.0f) - 17.0f;
-        const float body = std::min(d, orb);
-        const float cover = Cover(body * s);
-        if (cover <= 0.0f) return;
-        float v = 0.78f + 0.12f * std::clamp(-ux / 14.0f, -1.0f, 1.0f);  // lit from the left
-        if (orb <= d) {
-            const float gloss = std::clamp(1.0f - std::hypot(ux + 6.0f, uy - 56.0f) / 9.0f, 0.0f, 1.0f);
-            v = 0.86f + 0.14f * gloss;
-        }
-        const float rim = std::clamp(1.0f + body / 2.5f, 0.0f, 1.0f);  // darker outline
-        Set(c, std::clamp(v - 0.22f * rim, 0.0f, 1.0f), cover);
+    return PaintLater("chargePole", w, h, [=](Canvas& cv) {
+        // Drawn on a 64 x 150 grid, scaled to the picture.
+        const float sx = static_cast<float>(w) / 64.0f;
+        const float sy = static_cast<float>(h) / 150.0f;
+        const float s = std::min(sx, sy);
+        cv.Paint([&](float x, float y, float c[4]) {
+            const float ux = x / sx, uy = y / sy;
+            // Mast, tapering upwards.
+            const float t = std::clamp((uy + 60.0f) / 94.0f, 0.0f, 1.0f);
+            const float half = 6.5f - 2.5f * t;
+            float d = std::max(std::fabs(ux) - half, std::fabs(uy + 13.0f) - 47.0f);
+            // Insulator rings.
+            for (float ry : {20.0f, 4.0f, -12.0f}) {
+                d = std::min(d, RoundRectDist(ux, uy - ry, 13.0f - 0.08f * ry, 3.6f, 3.0f));
+            }
+            // Foot.
+            d = std::min(d, RoundRectDist(ux, uy + 64.0f, 20.0f, 7.0f, 4.0f));
+            // Orb on top.
+            const float orb = std::hypot(ux, uy - 50.0f) - 17.0f;
+            const float body = std::min(d, orb);
+            const float cover = Cover(body * s);
+            if (cover <= 0.0f) return;
+            float v = 0.78f + 0.12f * std::clamp(-ux / 14.0f, -1.0f, 1.0f);  // lit from the left
+            if (orb <= d) {
+                const float gloss = std::clamp(1.0f - std::hypot(ux + 6.0f, uy - 56.0f) / 9.0f, 0.0f, 1.0f);
+                v = 0.86f + 0.14f * gloss;
+            }
+            const float rim = std::clamp(1.0f + body / 2.5f, 0.0f, 1.0f);  // darker outline
+            Set(c, std::clamp(v - 0.22f * rim, 0.0f, 1.0f), cover);
+        });
     });
-    return cv.Finish("chargePole");
 }
 
 SpriteRef Beam(int w, int h) {
-    Canvas cv(w, h);
-    const float hw = static_cast<float>(w) * 0.5f;
-    const float hh = static_cast<float>(h) * 0.5f;
-    // A fixed zigzag: the bolt's x at evenly spaced heights, ends on the axis.
-    static const float kZig[] = {0.0f, 0.42f, -0.30f, 0.55f, -0.48f, 0.20f, -0.56f, 0.38f, -0.22f, 0.0f};
-    constexpr int kN = static_cast<int>(sizeof kZig / sizeof kZig[0]) - 1;
-    cv.Paint([&](float x, float y, float c[4]) {
-        const float f = std::clamp((y + hh) / (2.0f * hh), 0.0f, 1.0f) * static_cast<float>(kN);
-        // Distance to the bolt: the segments around this height.
-        float d = 1e9f;
-        const int k0 = std::clamp(static_cast<int>(f) - 1, 0, kN - 1);
-        for (int k = k0; k <= std::min(k0 + 2, kN - 1); ++k) {
-            const float ax = kZig[k] * hw * 0.6f, ay = -hh + 2.0f * hh * static_cast<float>(k) / kN;
-            const float bx = kZig[k + 1] * hw * 0.6f, by = -hh + 2.0f * hh * static_cast<float>(k + 1) / kN;
-            const float ex = bx - ax, ey = by - ay;
-            const float t = std::clamp(((x - ax) * ex + (y - ay) * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
-            d = std::min(d, std::hypot(x - ax - t * ex, y - ay - t * ey));
-        }
-        const float core = Cover(d - hw * 0.07f);
-        const float u = x / hw;
-        const float glow = std::min(0.8f, std::exp(-(d * d) / (hw * hw * 0.05f)) * 0.55f +
-                                              std::exp(-(u * u) / 0.12f) * 0.3f);
-        const float end = std::clamp((hh - std::fabs(y)) / (hh * 0.06f), 0.0f, 1.0f);
-        // A white core in a pale blue glow.
-        const float a = std::min(1.0f, core + glow * (1.0f - core));
-        const float k = a > 0.0f ? core / a : 0.0f;
-        c[0] = 0.6f + 0.4f * k;
-        c[1] = 0.88f + 0.12f * k;
-        c[2] = 1.0f;
-        c[3] = a * end;
+    return PaintLater("beam", w, h, [=](Canvas& cv) {
+        const float hw = static_cast<float>(w) * 0.5f;
+        const float hh = static_cast<float>(h) * 0.5f;
+        // A fixed zigzag: the bolt's x at evenly spaced heights, ends on the axis.
+        static const float kZig[] = {0.0f, 0.42f, -0.30f, 0.55f, -0.48f, 0.20f, -0.56f, 0.38f, -0.22f, 0.0f};
+        constexpr int kN = static_cast<int>(sizeof kZig / sizeof kZig[0]) - 1;
+        cv.Paint([&](float x, float y, float c[4]) {
+            const float f = std::clamp((y + hh) / (2.0f * hh), 0.0f, 1.0f) * static_cast<float>(kN);
+            // Distance to the bolt: the segments around this height.
+            float d = 1e9f;
+            const int k0 = std::clamp(static_cast<int>(f) - 1, 0, kN - 1);
+            for (int k = k0; k <= std::min(k0 + 2, kN - 1); ++k) {
+                const float ax = kZig[k] * hw * 0.6f, ay = -hh + 2.0f * hh * static_cast<float>(k) / kN;
+                const float bx = kZig[k + 1] * hw * 0.6f, by = -hh + 2.0f * hh * static_cast<float>(k + 1) / kN;
+                const float ex = bx - ax, ey = by - ay;
+                const float t = std::clamp(((x - ax) * ex + (y - ay) * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
+                d = std::min(d, std::hypot(x - ax - t * ex, y - ay - t * ey));
+            }
+            const float core = Cover(d - hw * 0.07f);
+            const float u = x / hw;
+            const float glow = std::min(0.8f, std::exp(-(d * d) / (hw * hw * 0.05f)) * 0.55f +
+                                                  std::exp(-(u * u) / 0.12f) * 0.3f);
+            const float end = std::clamp((hh - std::fabs(y)) / (hh * 0.06f), 0.0f, 1.0f);
+            // A white core in a pale blue glow.
+            const float a = std::min(1.0f, core + glow * (1.0f - core));
+            const float k = a > 0.0f ? core / a : 0.0f;
+            c[0] = 0.6f + 0.4f * k;
+            c[1] = 0.88f + 0.12f * k;
+            c[2] = 1.0f;
+            c[3] = a * end;
+        });
     });
-    return cv.Finish("beam");
 }
 
 SpriteRef Reticle(int size) {
-    Canvas cv(size, size);
-    const float r = static_cast<float>(size) * 0.5f;
-    cv.Paint([&](float x, float y, float c[4]) {
-        const float dist = std::hypot(x, y);
-        const float ring = std::fabs(dist - r * 0.78f) - r * 0.045f;
-        // Ticks on the four axes, from inside the ring towards the middle.
-        const float ax = std::fabs(x), ay = std::fabs(y);
-        const float tickH = std::max(ay - r * 0.035f, std::fabs(ax - r * 0.62f) - r * 0.1f);
-        const float tickV = std::max(ax - r * 0.035f, std::fabs(ay - r * 0.62f) - r * 0.1f);
-        const float d = std::min({ring, tickH, tickV});
-        const float line = Cover(d);
-        const float disc = dist < r * 0.78f ? 0.1f : 0.0f;
-        const float glow = std::exp(-std::pow(dist - r * 0.78f, 2.0f) / (r * r * 0.006f)) * 0.35f;
-        Set(c, 1.0f, std::min(1.0f, line + std::max(disc, glow)));
+    return PaintLater("reticle", size, size, [=](Canvas& cv) {
+        const float r = static_cast<float>(size) * 0.5f;
+        cv.Paint([&](float x, float y, float c[4]) {
+            const float dist = std::hypot(x, y);
+            const float ring = std::fabs(dist - r * 0.78f) - r * 0.045f;
+            // Ticks on the four axes, from inside the ring towards the middle.
+            const float ax = std::fabs(x), ay = std::fabs(y);
+            const float tickH = std::max(ay - r * 0.035f, std::fabs(ax - r * 0.62f) - r * 0.1f);
+            const float tickV = std::max(ax - r * 0.035f, std::fabs(ay - r * 0.62f) - r * 0.1f);
+            const float d = std::min({ring, tickH, tickV});
+            const float line = Cover(d);
+            const float disc = dist < r * 0.78f ? 0.1f : 0.0f;
+            const float glow = std::exp(-std::pow(dist - r * 0.78f, 2.0f) / (r * r * 0.006f)) * 0.35f;
+            Set(c, 1.0f, std::min(1.0f, line + std::max(disc, glow)));
+        });
     });
-    return cv.Finish("reticle");
 }
 
 
@@ -620,49 +675,49 @@ float PolygonDist(float x, float y, const std::vector<std::pair<float, float>>& 
 }  // namespace
 
 SpriteRef EnergyTube(int w, int h, TubePart part) {
-    Canvas cv(w, h);
-    const float margin = part == TubePart::Glow ? static_cast<float>(w) * 0.22f : 1.5f;
-    const float r = static_cast<float>(w) * 0.5f - margin;
-    const float hh = static_cast<float>(h) * 0.5f - margin;
-    const float rim = std::max(2.0f, r * 0.16f);
-    cv.Paint([&](float x, float y, float c[4]) {
-        const float d = CapsuleDist(x, y, r, hh);
-        const float border = std::clamp(1.0f - std::fabs(d + rim * 0.5f) / (rim * 0.5f), 0.0f, 1.0f);
-        switch (part) {
-            case TubePart::Back: {
-                const float cover = Cover(d);
-                if (cover <= 0.0f) return;
-                // A dark well, a little lighter towards its left wall.
-                float v = 0.20f - 0.06f * (x / r);
-                v = v * (1.0f - border) + 0.95f * border;
-                Set(c, std::clamp(v, 0.0f, 1.0f), cover);
-                break;
-            }
-            case TubePart::Glass: {
-                const float gx = (x + r * 0.42f) / (r * 0.16f);
-                const float gy = std::clamp(1.0f - (std::fabs(y) - (hh - r * 1.6f)) / (r * 0.8f), 0.0f, 1.0f);
-                const float gloss = std::clamp(1.0f - gx * gx, 0.0f, 1.0f) * gy * 0.34f;
-                Set(c, 1.0f, std::max(border * Cover(d), d < 0.0f ? gloss : 0.0f));
-                break;
-            }
-            case TubePart::Glow: {
-                const float a = d <= 0.0f ? 1.0f : std::clamp(1.0f - d / margin, 0.0f, 1.0f);
-                Set(c, 1.0f, a * a * (3.0f - 2.0f * a) * 0.85f);
-                break;
-            }
-        }
-    });
     const char* names[] = {"tube-back", "tube-glass", "tube-glow"};
-    return cv.Finish(names[static_cast<int>(part)]);
+    return PaintLater(names[static_cast<int>(part)], w, h, [=](Canvas& cv) {
+        const float margin = part == TubePart::Glow ? static_cast<float>(w) * 0.22f : 1.5f;
+        const float r = static_cast<float>(w) * 0.5f - margin;
+        const float hh = static_cast<float>(h) * 0.5f - margin;
+        const float rim = std::max(2.0f, r * 0.16f);
+        cv.Paint([&](float x, float y, float c[4]) {
+            const float d = CapsuleDist(x, y, r, hh);
+            const float border = std::clamp(1.0f - std::fabs(d + rim * 0.5f) / (rim * 0.5f), 0.0f, 1.0f);
+            switch (part) {
+                case TubePart::Back: {
+                    const float cover = Cover(d);
+                    if (cover <= 0.0f) return;
+                    // A dark well, a little lighter towards its left wall.
+                    float v = 0.20f - 0.06f * (x / r);
+                    v = v * (1.0f - border) + 0.95f * border;
+                    Set(c, std::clamp(v, 0.0f, 1.0f), cover);
+                    break;
+                }
+                case TubePart::Glass: {
+                    const float gx = (x + r * 0.42f) / (r * 0.16f);
+                    const float gy = std::clamp(1.0f - (std::fabs(y) - (hh - r * 1.6f)) / (r * 0.8f), 0.0f, 1.0f);
+                    const float gloss = std::clamp(1.0f - gx * gx, 0.0f, 1.0f) * gy * 0.34f;
+                    Set(c, 1.0f, std::max(border * Cover(d), d < 0.0f ? gloss : 0.0f));
+                    break;
+                }
+                case TubePart::Glow: {
+                    const float a = d <= 0.0f ? 1.0f : std::clamp(1.0f - d / margin, 0.0f, 1.0f);
+                    Set(c, 1.0f, a * a * (3.0f - 2.0f * a) * 0.85f);
+                    break;
+                }
+            }
+        });
+    });
 }
 
 SpriteRef LightningIcon(int size) {
-    Canvas cv(size, size);
-    const float s = static_cast<float>(size) / 100.0f;  // drawn on a 100-unit grid
-    static const std::vector<std::pair<float, float>> kFlash = {
-        {14, 46}, {-24, -2}, {-3, -2}, {-14, -46}, {24, 6}, {3, 6}};
-    cv.Paint([&](float x, float y, float c[4]) { Set(c, 1.0f, Cover(PolygonDist(x / s, y / s, kFlash) * s)); });
-    return cv.Finish("lightning");
+    return PaintLater("lightning", size, size, [=](Canvas& cv) {
+        const float s = static_cast<float>(size) / 100.0f;  // drawn on a 100-unit grid
+        static const std::vector<std::pair<float, float>> kFlash = {
+            {14, 46}, {-24, -2}, {-3, -2}, {-14, -46}, {24, 6}, {3, 6}};
+        cv.Paint([&](float x, float y, float c[4]) { Set(c, 1.0f, Cover(PolygonDist(x / s, y / s, kFlash) * s)); });
+    });
 }
 
 
@@ -697,45 +752,46 @@ struct HandShape {
 }  // namespace
 
 SpriteRef PointingHand(int size, int height, float degrees) {
-    Canvas cv(size, height);
-    const float s = static_cast<float>(size) / 100.0f;
-    const float a = degrees * 3.14159265f / 180.0f;
-    const float ca = std::cos(a), sa = std::sin(a);
-    // Picture space to the upright hand's space.
-    auto upright = [&](float px, float py, float& hx, float& hy) {
-        hx = px * ca + py * sa;
-        hy = -px * sa + py * ca;
-    };
-    constexpr float kLine = 3.4f;  // outline width, grid units
-    cv.Paint([&](float x, float y, float c[4]) {
-        float hx = 0.0f, hy = 0.0f;
-        upright(x / s, y / s, hx, hy);
-        const float d = HandShape::All(hx, hy);
-        // The shadow falls down and to the right whichever way the hand points.
-        float sx = 0.0f, sy = 0.0f;
-        upright(x / s - 3.0f, y / s + 4.0f, sx, sy);
-        const float shadow = std::clamp(0.5f - HandShape::All(sx, sy) / 5.0f, 0.0f, 1.0f) * 0.32f;
-        const float cover = Cover(d * s);
-        if (cover <= 0.0f) {
-            Set(c, 0.0f, shadow);
-            return;
-        }
-        const bool cuff = HandShape::Cuff(hx, hy) <= 0.0f && HandShape::Fist(hx, hy) > -kLine * 0.5f;
-        float v = cuff ? 0.80f : 0.98f;
-        v -= 0.10f * std::clamp(1.0f + (d + kLine) / 7.0f, 0.0f, 1.0f);  // a soft bevel inside the rim
-        v += 0.03f * std::clamp(hy / 50.0f, -1.0f, 1.0f);
-        // Dark lines: the outline, the thumb and cuff seams, the creases
-        // between the curled fingers.
-        float line = std::fabs(d + kLine * 0.5f) - kLine * 0.5f;
-        line = std::min(line, std::fabs(HandShape::Thumb(hx, hy)) - kLine * 0.45f);
-        if (hy > -29.0f) line = std::min(line, std::fabs(HandShape::Cuff(hx, hy)) - kLine * 0.45f);
-        line = std::min(line, SegmentDist(hx, hy, 15.0f, -5.0f, 15.0f, 5.0f) - kLine * 0.4f);
-        line = std::min(line, SegmentDist(hx, hy, 2.5f, -3.0f, 2.5f, 8.0f) - kLine * 0.4f);
-        const float ink = Cover(line * s);
-        v = v * (1.0f - ink) + 0.17f * ink;
-        Set(c, v, std::max(cover, shadow));
+    const std::string name = "hand-" + std::to_string(static_cast<int>(std::lround(degrees)));
+    return PaintLater(name, size, height, [=](Canvas& cv) {
+        const float s = static_cast<float>(size) / 100.0f;
+        const float a = degrees * 3.14159265f / 180.0f;
+        const float ca = std::cos(a), sa = std::sin(a);
+        // Picture space to the upright hand's space.
+        auto upright = [&](float px, float py, float& hx, float& hy) {
+            hx = px * ca + py * sa;
+            hy = -px * sa + py * ca;
+        };
+        constexpr float kLine = 3.4f;  // outline width, grid units
+        cv.Paint([&](float x, float y, float c[4]) {
+            float hx = 0.0f, hy = 0.0f;
+            upright(x / s, y / s, hx, hy);
+            const float d = HandShape::All(hx, hy);
+            // The shadow falls down and to the right whichever way the hand points.
+            float sx = 0.0f, sy = 0.0f;
+            upright(x / s - 3.0f, y / s + 4.0f, sx, sy);
+            const float shadow = std::clamp(0.5f - HandShape::All(sx, sy) / 5.0f, 0.0f, 1.0f) * 0.32f;
+            const float cover = Cover(d * s);
+            if (cover <= 0.0f) {
+                Set(c, 0.0f, shadow);
+                return;
+            }
+            const bool cuff = HandShape::Cuff(hx, hy) <= 0.0f && HandShape::Fist(hx, hy) > -kLine * 0.5f;
+            float v = cuff ? 0.80f : 0.98f;
+            v -= 0.10f * std::clamp(1.0f + (d + kLine) / 7.0f, 0.0f, 1.0f);  // a soft bevel inside the rim
+            v += 0.03f * std::clamp(hy / 50.0f, -1.0f, 1.0f);
+            // Dark lines: the outline, the thumb and cuff seams, the creases
+            // between the curled fingers.
+            float line = std::fabs(d + kLine * 0.5f) - kLine * 0.5f;
+            line = std::min(line, std::fabs(HandShape::Thumb(hx, hy)) - kLine * 0.45f);
+            if (hy > -29.0f) line = std::min(line, std::fabs(HandShape::Cuff(hx, hy)) - kLine * 0.45f);
+            line = std::min(line, SegmentDist(hx, hy, 15.0f, -5.0f, 15.0f, 5.0f) - kLine * 0.4f);
+            line = std::min(line, SegmentDist(hx, hy, 2.5f, -3.0f, 2.5f, 8.0f) - kLine * 0.4f);
+            const float ink = Cover(line * s);
+            v = v * (1.0f - ink) + 0.17f * ink;
+            Set(c, v, std::max(cover, shadow));
+        });
     });
-    return cv.Finish("hand-" + std::to_string(static_cast<int>(std::lround(degrees))));
 }
 
 Vec2 PointingHandTip(int size, float degrees) {

@@ -9,7 +9,9 @@ namespace hx::art {
 
 // Pictures made in code. Shapes are drawn light on transparent so that a
 // sprite renderer's tint gives them their colour; sizes are in pixels at
-// 100 pixels per world unit unless the function says otherwise.
+// 100 pixels per world unit unless the function says otherwise. A picture
+// has its size at once and is painted the first time its pixels are asked
+// for (Sprite::Pixels), so that making one costs next to nothing.
 
 // A flat-topped hexagon cell with a soft bevel, `w` x `h` pixels.
 SpriteRef HexCell(int w, int h);

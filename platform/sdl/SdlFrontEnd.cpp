@@ -159,6 +159,9 @@ bool SdlFrontEnd::Open(int width, int height, bool offscreen, bool withAudio) {
         }
     }
     sdlUp_ = true;
+#ifdef __EMSCRIPTEN__
+    Mark("sdl up");
+#endif
     if (!offscreen) {
         // Without a display SDL can fall back to a driver that shows nothing;
         // a window nobody can see is no game, so say so instead.
@@ -235,6 +238,7 @@ bool SdlFrontEnd::Open(int width, int height, bool offscreen, bool withAudio) {
     drawer_ = std::make_unique<SceneDrawer>(renderer_, software);
     drawer_->SetPersistentTarget(target_);
 #ifdef __EMSCRIPTEN__
+    Mark("context made");
     // Opening the browser's audio takes a good part of the time before the
     // first picture, and nothing can sound before the first touch anyway.
     audioLater_ = withAudio;
@@ -408,6 +412,9 @@ void SdlFrontEnd::FollowSize(const Scene& scene) {
 }
 
 void SdlFrontEnd::Render(const Scene& scene) {
+#ifdef __EMSCRIPTEN__
+    if (!presented_) Mark("first draw");
+#endif
     if (offscreen_) SDL_SetRenderTarget(renderer_, target_);
     drawer_->Draw(scene, drawW_, drawH_);
     if (offscreen_) {
@@ -444,10 +451,16 @@ bool SdlFrontEnd::Screenshot(const Scene& scene, const std::string& path) {
         if (tex != nullptr && tex != target_) SDL_DestroyTexture(tex);
         return false;
     }
-    // What the player sees: when the first draw of something had to use a
-    // stand-in texture (the proper one is made from the second draw on), draw again.
+    // What the player sees once every picture has its proper texture: the
+    // first draw of something uses a stand-in (the proper one is made from
+    // the second draw on, so many a draw), so draw again while there are
+    // stand-ins. Which ones a draw replaces depends on the order of the
+    // areas it redraws, which follows where things sit in memory: only the
+    // settled picture is the same from build to build.
+    constexpr int kMostDrawsAfterTheFirst = 8;
     drawer_->Draw(scene, drawW_, drawH_);
-    if (drawer_->LastFrame().provisional > 0) drawer_->Draw(scene, drawW_, drawH_);
+    for (int k = 0; k < kMostDrawsAfterTheFirst && drawer_->LastFrame().provisional > 0; ++k)
+        drawer_->Draw(scene, drawW_, drawH_);
     PngImage img;
     img.width = drawW_;
     img.height = drawH_;

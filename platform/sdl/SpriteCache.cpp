@@ -19,8 +19,26 @@ constexpr int kScratchMost = 4096;
 
 bool HasPixels(const Sprite& s) {
     return s.width > 0 && s.height > 0 &&
-           s.rgba.size() ==
+           s.Pixels().size() ==
                static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height) * 4;
+}
+
+// Gives each see-through pixel of row `y` of `out` (a copy of `rgba`, w x h)
+// the colour of its first visible neighbour (left, right, above, below).
+void BleedRow(const std::vector<std::uint8_t>& rgba, int w, int h, int y,
+              std::vector<std::uint8_t>& out) {
+    for (int x = 0; x < w; ++x) {
+        std::uint8_t* px = &out[(static_cast<std::size_t>(y) * w + x) * 4];
+        if (px[3] != 0) continue;
+        const int nb[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+        for (const auto& q : nb) {
+            if (q[0] < 0 || q[1] < 0 || q[0] >= w || q[1] >= h) continue;
+            const std::uint8_t* src = &rgba[(static_cast<std::size_t>(q[1]) * w + q[0]) * 4];
+            if (src[3] == 0) continue;
+            std::copy(src, src + 3, px);
+            break;
+        }
+    }
 }
 
 }  // namespace
@@ -86,6 +104,7 @@ SDL_Texture* SpriteCache::Transient(const Sprite& s, Color32 tint, int w, int h,
             static_cast<int>(std::min((2 * x + 1) * sw / (2L * w), sw - 1)) * 4;
     }
     const std::uint32_t tr = tint.r, tg = tint.g, tb = tint.b, ta = tint.a;
+    const std::vector<std::uint8_t>& rgba = s.Pixels();
     long lastRow = -1;
     const std::uint32_t* previous = nullptr;
     for (int j = 0; j < part.h; ++j) {
@@ -98,7 +117,7 @@ SDL_Texture* SpriteCache::Transient(const Sprite& s, Color32 tint, int w, int h,
             std::copy_n(previous, part.w, out);
             continue;
         }
-        const std::uint8_t* row = &s.rgba[static_cast<std::size_t>(sy * sw * 4)];
+        const std::uint8_t* row = &rgba[static_cast<std::size_t>(sy * sw * 4)];
         int lastColumn = -1;
         std::uint32_t value = 0;
         for (int i = 0; i < part.w; ++i) {
@@ -124,8 +143,9 @@ const SDL_Rect& SpriteCache::UniformCore(const Sprite& s, Color32& colour) {
     if (it == cores_.end()) {
         Core core;
         if (HasPixels(s)) {
-            auto at = [&s](int x, int y) {
-                const std::uint8_t* p = &s.rgba[(static_cast<std::size_t>(y) * s.width + x) * 4];
+            const std::vector<std::uint8_t>& rgba = s.Pixels();
+            auto at = [&s, &rgba](int x, int y) {
+                const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * s.width + x) * 4];
                 return Color32{p[0], p[1], p[2], p[3]};
             };
             const Color32 mid = at(s.width / 2, s.height / 2);
@@ -189,36 +209,25 @@ SDL_Texture* SpriteCache::Plain(const Sprite& s) {
     if (it == plain_.end()) {
         Plained p;
         if (HasPixels(s)) {
-            p.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_STATIC, s.width, s.height);
+            // SDL's software renderer draws ARGB; a GL takes the RGBA bytes as they are.
+            p.texture = SDL_CreateTexture(
+                renderer_, software_ ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32,
+                SDL_TEXTUREACCESS_STATIC, s.width, s.height);
         }
         if (p.texture != nullptr) {
-            pixels_.assign(s.rgba.begin(), s.rgba.end());
-            if (!software_) {
+            const std::vector<std::uint8_t>& rgba = s.Pixels();
+            if (software_) {
+                pixels_.resize(rgba.size());
+                SDL_ConvertPixels(s.width, s.height, SDL_PIXELFORMAT_RGBA32, rgba.data(),
+                                  s.width * 4, SDL_PIXELFORMAT_ARGB8888, pixels_.data(),
+                                  s.width * 4);
+            } else {
                 // Filtering blends in the colour of see-through pixels: give
                 // them their neighbours' so that edges do not darken.
-                for (int y = 0; y < s.height; ++y) {
-                    for (int x = 0; x < s.width; ++x) {
-                        std::uint8_t* px =
-                            &pixels_[(static_cast<std::size_t>(y) * s.width + x) * 4];
-                        if (px[3] != 0) continue;
-                        const int nb[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-                        for (const auto& q : nb) {
-                            if (q[0] < 0 || q[1] < 0 || q[0] >= s.width || q[1] >= s.height)
-                                continue;
-                            const std::uint8_t* src =
-                                &s.rgba[(static_cast<std::size_t>(q[1]) * s.width + q[0]) * 4];
-                            if (src[3] == 0) continue;
-                            std::copy(src, src + 3, px);
-                            break;
-                        }
-                    }
-                }
+                pixels_.assign(rgba.begin(), rgba.end());
+                for (int y = 0; y < s.height; ++y) BleedRow(rgba, s.width, s.height, y, pixels_);
             }
-            std::vector<std::uint8_t> argb(pixels_.size());
-            SDL_ConvertPixels(s.width, s.height, SDL_PIXELFORMAT_RGBA32, pixels_.data(),
-                              s.width * 4, SDL_PIXELFORMAT_ARGB8888, argb.data(), s.width * 4);
-            SDL_UpdateTexture(p.texture, nullptr, argb.data(), s.width * 4);
+            SDL_UpdateTexture(p.texture, nullptr, pixels_.data(), s.width * 4);
             SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(p.texture,
                                     software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
@@ -280,11 +289,12 @@ SDL_Texture* SpriteCache::Make(const Sprite& s, const Key& k) {
     const bool flipX = (k.flip & SDL_FLIP_HORIZONTAL) != 0;
     const bool flipY = (k.flip & SDL_FLIP_VERTICAL) != 0;
     std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    const std::vector<std::uint8_t>& rgba = s.Pixels();
     if (w == sw && h == sh) {
         // Same size: only the tint (and a mirror) to apply.
         const std::uint32_t tr = k.tint.r, tg = k.tint.g, tb = k.tint.b, ta = k.tint.a;
         for (int y = 0; y < h; ++y) {
-            const std::uint8_t* src = &s.rgba[static_cast<std::size_t>(y) * sw * 4];
+            const std::uint8_t* src = &rgba[static_cast<std::size_t>(y) * sw * 4];
             std::uint32_t* row = &out[static_cast<std::size_t>(flipY ? h - 1 - y : y) * w];
             for (int x = 0; x < w; ++x, src += 4) {
                 if (src[3] == 0) continue;
@@ -312,7 +322,7 @@ SDL_Texture* SpriteCache::Make(const Sprite& s, const Key& k) {
                                   fx;
                 if (wgt <= 0.0f) continue;
                 for (int y = 0; y < sh; ++y) {
-                    const std::uint8_t* p = &s.rgba[(static_cast<std::size_t>(y) * sw + i) * 4];
+                    const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * sw + i) * 4];
                     if (p[3] == 0) continue;
                     const float a = p[3] * wgt;
                     float* d = &resample_[(static_cast<std::size_t>(y) * w + dx) * 4];

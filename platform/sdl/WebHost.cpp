@@ -58,9 +58,14 @@ void RunInBrowser(FrameLoop& loop) {
 }
 
 void TellFirstPicture() {
+    Mark("first frame");
     EM_ASM({
         if (Module.hexriseShown) Module.hexriseShown();
     });
+}
+
+void Mark(const char* what) {
+    EM_ASM({ performance.mark('hexrise:' + UTF8ToString($0)); }, what);
 }
 
 }  // namespace hx::sdl

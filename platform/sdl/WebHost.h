@@ -19,4 +19,8 @@ namespace hx::sdl {
 // Tells the page that the first picture is on the screen (Module.hexriseShown).
 void TellFirstPicture();
 
+// Leaves a performance mark named "hexrise:" + `what` on the page's timeline
+// (milliseconds since navigation), for measuring the way to the first picture.
+void Mark(const char* what);
+
 }  // namespace hx::sdl

@@ -38,6 +38,9 @@ if(HEXRISE_SDL)
         -sALLOW_MEMORY_GROWTH=1
         -sMALLOC=emmalloc
         -sMINIFY_HTML=0
+        # Only the few WebGL extensions SDL's renderer uses; turning on every
+        # one the browser has costs tens of milliseconds before the first picture.
+        -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
         -lidbfs.js
         "SHELL:--shell-file ${HEXRISE_WEB_DIR}/shell.html"
         "SHELL:--js-library ${HEXRISE_WEB_DIR}/library.js"

@@ -17,6 +17,7 @@
 #include "board/Board.h"
 #include "persist/SaveData.h"
 #include "runtime/Camera.h"
+#include "runtime/Render.h"
 #include "runtime/Scene.h"
 #include "runtime/Storage.h"
 #include "scene/Sounds.h"
@@ -178,6 +179,37 @@ TEST_F(SleepingLoop, AnIdleGameSleepsYetItsTimeKeepsPaceWithTheClock) {
     EXPECT_GT(frame->RestSteps(), 20u * 60u * 9u / 10u);
     EXPECT_EQ(fe.renders, renders) << "a picture that stays the same is not drawn again";
     EXPECT_NEAR(scene().Time(), fe.now, GameFrame::kMaxRest + 2.0 * Session::kFrame);
+}
+
+// The scene's pictures that carry a painter and are not painted yet.
+std::vector<SpriteRef> Unpainted(const Scene& scene) {
+    std::vector<SpriteRef> out;
+    scene.VisitObjects([&out](const GameObject& o) {
+        for (const auto& c : o.Components()) {
+            SpriteRef s;
+            if (auto* sr = dynamic_cast<const SpriteRenderer*>(c.get())) s = sr->sprite;
+            if (auto* im = dynamic_cast<const Image*>(c.get())) s = im->sprite;
+            if (s && !s->Painted()) out.push_back(s);
+        }
+    });
+    return out;
+}
+
+TEST_F(SleepingLoop, PicturesArePaintedAfterTheFirstPictureInQuietFramesThenTheLoopSleeps) {
+    // The energy gauge's pictures are made with each scene, so nothing
+    // before this one can have painted them.
+    const std::size_t waiting = Unpainted(scene()).size();
+    ASSERT_GE(waiting, 3u);
+    double wait = 0.0;
+    ASSERT_TRUE(frame->Tick(wait));
+    ASSERT_EQ(fe.renders, 1);
+    EXPECT_EQ(Unpainted(scene()).size(), waiting) << "the loop paints nothing before the first picture";
+    fe.Wait(wait);
+    RunUntil(5.0);
+    EXPECT_TRUE(Unpainted(scene()).empty()) << "the pictures nobody showed yet were painted meanwhile";
+    EXPECT_TRUE(frame->AtRest());
+    const int passes = RunUntil(10.0);
+    EXPECT_LE(passes, 5 * 3) << "with nothing left to paint, the idle loop sleeps again";
 }
 
 TEST_F(SleepingLoop, TheRestCheckStillReopensInputWhileTheLoopSleeps) {

@@ -250,7 +250,7 @@ TEST_F(Visuals, ColoursOnlyCellsStandOutAgainstEverySky) {
     ASSERT_TRUE(sr->sprite);
     // The cell as drawn: its tint times the mean shade of its picture.
     double shade = 0.0, cover = 0.0;
-    const auto& px = sr->sprite->rgba;
+    const auto& px = sr->sprite->Pixels();
     for (std::size_t p = 0; p + 3 < px.size(); p += 4) {
         shade += px[p] / 255.0 * (px[p + 3] / 255.0);
         cover += px[p + 3] / 255.0;

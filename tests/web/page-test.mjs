@@ -127,6 +127,10 @@ try {
     await page.waitForFunction(() => window.hexriseFirstFrame !== undefined, null, { timeout: 20000 });
     const firstFrame = await page.evaluate(() => window.hexriseFirstFrame);
     console.log(`measure first frame ${firstFrame.toFixed(0)} ms after navigation (cold, first visit)`);
+    const marks = await page.evaluate(() => performance.getEntriesByType('mark')
+        .filter((m) => m.name.startsWith('hexrise:'))
+        .map((m) => `${m.name.slice(8)} ${m.startTime.toFixed(0)}`).join(', '));
+    console.log(`measure on the way there (ms after navigation): ${marks}`);
     let s = await state(page);
     check(s.game.tutorial.shown && s.game.tutorial.firstStart, 'the first visit opens the guided game');
     await page.screenshot({ path: join(shotDir, 'web-guided-game.png') });
@@ -155,6 +159,8 @@ try {
 
     await page.reload();
     s = await atRest(page);
+    console.log(`measure first frame ${(await page.evaluate(() => window.hexriseFirstFrame)).toFixed(0)} ms ` +
+        'after navigation (a reload with a game running)');
     check(board(s) === afterMove, 'after a reload the same board is back', board(s));
 
     // Sideways: the screen follows, still the same board.
