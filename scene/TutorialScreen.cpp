@@ -3,9 +3,6 @@
 // the next cell, the removal button and the hand pointing at it, the
 // instruction line, the end mask and the Play control. Also the help button
 // on the main screen that opens and leaves it.
-#include <algorithm>
-#include <cassert>
-#include <cmath>
 
 #include "board/BlockBuffer.h"
 #include "board/Board.h"
@@ -18,6 +15,11 @@
 #include "scene/ScreenParts.h"
 #include "scene/TutorialScript.h"
 #include "tutorial/HelpBoard.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <vector>
 
 namespace hx::screen {
 namespace {
@@ -105,8 +107,8 @@ private:
 // The guided game's screen while it shows: the instruction line stands over
 // the preview row, or over the Play control once the end mask is out; the
 // removal button is greyed while it takes no taps; the curtain over the
-// board's foot is as opaque as the camera is far down. Writes only what
-// changed.
+// board's foot is as opaque as the camera is far down, and what it covers
+// wholly is not drawn meanwhile. Writes only what changed.
 class TutorialLook : public Component {
 public:
     HelpBoard* help = nullptr;
@@ -116,6 +118,8 @@ public:
     GameObject* textEnd = nullptr;
     Button* removal = nullptr;
     Image* removalFace = nullptr;
+    // The main screen's parts at its foot, which the curtain covers.
+    std::vector<GameObject*> underCurtain;
 
     void Update(float) override {
         if (help == nullptr) return;
@@ -137,6 +141,12 @@ public:
             auto top = [](float v) { return std::min(1.0f, v * 1.105f + 0.019f); };
             const float a = std::clamp(cam->gameObject().Position().y / down, 0.0f, 1.0f);
             SetColor(curtain->color, {top(c.r), top(c.g), top(c.b), a});
+            // Nothing under an opaque curtain is seen: it need not be drawn (nor
+            // its pictures painted before the guided game's first picture).
+            const bool covered = a >= 1.0f && curtain->gameObject().ActiveInHierarchy();
+            for (GameObject* o : underCurtain) {
+                if (o != nullptr && o->ActiveSelf() == covered) o->SetActive(!covered);
+            }
         }
     }
 
@@ -299,6 +309,7 @@ void BuildTutorial(Scene& s, Board& board, ScreenParts& parts, std::vector<Named
     look.textEnd = parts.helpTextEnd;
     look.removal = &removal;
     look.removalFace = removalFace;
+    look.underCurtain = {parts.badge, parts.gems, parts.version, parts.swapCaption, parts.swapScore};
 }
 
 }  // namespace hx::screen

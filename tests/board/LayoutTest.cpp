@@ -187,6 +187,23 @@ TEST_F(Layout, TheTutorialsFingerStaysOnItsCellWhenTheScreenTurns) {
     }
 }
 
+// Where the two views meet on an upright screen the curtain hides the main
+// screen's foot; what it covers is not drawn while the camera is down, and is
+// back as soon as the camera leaves.
+TEST_F(Layout, TheFootUnderTheTutorialsCurtainIsLeftOutWhileTheCameraIsDown) {
+    Start({1080, 2340});
+    const ScreenParts& p = parts();
+    ASSERT_TRUE(p.badge->ActiveInHierarchy());
+    board().OnGamePauseFromHelp();
+    ASSERT_TRUE(session->Settle());
+    ASSERT_TRUE(p.helpCurtain->ActiveInHierarchy()) << "an upright screen sees the main screen's foot";
+    for (const GameObject* o : {p.badge, p.gems, p.version}) EXPECT_FALSE(o->ActiveInHierarchy()) << o->name;
+    board().OnGamePauseFromHelp();  // leave
+    session->Step();
+    session->Step();
+    for (const GameObject* o : {p.badge, p.gems, p.version}) EXPECT_TRUE(o->ActiveInHierarchy()) << o->name;
+}
+
 TEST_F(Layout, LargeBoardsAreDrawnSmallerUntilTheyFit) {
     for (auto [cols, rows] : {std::pair{16, 16}, std::pair{32, 32}, std::pair{2, 7}}) {
         Start({1080, 2340}, cols, rows);
