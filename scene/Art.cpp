@@ -63,31 +63,6 @@ struct Canvas {
         }
     }
 
-    // As Paint on a fresh canvas, but a pixel where `plain(x, y)` holds is an
-    // opaque grey `grey(y)` without a call of `shade` (which must give just
-    // that there).
-    template <class Plain, class Grey>
-    void PaintWithPlain(Plain plain, Grey grey, const std::function<void(float x, float y, float rgba[4])>& shade) {
-        for (int j = 0; j < h; ++j) {
-            const float y = static_cast<float>(h) * 0.5f - (static_cast<float>(j) + 0.5f);
-            const float v = grey(y);
-            for (int i = 0; i < w; ++i) {
-                const float x = static_cast<float>(i) + 0.5f - static_cast<float>(w) * 0.5f;
-                float* d = &px[static_cast<std::size_t>((j * w + i) * 4)];
-                if (plain(x, y)) {
-                    d[0] = d[1] = d[2] = v;
-                    d[3] = 1.0f;
-                    continue;
-                }
-                float c[4] = {0, 0, 0, 0};
-                shade(x, y, c);
-                float a = std::clamp(c[3], 0.0f, 1.0f);
-                for (int k = 0; k < 3; ++k) d[k] = c[k] * a + d[k] * (1.0f - a);
-                d[3] = a + d[3] * (1.0f - a);
-            }
-        }
-    }
-
     // The canvas as straight-alpha bytes.
     void Store(std::vector<std::uint8_t>& rgba) const {
         rgba.resize(px.size());
@@ -115,6 +90,50 @@ SpriteRef PaintLater(const std::string& name, int w, int h, std::function<void(C
         Canvas cv(w, h);
         draw(cv);
         cv.Store(rgba);
+    };
+    return MakeSprite(std::move(s));
+}
+
+// A `w` x `h` picture of one coat (what Paint on a fresh canvas and Store
+// give), painted straight into straight-alpha bytes when first needed: a
+// pixel where `plain(x, y)` holds is an opaque grey `grey(y)`, any other is
+// `shade`'s. For a large picture that is mostly plain it spares the shading
+// and a canvas four times the picture's size.
+template <class Plain, class Grey, class Shade>
+SpriteRef PaintLaterPlain(const std::string& name, int w, int h, Plain plain, Grey grey, Shade shade) {
+    Sprite s;
+    s.name = name;
+    s.width = w;
+    s.height = h;
+    s.pixelsPerUnit = kPpu;
+    s.painter = [w, h, plain, grey, shade](std::vector<std::uint8_t>& rgba) {
+        rgba.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
+        for (int j = 0; j < h; ++j) {
+            const float y = static_cast<float>(h) * 0.5f - (static_cast<float>(j) + 0.5f);
+            const std::uint8_t g = Byte(std::clamp(grey(y), 0.0f, 1.0f) * 255.0f);
+            std::uint8_t* row = &rgba[static_cast<std::size_t>(j) * static_cast<std::size_t>(w) * 4];
+            for (int i = 0; i < w; ++i) {
+                const float x = static_cast<float>(i) + 0.5f - static_cast<float>(w) * 0.5f;
+                std::uint8_t* d = row + static_cast<std::size_t>(i) * 4;
+                if (plain(x, y)) {
+                    d[0] = d[1] = d[2] = g;
+                    d[3] = 255;
+                    continue;
+                }
+                // As Paint over nothing, then Store: the same steps, the same floats.
+                float c[4] = {0, 0, 0, 0};
+                shade(x, y, c);
+                const float a = std::clamp(c[3], 0.0f, 1.0f);
+                float q[4];
+                for (int k = 0; k < 3; ++k) q[k] = c[k] * a + 0.0f * (1.0f - a);
+                q[3] = a + 0.0f * (1.0f - a);
+                for (int k = 0; k < 3; ++k) {
+                    const float v = q[3] > 0.0f ? q[k] / q[3] : 0.0f;
+                    d[k] = Byte(std::clamp(v, 0.0f, 1.0f) * 255.0f);
+                }
+                d[3] = Byte(std::clamp(q[3], 0.0f, 1.0f) * 255.0f);
+            }
+        }
     };
     return MakeSprite(std::move(s));
 }
@@ -243,30 +262,28 @@ SpriteRef Dot(int size) {
 }
 
 SpriteRef Panel(int w, int h, int radius) {
-    return PaintLater("panel", w, h, [=](Canvas& cv) {
-        const float hw = static_cast<float>(w) * 0.5f - 2.0f;
-        const float hh = static_cast<float>(h) * 0.5f - 2.0f;
-        const float rad = static_cast<float>(radius);
-        // Inside the cross between the corners the distance to the edge is at
-        // least the radius, so (for a radius clear of the border's width) such
-        // a pixel is the plain face: opaque, its grey set by the height alone.
-        // Painting the most of a large panel that way costs a comparison.
-        const bool plainMiddle = rad >= 6.0f;
-        cv.PaintWithPlain(
-            [&](float x, float y) {
-                return plainMiddle && std::fabs(x) - (hw - rad) <= 0.0f && std::fabs(y) - (hh - rad) <= 0.0f;
-            },
-            [&](float y) { return 0.92f + 0.06f * (y / hh); },
-            [&](float x, float y, float c[4]) {
-                float d = RoundRectDist(x, y, hw, hh, rad);
-                float cover = Cover(d);
-                if (cover <= 0.0f) return;
-                float border = std::clamp(1.0f - std::fabs(d + 3.0f) / 2.5f, 0.0f, 1.0f);
-                float v = 0.92f + 0.06f * (y / hh);
-                v = v * (1.0f - border) + 1.0f * border;
-                Set(c, v, cover);
-            });
-    });
+    const float hw = static_cast<float>(w) * 0.5f - 2.0f;
+    const float hh = static_cast<float>(h) * 0.5f - 2.0f;
+    const float rad = static_cast<float>(radius);
+    // Inside the cross between the corners the distance to the edge is at
+    // least the radius, so (for a radius clear of the border's width) such a
+    // pixel is the plain face: opaque, its grey set by the height alone.
+    const bool plainMiddle = rad >= 6.0f;
+    return PaintLaterPlain(
+        "panel", w, h,
+        [=](float x, float y) {
+            return plainMiddle && std::fabs(x) - (hw - rad) <= 0.0f && std::fabs(y) - (hh - rad) <= 0.0f;
+        },
+        [=](float y) { return 0.92f + 0.06f * (y / hh); },
+        [=](float x, float y, float c[4]) {
+            float d = RoundRectDist(x, y, hw, hh, rad);
+            float cover = Cover(d);
+            if (cover <= 0.0f) return;
+            float border = std::clamp(1.0f - std::fabs(d + 3.0f) / 2.5f, 0.0f, 1.0f);
+            float v = 0.92f + 0.06f * (y / hh);
+            v = v * (1.0f - border) + 1.0f * border;
+            Set(c, v, cover);
+        });
 }
 
 SpriteRef Flat(int size) {
