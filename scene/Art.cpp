@@ -1,6 +1,7 @@
 #include "scene/Art.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <functional>
 
@@ -41,38 +42,41 @@ std::uint8_t Byte(float v) {
     return static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(v) + 0.5));
 }
 
+// One pixel of a picture as straight-alpha bytes: `c` (grey or colour, and
+// alpha) laid over nothing, premultiplied and divided back as a canvas of
+// floats would hold and store it, float for float.
+void StoreCoat(const float c[4], std::uint8_t* d) {
+    const float a = std::clamp(c[3], 0.0f, 1.0f);
+    float q[4];
+    for (int k = 0; k < 3; ++k) q[k] = c[k] * a + 0.0f * (1.0f - a);
+    q[3] = a + 0.0f * (1.0f - a);
+    for (int k = 0; k < 3; ++k) {
+        const float v = q[3] > 0.0f ? q[k] / q[3] : 0.0f;
+        d[k] = Byte(std::clamp(v, 0.0f, 1.0f) * 255.0f);
+    }
+    d[3] = Byte(std::clamp(q[3], 0.0f, 1.0f) * 255.0f);
+}
+
+// A picture being painted, straight into its straight-alpha bytes. Every
+// picture here is one coat: one Paint.
 struct Canvas {
     int w, h;
-    std::vector<float> px;  // premultiplied rgba
-    Canvas(int w_, int h_) : w(w_), h(h_), px(static_cast<std::size_t>(w_ * h_ * 4), 0.0f) {}
+    std::vector<std::uint8_t>& rgba;
+    bool painted = false;
 
-    // Paints `shade(x, y) -> (grey or colour, alpha)` over the canvas; x, y
-    // from the centre, y up.
+    // Paints `shade(x, y) -> (grey or colour, alpha)` over the clear canvas;
+    // x, y from the centre, y up.
     void Paint(const std::function<void(float x, float y, float rgba[4])>& shade) {
+        assert(!painted && "a picture is painted in one coat");
+        painted = true;
         for (int j = 0; j < h; ++j) {
             for (int i = 0; i < w; ++i) {
                 float x = static_cast<float>(i) + 0.5f - static_cast<float>(w) * 0.5f;
                 float y = static_cast<float>(h) * 0.5f - (static_cast<float>(j) + 0.5f);
                 float c[4] = {0, 0, 0, 0};
                 shade(x, y, c);
-                float a = std::clamp(c[3], 0.0f, 1.0f);
-                float* d = &px[static_cast<std::size_t>((j * w + i) * 4)];
-                for (int k = 0; k < 3; ++k) d[k] = c[k] * a + d[k] * (1.0f - a);
-                d[3] = a + d[3] * (1.0f - a);
+                StoreCoat(c, &rgba[static_cast<std::size_t>((j * w + i) * 4)]);
             }
-        }
-    }
-
-    // The canvas as straight-alpha bytes.
-    void Store(std::vector<std::uint8_t>& rgba) const {
-        rgba.resize(px.size());
-        for (std::size_t p = 0; p < px.size(); p += 4) {
-            float a = px[p + 3];
-            for (int k = 0; k < 3; ++k) {
-                float v = a > 0.0f ? px[p + static_cast<std::size_t>(k)] / a : 0.0f;
-                rgba[p + static_cast<std::size_t>(k)] = Byte(std::clamp(v, 0.0f, 1.0f) * 255.0f);
-            }
-            rgba[p + 3] = Byte(std::clamp(a, 0.0f, 1.0f) * 255.0f);
         }
     }
 };
@@ -87,18 +91,17 @@ SpriteRef PaintLater(const std::string& name, int w, int h, std::function<void(C
     s.height = h;
     s.pixelsPerUnit = kPpu;
     s.painter = [w, h, draw = std::move(draw)](std::vector<std::uint8_t>& rgba) {
-        Canvas cv(w, h);
+        rgba.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
+        Canvas cv{w, h, rgba};
         draw(cv);
-        cv.Store(rgba);
     };
     return MakeSprite(std::move(s));
 }
 
-// A `w` x `h` picture of one coat (what Paint on a fresh canvas and Store
-// give), painted straight into straight-alpha bytes when first needed: a
-// pixel where `plain(x, y)` holds is an opaque grey `grey(y)`, any other is
-// `shade`'s. For a large picture that is mostly plain it spares the shading
-// and a canvas four times the picture's size.
+// As PaintLater with one Paint of `shade`, but a pixel where `plain(x, y)`
+// holds is an opaque grey `grey(y)` without a call of `shade` (which must give
+// just that there): a large picture that is mostly plain is painted for the
+// price of its edges.
 template <class Plain, class Grey, class Shade>
 SpriteRef PaintLaterPlain(const std::string& name, int w, int h, Plain plain, Grey grey, Shade shade) {
     Sprite s;
@@ -120,18 +123,9 @@ SpriteRef PaintLaterPlain(const std::string& name, int w, int h, Plain plain, Gr
                     d[3] = 255;
                     continue;
                 }
-                // As Paint over nothing, then Store: the same steps, the same floats.
                 float c[4] = {0, 0, 0, 0};
                 shade(x, y, c);
-                const float a = std::clamp(c[3], 0.0f, 1.0f);
-                float q[4];
-                for (int k = 0; k < 3; ++k) q[k] = c[k] * a + 0.0f * (1.0f - a);
-                q[3] = a + 0.0f * (1.0f - a);
-                for (int k = 0; k < 3; ++k) {
-                    const float v = q[3] > 0.0f ? q[k] / q[3] : 0.0f;
-                    d[k] = Byte(std::clamp(v, 0.0f, 1.0f) * 255.0f);
-                }
-                d[3] = Byte(std::clamp(q[3], 0.0f, 1.0f) * 255.0f);
+                StoreCoat(c, d);
             }
         }
     };
