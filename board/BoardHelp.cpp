@@ -1,12 +1,12 @@
 // Opening and leaving the guided first game: by itself on a first start, and
 // from the help button over a game.
-#include <cassert>
-
 #include "board/Board.h"
 #include "board/BoardSkills.h"
 #include "board/GuidedGame.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
+
+#include <cassert>
 
 namespace hx {
 namespace {
@@ -28,7 +28,7 @@ void Board::OnShowHelpDir() {
     }
     TableMoveUpDir();
     Show(gameHelpBoard, true);
-    if (helpBoard != nullptr) helpBoard->HelpStart();
+    helpBoard->HelpStart();
 }
 
 void Board::OnGamePauseFromHelp() {
@@ -45,7 +45,7 @@ void Board::OnGamePauseFromHelp() {
     ShowHelpBtn(false);
     TableMoveUp();
     Show(gameHelpBoard, true);
-    if (helpBoard != nullptr) helpBoard->HelpStart();
+    helpBoard->HelpStart();
 }
 
 void Board::OnGameResumeFromHelp() {

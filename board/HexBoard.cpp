@@ -2,11 +2,6 @@
 // shared by every board.
 #include "board/HexBoard.h"
 
-#include <array>
-#include <cassert>
-#include <string>
-#include <vector>
-
 #include "board/Block.h"
 #include "board/BlockGrid.h"
 #include "board/PathSearch.h"
@@ -15,6 +10,11 @@
 #include "runtime/Scene.h"
 #include "view/BlockGo.h"
 #include "view/SoundPlayer.h"
+
+#include <array>
+#include <cassert>
+#include <string>
+#include <vector>
 
 namespace hx {
 namespace {

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <functional>
-#include <vector>
-
 #include "persist/GameMode.h"
 #include "runtime/Audio.h"
 #include "runtime/Object.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
+
+#include <functional>
+#include <vector>
 
 namespace hx {
 

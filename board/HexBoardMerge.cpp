@@ -1,15 +1,15 @@
 // Settling a move: merges, their chains, the drop from the preview row, the
 // end of the turn; the adjacent exchange; the turn's blocks on their way.
-#include <algorithm>
-#include <string>
-#include <vector>
-
 #include "board/Block.h"
 #include "board/BlockBuffer.h"
 #include "board/BlockGrid.h"
 #include "board/HexBoard.h"
 #include "runtime/Physics.h"
 #include "runtime/Scene.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace hx {
 namespace {

@@ -1,13 +1,13 @@
 #include "tutorial/HelpBoard.h"
 
-#include <cassert>
-
 #include "board/Block.h"
 #include "board/BlockBuffer.h"
 #include "board/BlockGrid.h"
 #include "board/Board.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
+
+#include <cassert>
 
 namespace hx {
 namespace {
