@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace hx::screen {
@@ -84,24 +85,40 @@ const Looks& GetLooks() {
     return looks;
 }
 
-// A pointer's picture moving to and fro along where it points, a little
-// every frame while it is shown.
+// A pointer's picture moving to and fro along where it points: a couple of
+// nudges, then a still while, over and over while it is shown. In the still
+// while nothing on screen moves, so the game can sleep; a timer wakes it for
+// the next nudges.
 class Nudge : public Component {
 public:
     Vec3 rest;
     Vec2 along;  // unit direction of the finger
     float reach = 0.14f;
-    float period = 0.9f;
+    float period = 0.9f;  // one nudge, seconds
+    int nudges = 2;       // nudges in a row
+    float still = 2.2f;   // seconds between two rows
 
-    void Update(float dt) override {
-        t_ = std::fmod(t_ + dt, period);
-        const float k = reach * 0.5f * (1.0f - std::cos(6.2831853f * t_ / period));
-        gameObject().localPosition = {rest.x + along.x * k, rest.y + along.y * k, rest.z};
-        scene().KeepAwake();
+    void Update(float) override {
+        // Shown again, or woken after a still while: the nudges start afresh.
+        if (scene().FrameCount() != lastFrame_ + 1) start_ = scene().Time();
+        lastFrame_ = scene().FrameCount();
+        const float moving = period * static_cast<float>(nudges);
+        const float t = static_cast<float>(std::fmod(scene().Time() - start_, static_cast<double>(moving + still)));
+        float k = 0.0f;
+        if (t < moving) {
+            k = reach * 0.5f * (1.0f - std::cos(6.2831853f * t / period));
+            scene().KeepAwake();
+        } else if (!scene().Timers().IsInvoking(gameObject().Id(), "NudgeAgain")) {
+            scene().Timers().Invoke(gameObject().Id(), "NudgeAgain", moving + still - t, [] {});
+        }
+        const Vec3 at{rest.x + along.x * k, rest.y + along.y * k, rest.z};
+        const Vec3 now = gameObject().localPosition;
+        if (now.x != at.x || now.y != at.y) gameObject().localPosition = at;
     }
 
 private:
-    float t_ = 0.0f;
+    double start_ = 0.0;
+    std::uint64_t lastFrame_ = 0;
 };
 
 // The guided game's screen while it shows: the instruction line stands over

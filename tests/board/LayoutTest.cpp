@@ -204,6 +204,29 @@ TEST_F(Layout, TheFootUnderTheTutorialsCurtainIsLeftOutWhileTheCameraIsDown) {
     for (const GameObject* o : {p.badge, p.gems, p.version}) EXPECT_TRUE(o->ActiveInHierarchy()) << o->name;
 }
 
+// The finger nudges a couple of times, then keeps still for a while: a game
+// left on the guided game's step is at rest most of the time, as an idle
+// game should be.
+TEST_F(Layout, TheTutorialsFingerRestsBetweenItsNudges) {
+    Start({1080, 2340});
+    board().OnGamePauseFromHelp();
+    ASSERT_TRUE(session->Settle());
+    session->RunSeconds(2.0);  // the starting blocks have grown in
+    const GameObject* picture = parts().helpFinger->Children().front();
+    int resting = 0, moved = 0;
+    Vec3 last = picture->localPosition;
+    const int frames = 8 * 60;
+    for (int k = 0; k < frames; ++k) {
+        session->Step();
+        resting += session->scene().Resting() ? 1 : 0;
+        const Vec3 now = picture->localPosition;
+        moved += now.x != last.x || now.y != last.y ? 1 : 0;
+        last = now;
+    }
+    EXPECT_GT(moved, 60) << "it still nudges";
+    EXPECT_GT(resting, frames * 2 / 5) << "and rests in between";
+}
+
 TEST_F(Layout, LargeBoardsAreDrawnSmallerUntilTheyFit) {
     for (auto [cols, rows] : {std::pair{16, 16}, std::pair{32, 32}, std::pair{2, 7}}) {
         Start({1080, 2340}, cols, rows);
