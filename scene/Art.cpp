@@ -67,15 +67,32 @@ struct Canvas {
     // Paints `shade(x, y) -> (grey or colour, alpha)` over the clear canvas;
     // x, y from the centre, y up.
     void Paint(const std::function<void(float x, float y, float rgba[4])>& shade) {
+        PaintWithPlain([](float, float) { return false; }, [](float) { return 0.0f; }, shade);
+    }
+
+    // As Paint, but a pixel where `plain(x, y)` holds is an opaque grey
+    // `grey(y)` without a call of `shade` (which must give just that there):
+    // a large picture that is mostly plain is painted for the price of its
+    // edges.
+    template <class Plain, class Grey>
+    void PaintWithPlain(Plain plain, Grey grey, const std::function<void(float x, float y, float rgba[4])>& shade) {
         assert(!painted && "a picture is painted in one coat");
         painted = true;
         for (int j = 0; j < h; ++j) {
+            const float y = static_cast<float>(h) * 0.5f - (static_cast<float>(j) + 0.5f);
+            const std::uint8_t g = Byte(std::clamp(grey(y), 0.0f, 1.0f) * 255.0f);
+            std::uint8_t* row = &rgba[static_cast<std::size_t>(j) * static_cast<std::size_t>(w) * 4];
             for (int i = 0; i < w; ++i) {
-                float x = static_cast<float>(i) + 0.5f - static_cast<float>(w) * 0.5f;
-                float y = static_cast<float>(h) * 0.5f - (static_cast<float>(j) + 0.5f);
+                const float x = static_cast<float>(i) + 0.5f - static_cast<float>(w) * 0.5f;
+                std::uint8_t* d = row + static_cast<std::size_t>(i) * 4;
+                if (plain(x, y)) {
+                    d[0] = d[1] = d[2] = g;
+                    d[3] = 255;
+                    continue;
+                }
                 float c[4] = {0, 0, 0, 0};
                 shade(x, y, c);
-                StoreCoat(c, &rgba[static_cast<std::size_t>((j * w + i) * 4)]);
+                StoreCoat(c, d);
             }
         }
     }
@@ -94,40 +111,6 @@ SpriteRef PaintLater(const std::string& name, int w, int h, std::function<void(C
         rgba.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
         Canvas cv{w, h, rgba};
         draw(cv);
-    };
-    return MakeSprite(std::move(s));
-}
-
-// As PaintLater with one Paint of `shade`, but a pixel where `plain(x, y)`
-// holds is an opaque grey `grey(y)` without a call of `shade` (which must give
-// just that there): a large picture that is mostly plain is painted for the
-// price of its edges.
-template <class Plain, class Grey, class Shade>
-SpriteRef PaintLaterPlain(const std::string& name, int w, int h, Plain plain, Grey grey, Shade shade) {
-    Sprite s;
-    s.name = name;
-    s.width = w;
-    s.height = h;
-    s.pixelsPerUnit = kPpu;
-    s.painter = [w, h, plain, grey, shade](std::vector<std::uint8_t>& rgba) {
-        rgba.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
-        for (int j = 0; j < h; ++j) {
-            const float y = static_cast<float>(h) * 0.5f - (static_cast<float>(j) + 0.5f);
-            const std::uint8_t g = Byte(std::clamp(grey(y), 0.0f, 1.0f) * 255.0f);
-            std::uint8_t* row = &rgba[static_cast<std::size_t>(j) * static_cast<std::size_t>(w) * 4];
-            for (int i = 0; i < w; ++i) {
-                const float x = static_cast<float>(i) + 0.5f - static_cast<float>(w) * 0.5f;
-                std::uint8_t* d = row + static_cast<std::size_t>(i) * 4;
-                if (plain(x, y)) {
-                    d[0] = d[1] = d[2] = g;
-                    d[3] = 255;
-                    continue;
-                }
-                float c[4] = {0, 0, 0, 0};
-                shade(x, y, c);
-                StoreCoat(c, d);
-            }
-        }
     };
     return MakeSprite(std::move(s));
 }
@@ -263,21 +246,22 @@ SpriteRef Panel(int w, int h, int radius) {
     // least the radius, so (for a radius clear of the border's width) such a
     // pixel is the plain face: opaque, its grey set by the height alone.
     const bool plainMiddle = rad >= 6.0f;
-    return PaintLaterPlain(
-        "panel", w, h,
-        [=](float x, float y) {
-            return plainMiddle && std::fabs(x) - (hw - rad) <= 0.0f && std::fabs(y) - (hh - rad) <= 0.0f;
-        },
-        [=](float y) { return 0.92f + 0.06f * (y / hh); },
-        [=](float x, float y, float c[4]) {
-            float d = RoundRectDist(x, y, hw, hh, rad);
-            float cover = Cover(d);
-            if (cover <= 0.0f) return;
-            float border = std::clamp(1.0f - std::fabs(d + 3.0f) / 2.5f, 0.0f, 1.0f);
-            float v = 0.92f + 0.06f * (y / hh);
-            v = v * (1.0f - border) + 1.0f * border;
-            Set(c, v, cover);
-        });
+    return PaintLater("panel", w, h, [=](Canvas& cv) {
+        cv.PaintWithPlain(
+            [=](float x, float y) {
+                return plainMiddle && std::fabs(x) - (hw - rad) <= 0.0f && std::fabs(y) - (hh - rad) <= 0.0f;
+            },
+            [=](float y) { return 0.92f + 0.06f * (y / hh); },
+            [=](float x, float y, float c[4]) {
+                float d = RoundRectDist(x, y, hw, hh, rad);
+                float cover = Cover(d);
+                if (cover <= 0.0f) return;
+                float border = std::clamp(1.0f - std::fabs(d + 3.0f) / 2.5f, 0.0f, 1.0f);
+                float v = 0.92f + 0.06f * (y / hh);
+                v = v * (1.0f - border) + 1.0f * border;
+                Set(c, v, cover);
+            });
+    });
 }
 
 SpriteRef Flat(int size) {
