@@ -8,14 +8,10 @@
 //
 //   node first-frame.mjs [--runs N] PAGE_DIR...     (5 runs by default)
 // Needs playwright-core on NODE_PATH and /usr/bin/chromium.
-import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { createRequire } from 'node:module';
-
-const require = createRequire(import.meta.url);
-const { chromium } = require('playwright-core');
+import { launch, serve } from './browser.mjs';
 
 const args = process.argv.slice(2);
 let runs = 5;
@@ -25,25 +21,9 @@ for (let k = 0; k < args.length; k++) {
     else pageDirs.push(args[k]);
 }
 
-function serve(pageDir) {
-    return new Promise((resolve, reject) => {
-        const server = spawn('/usr/bin/python3', [new URL('../../platform/web/serve.py', import.meta.url).pathname, pageDir, '0']);
-        server.stdout.on('data', (d) => {
-            const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(String(d));
-            if (m) resolve({ server, url: m[0] });
-        });
-        server.on('error', reject);
-        server.on('exit', (code) => reject(new Error('server ended with ' + code)));
-    });
-}
-
-const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-
 async function once(url) {
     const profile = mkdtempSync(join(tmpdir(), 'hexrise-measure-'));
-    const context = await chromium.launchPersistentContext(profile, {
-        executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox'], ...phone,
-    });
+    const context = await launch(profile);
     try {
         const page = context.pages()[0] || await context.newPage();
         await page.goto(url);

@@ -9,14 +9,10 @@
 // Needs playwright-core on NODE_PATH and /usr/bin/chromium. Prints one line a
 // check and, last, "N passed, N failed"; the first-frame time is printed as a
 // measurement, not checked.
-import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { createRequire } from 'node:module';
-
-const require = createRequire(import.meta.url);
-const { chromium } = require('playwright-core');
+import { chromium, chromiumOptions, launch, phone, serve } from './browser.mjs';
 
 const [pageDir, shotDir] = process.argv.slice(2);
 let passed = 0;
@@ -30,23 +26,6 @@ function check(ok, what, detail = '') {
         console.log(`FAIL ${what}${detail ? ': ' + detail : ''}`);
     }
 }
-
-function serve() {
-    return new Promise((resolve, reject) => {
-        const server = spawn('/usr/bin/python3', [new URL('../../platform/web/serve.py', import.meta.url).pathname, pageDir, '0']);
-        server.stdout.on('data', (d) => {
-            const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(String(d));
-            if (m) resolve({ server, url: m[0] });
-        });
-        server.on('error', reject);
-        server.on('exit', (code) => reject(new Error('server ended with ' + code)));
-    });
-}
-
-const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-const launch = (profile, extra = {}) => chromium.launchPersistentContext(profile, {
-    executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox'], ...phone, ...extra,
-});
 
 // Page errors and console errors, per page.
 function watch(page, label, errors) {
@@ -115,7 +94,7 @@ async function playGuidedGame(page) {
     return !(await page.evaluate(tutorial)).shown;
 }
 
-const { server, url } = await serve();
+const { server, url } = await serve(pageDir);
 const profile = mkdtempSync(join(tmpdir(), 'hexrise-profile-'));
 const errors = [];
 try {
@@ -192,8 +171,8 @@ try {
     await context.close();
 
     // A browser that keeps nothing: a message, and the game plays.
-    const bare = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox'] });
-    const server2 = await serve();
+    const bare = await chromium.launch(chromiumOptions);
+    const server2 = await serve(pageDir);
     try {
         const ctx = await bare.newContext(phone);
         await ctx.addInitScript(() => Object.defineProperty(window, 'indexedDB', { value: undefined }));
