@@ -242,14 +242,17 @@ SpriteRef Panel(int w, int h, int radius) {
     const float hw = static_cast<float>(w) * 0.5f - 2.0f;
     const float hh = static_cast<float>(h) * 0.5f - 2.0f;
     const float rad = static_cast<float>(radius);
-    // Inside the cross between the corners the distance to the edge is at
-    // least the radius, so (for a radius clear of the border's width) such a
-    // pixel is the plain face: opaque, its grey set by the height alone.
-    const bool plainMiddle = rad >= 6.0f;
+    // The border and the antialiased rim lie within 5.5 pixels of the edge.
+    // In the cross between the corners, kept 6 pixels from the edge, a pixel
+    // is the plain face (for a radius clear of that): opaque, its grey set by
+    // the height alone. Only the rim and the corners are shaded.
+    constexpr float kRim = 6.0f;
+    const bool plainMiddle = rad >= kRim;
     return PaintLater("panel", w, h, [=](Canvas& cv) {
         cv.PaintWithPlain(
             [=](float x, float y) {
-                return plainMiddle && std::fabs(x) - (hw - rad) <= 0.0f && std::fabs(y) - (hh - rad) <= 0.0f;
+                const float ax = std::fabs(x), ay = std::fabs(y);
+                return plainMiddle && ((ax <= hw - rad && ay <= hh - kRim) || (ay <= hh - rad && ax <= hw - kRim));
             },
             [=](float y) { return 0.92f + 0.06f * (y / hh); },
             [=](float x, float y, float c[4]) {

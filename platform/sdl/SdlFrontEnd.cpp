@@ -62,6 +62,27 @@ bool GlIsSoftware() {
            renderer.find("softpipe") != std::string::npos ||
            renderer.find("SwiftShader") != std::string::npos;
 }
+#else
+// SDL's GL renderer makes the GL program for each kind of drawing (plain
+// colour, each texture format) the first time it draws one, and waits for
+// the browser's GPU process to link it. Drawn once here, while that process
+// has nothing else to do, the first picture then waits for none of them
+// behind its pictures' uploads. The frames clear what is drawn here.
+void MakeGlPrograms(SDL_Renderer* renderer) {
+    const SDL_Rect one{0, 0, 1, 1};
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer, &one);
+    const Uint32 white = 0xffffffffu;
+    // Sprites are RGBA bytes, texts and the rest ARGB.
+    for (Uint32 format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888}) {
+        SDL_Texture* t = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, 1, 1);
+        if (t == nullptr) continue;
+        SDL_UpdateTexture(t, nullptr, &white, 4);
+        SDL_RenderCopy(renderer, t, nullptr, &one);
+        SDL_RenderFlush(renderer);
+        SDL_DestroyTexture(t);
+    }
+}
 #endif
 
 // One window (or, offscreen, one picture), its renderer, input and sound.
@@ -175,6 +196,12 @@ bool SdlFrontEnd::Open(int width, int height, bool offscreen, bool withAudio) {
     start_ = SDL_GetPerformanceCounter();
     ticksPerSecond_ = static_cast<double>(SDL_GetPerformanceFrequency());
 
+#ifdef __EMSCRIPTEN__
+    // SDL's renderer draws in 2D and never tests depth, but asks for a depth
+    // buffer by default: in the browser one the size of the canvas is made
+    // before the first picture and cleared with every one.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+#endif
     Uint32 flags =
         offscreen ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     int ww = width;
@@ -238,6 +265,7 @@ bool SdlFrontEnd::Open(int width, int height, bool offscreen, bool withAudio) {
     drawer_ = std::make_unique<SceneDrawer>(renderer_, software);
     drawer_->SetPersistentTarget(target_);
 #ifdef __EMSCRIPTEN__
+    MakeGlPrograms(renderer_);
     Mark("context made");
     // Opening the browser's audio takes a good part of the time before the
     // first picture, and nothing can sound before the first touch anyway.

@@ -8,11 +8,20 @@ if(NOT HEXRISE_PYTHON)
     find_program(HEXRISE_PYTHON NAMES python3 REQUIRED)
 endif()
 
-# The pictures are painted in code, pixel by pixel, before the first frame:
-# that code is built for speed, the rest for size.
-set_source_files_properties(${PROJECT_SOURCE_DIR}/scene/Art.cpp
-    DIRECTORY ${PROJECT_SOURCE_DIR}/scene
-    PROPERTIES COMPILE_OPTIONS -O3)
+# The code that paints the pictures, pixel by pixel, and hands them to the
+# GL runs before the first frame: it is built for speed, the rest for size.
+# emcc turns off all inlining wherever -Os is on the line, even a later -O2
+# (its -fno-inline-functions), hence the explicit -finline-functions.
+foreach(hot scene/Art.cpp runtime/Render.cpp platform/sdl/SpriteCache.cpp)
+    get_filename_component(dir ${PROJECT_SOURCE_DIR}/${hot} DIRECTORY)
+    set_source_files_properties(${PROJECT_SOURCE_DIR}/${hot} DIRECTORY ${dir}
+        PROPERTIES COMPILE_OPTIONS "-O2;-finline-functions")
+endforeach()
+foreach(warm platform/sdl/SceneDrawer.cpp platform/sdl/SceneDrawerItems.cpp platform/sdl/TextCache.cpp)
+    get_filename_component(dir ${PROJECT_SOURCE_DIR}/${warm} DIRECTORY)
+    set_source_files_properties(${PROJECT_SOURCE_DIR}/${warm} DIRECTORY ${dir}
+        PROPERTIES COMPILE_OPTIONS "-finline-functions")
+endforeach()
 
 if(HEXRISE_SDL)
     set(page ${CMAKE_BINARY_DIR}/page)

@@ -2,9 +2,10 @@
 // RUNS cold first visits (a new browser and an empty profile each), each
 // printed as the milliseconds after navigation at which the files arrived and
 // the page's "hexrise:" marks were left, then the run with the earliest first
-// frame. With several page folders (builds to compare) their runs take turns,
-// so that a machine busy with other work slows them alike. A measurement, not
-// a test: it checks nothing.
+// frame, and the median and range of the first frames. With several page
+// folders (builds to compare) their runs take turns, so that a machine busy
+// with other work slows them alike. A measurement, not a test: it checks
+// nothing.
 //
 //   node first-frame.mjs [--runs N] PAGE_DIR...     (5 runs by default)
 // Needs playwright-core on NODE_PATH and /usr/bin/chromium.
@@ -51,16 +52,24 @@ const line = (t) => Object.entries(t).sort((a, b) => a[1] - b[1])
 
 const served = [];
 try {
-    for (const dir of pageDirs) served.push({ dir, ...(await serve(dir)), best: null });
+    for (const dir of pageDirs) served.push({ dir, ...(await serve(dir)), best: null, shown: [] });
     for (let k = 0; k < runs; k++) {
         for (const p of served) {
             const load = loadavg()[0].toFixed(1);
             const t = await once(p.url);
             console.log(`${p.dir} run ${k + 1} (load ${load}): ${line(t)}`);
             if (!p.best || t.shown < p.best.shown) p.best = t;
+            p.shown.push(t.shown);
         }
     }
-    for (const p of served) console.log(`${p.dir} best of ${runs}: ${line(p.best)}`);
+    for (const p of served) {
+        const sorted = [...p.shown].sort((a, b) => a - b);
+        const half = sorted.length >> 1;
+        const median = sorted.length % 2 ? sorted[half] : (sorted[half - 1] + sorted[half]) / 2;
+        console.log(`${p.dir} best of ${runs}: ${line(p.best)}`);
+        console.log(`${p.dir} first frame: median ${median.toFixed(0)}, from ${sorted[0].toFixed(0)} to ` +
+            `${sorted[sorted.length - 1].toFixed(0)} ms`);
+    }
 } finally {
     for (const p of served) p.server.kill();
 }
