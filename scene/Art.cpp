@@ -745,6 +745,14 @@ struct HandShape {
     static float All(float x, float y) {
         return std::min({Finger(x, y), Thumb(x, y), Fist(x, y), Cuff(x, y)});
     }
+    // A lower bound of All away from the hand: no part reaches out of this
+    // box (a unit to spare), and each part's value outside it is at least
+    // its distance from the part, so at least the distance from the box.
+    static float Far(float x, float y) {
+        const float dx = std::max({-28.0f - x, x - 28.0f, 0.0f});
+        const float dy = std::max({-44.0f - y, y - 50.0f, 0.0f});
+        return std::sqrt(dx * dx + dy * dy);
+    }
 };
 
 }  // namespace
@@ -764,10 +772,13 @@ SpriteRef PointingHand(int size, int height, float degrees) {
         cv.Paint([&](float x, float y, float c[4]) {
             float hx = 0.0f, hy = 0.0f;
             upright(x / s, y / s, hx, hy);
-            const float d = HandShape::All(hx, hy);
             // The shadow falls down and to the right whichever way the hand points.
             float sx = 0.0f, sy = 0.0f;
             upright(x / s - 3.0f, y / s + 4.0f, sx, sy);
+            // Clear where neither the hand (a pixel off) nor its shadow
+            // (which fades out 2.5 units off) reaches.
+            if (HandShape::Far(hx, hy) * s >= 1.0f && HandShape::Far(sx, sy) >= 3.0f) return;
+            const float d = HandShape::All(hx, hy);
             const float shadow = std::clamp(0.5f - HandShape::All(sx, sy) / 5.0f, 0.0f, 1.0f) * 0.32f;
             const float cover = Cover(d * s);
             if (cover <= 0.0f) {

@@ -13,6 +13,9 @@ extern "C" {
 void hexrise_page_helpers();
 }
 
+// A performance mark, "hexrise:" and `what`, for tools that time the page.
+EM_JS(void, hexrise_mark, (const char* what), { performance.mark('hexrise:' + UTF8ToString(what)); });
+
 namespace hx::sdl {
 namespace {
 
@@ -64,8 +67,6 @@ void TellFirstPicture() {
     });
 }
 
-void Mark(const char* what) {
-    EM_ASM({ performance.mark('hexrise:' + UTF8ToString($0)); }, what);
-}
+void Mark(const char* what) { hexrise_mark(what); }
 
 }  // namespace hx::sdl

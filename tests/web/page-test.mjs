@@ -110,6 +110,20 @@ try {
         .filter((m) => m.name.startsWith('hexrise:'))
         .map((m) => `${m.name.slice(8)} ${m.startTime.toFixed(0)}`).join(', '));
     console.log(`measure on the way there (ms after navigation): ${marks}`);
+    // What the page loaded, each file once, as it came over the wire (the
+    // server sends the gzipped copies).
+    const loaded = await page.evaluate(() => {
+        const bytes = {};
+        for (const e of [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]) {
+            const name = new URL(e.name).pathname;
+            bytes[name] = Math.max(bytes[name] || 0, e.encodedBodySize);
+        }
+        return bytes;
+    });
+    const total = Object.values(loaded).reduce((a, b) => a + b, 0);
+    check(loaded['/index.wasm'] > 0 && total <= 500000, 'everything the page loads is at most 500 KB gzipped',
+        `${total} bytes: ${JSON.stringify(loaded)}`);
+    console.log(`measure the page loaded ${total} bytes: ${JSON.stringify(loaded)}`);
     let s = await state(page);
     check(s.game.tutorial.shown && s.game.tutorial.firstStart, 'the first visit opens the guided game');
     await page.screenshot({ path: join(shotDir, 'web-guided-game.png') });
