@@ -12,16 +12,17 @@ endif()
 # GL runs before the first frame: it is built for speed, the rest for size.
 # emcc turns off all inlining wherever -Os is on the line, even a later -O2
 # (its -fno-inline-functions), hence the explicit -finline-functions.
-foreach(hot scene/Art.cpp runtime/Render.cpp platform/sdl/SpriteCache.cpp)
-    get_filename_component(dir ${PROJECT_SOURCE_DIR}/${hot} DIRECTORY)
-    set_source_files_properties(${PROJECT_SOURCE_DIR}/${hot} DIRECTORY ${dir}
-        PROPERTIES COMPILE_OPTIONS "-O2;-finline-functions")
-endforeach()
-foreach(warm platform/sdl/SceneDrawer.cpp platform/sdl/SceneDrawerItems.cpp platform/sdl/TextCache.cpp)
-    get_filename_component(dir ${PROJECT_SOURCE_DIR}/${warm} DIRECTORY)
-    set_source_files_properties(${PROJECT_SOURCE_DIR}/${warm} DIRECTORY ${dir}
-        PROPERTIES COMPILE_OPTIONS "-finline-functions")
-endforeach()
+function(hexrise_web_build_options options)
+    foreach(file ${ARGN})
+        get_filename_component(dir ${PROJECT_SOURCE_DIR}/${file} DIRECTORY)
+        set_source_files_properties(${PROJECT_SOURCE_DIR}/${file} DIRECTORY ${dir}
+            PROPERTIES COMPILE_OPTIONS "${options}")
+    endforeach()
+endfunction()
+hexrise_web_build_options("-O2;-finline-functions"
+    scene/Art.cpp runtime/Render.cpp platform/sdl/SpriteCache.cpp)
+hexrise_web_build_options("-finline-functions"
+    platform/sdl/SceneDrawer.cpp platform/sdl/SceneDrawerItems.cpp platform/sdl/TextCache.cpp)
 
 if(HEXRISE_SDL)
     set(page ${CMAKE_BINARY_DIR}/page)
