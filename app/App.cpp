@@ -1,5 +1,15 @@
 #include "app/App.h"
 
+#include "app/Args.h"
+#include "app/FolderSnapshot.h"
+#include "app/GameFrame.h"
+#include "app/Scenario.h"
+#include "app/Session.h"
+#include "board/Board.h"
+#include "runtime/Log.h"
+#include "runtime/Storage.h"
+#include "scene/Sounds.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,22 +22,14 @@
 #include <utility>
 #include <vector>
 
-#include "app/Args.h"
-#include "app/FolderSnapshot.h"
-#include "app/GameFrame.h"
-#include "app/Scenario.h"
-#include "app/Session.h"
-#include "board/Board.h"
-#include "runtime/Log.h"
-#include "runtime/Storage.h"
-#include "scene/Sounds.h"
-
 namespace hx {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 std::uint64_t SeedFrom(const Args& a) {
     if (a.seed) return *a.seed;
@@ -66,7 +68,7 @@ bool LoadScript(const std::string& path, int cells, std::vector<ScenarioCommand>
 // The data folder, made when missing, and what a failed script must leave
 // there; prints the error itself.
 class DataFolder {
-public:
+  public:
     bool Prepare() {
         std::error_code ec;
         existed_ = std::filesystem::exists(dir_, ec);
@@ -86,7 +88,7 @@ public:
         if (!existed_) std::filesystem::remove(dir_, ec);  // only when empty
     }
 
-private:
+  private:
     std::string dir_ = Storage::PrivatePath();
     bool existed_ = true;
     std::optional<FolderSnapshot> before_;
@@ -105,8 +107,9 @@ int RunHeadless(const Args& a) {
     bool ok;
     {
         // --size sets the screen the script plays on; the scene's own otherwise.
-        const Vec2 screen = a.sizeGiven ? Vec2{static_cast<float>(a.width), static_cast<float>(a.height)}
-                                        : Session::Options{}.screen;
+        const Vec2 screen = a.sizeGiven
+                                ? Vec2{static_cast<float>(a.width), static_cast<float>(a.height)}
+                                : Session::Options{}.screen;
         Session session(SessionOptions(a, screen));
         ok = RunScenario(session, commands, std::cout, err);
     }  // the scene is destroyed here, which saves the game
@@ -160,7 +163,9 @@ int RunWindow(const Args& a, const FrontEndFactory& factory, Clock::time_point p
     // drawable size on its first pump.
     sounds::Prepare();
     const Vec2 logical{static_cast<float>(a.width), static_cast<float>(a.height)};
-    auto make = [&a](Vec2 screen) { return std::make_unique<Session>(SessionOptions(a, screen, true)); };
+    auto make = [&a](Vec2 screen) {
+        return std::make_unique<Session>(SessionOptions(a, screen, true));
+    };
 #ifndef HEXRISE_NO_THREADS
     auto building = std::async(std::launch::async, make, logical);
 #endif
@@ -174,25 +179,27 @@ int RunWindow(const Args& a, const FrontEndFactory& factory, Clock::time_point p
     auto session = fe ? make(logical) : nullptr;
 #endif
     if (!fe) {
-        std::cerr << "hexrise: no window could be opened (no display?). Try --headless --script FILE,\n"
-                     "or run under a display (for example: xvfb-run -a hexrise).\n";
+        std::cerr
+            << "hexrise: no window could be opened (no display?). Try --headless --script FILE,\n"
+               "or run under a display (for example: xvfb-run -a hexrise).\n";
         return 1;
     }
     // On the heap: a browser's front end keeps running it after this returns.
     auto frame = std::make_unique<GameFrame>(*fe, std::move(session), make);
     frame->KeepStats(a.stats);
     double firstFrameMs = -1.0;
-    frame->OnFirstPicture([&firstFrameMs, processStart] { firstFrameMs = Ms(Clock::now() - processStart); });
+    frame->OnFirstPicture(
+        [&firstFrameMs, processStart] { firstFrameMs = Ms(Clock::now() - processStart); });
     fe->Run(*frame);
     const std::vector<double> updateMs = frame->UpdateMs();
     const std::vector<double> drawMs = frame->DrawMs();
     frame.reset();  // the scene goes, which saves
     if (a.stats) {
         std::printf("first frame: %.1f ms after start\n", firstFrameMs);
-        std::printf("update CPU per step: median %.3f ms, p99 %.3f ms (%zu frames)\n", Percentile(updateMs, 0.5),
-                    Percentile(updateMs, 0.99), updateMs.size());
-        std::printf("draw CPU per frame: median %.3f ms, p99 %.3f ms (%zu frames)\n", Percentile(drawMs, 0.5),
-                    Percentile(drawMs, 0.99), drawMs.size());
+        std::printf("update CPU per step: median %.3f ms, p99 %.3f ms (%zu frames)\n",
+                    Percentile(updateMs, 0.5), Percentile(updateMs, 0.99), updateMs.size());
+        std::printf("draw CPU per frame: median %.3f ms, p99 %.3f ms (%zu frames)\n",
+                    Percentile(drawMs, 0.5), Percentile(drawMs, 0.99), drawMs.size());
     }
     return 0;
 }

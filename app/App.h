@@ -1,15 +1,15 @@
 #pragma once
 
+#include "runtime/FrontEnd.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "runtime/FrontEnd.h"
-
 namespace hx {
 
 struct FrontEndSpec {
-    int width = 450;    // logical window size
+    int width = 450;  // logical window size
     int height = 975;
     bool offscreen = false;  // draw without a window (screenshots), pixels reproducible
     bool withAudio = true;

@@ -57,7 +57,8 @@ bool CheckFolder(const std::string& dir, std::string& error) {
             continue;
         }
         if (ec) {
-            error = std::string("'") + Printable(dir, kEchoPath) + "' cannot be looked at: " + ec.message();
+            error = std::string("'") + Printable(dir, kEchoPath) +
+                    "' cannot be looked at: " + ec.message();
             return false;
         }
         if (fs::is_directory(st)) return true;
@@ -80,7 +81,8 @@ const char* Usage() {
            "  --headless            run without a window (with --script)\n"
            "  --script FILE         scenario script to run ('-' reads standard input)\n"
            "  --screenshot FILE     draw one frame offscreen into a PNG (after --script)\n"
-           "  --size WxH            window or screenshot size in pixels (64..8192 each; default 450x975)\n"
+           "  --size WxH            window or screenshot size in pixels (64..8192 each; default "
+           "450x975)\n"
            "  --fps                 show the frame rate\n"
            "  --stats               print start-up and frame timings at exit\n"
            "  --help                this text\n";
@@ -150,7 +152,9 @@ bool ParseArgs(const std::vector<std::string>& argv, Args& out, std::string& err
         }
     }
     if (out.headless && out.screenshot) {
-        error = "--headless and --screenshot cannot go together (--headless draws nothing); give one of them";
+        error =
+            "--headless and --screenshot cannot go together (--headless draws nothing); give one "
+            "of them";
         return false;
     }
     return true;

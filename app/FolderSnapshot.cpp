@@ -4,16 +4,15 @@
 #include "persist/SaveData.h"
 #include "runtime/Log.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <fcntl.h>
 #include <filesystem>
 #include <string_view>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 
 namespace hx {
@@ -34,7 +33,9 @@ int Kind(const std::string& name) {
     return 0;
 }
 
-std::string ErrnoText(int err) { return std::generic_category().message(err); }
+std::string ErrnoText(int err) {
+    return std::generic_category().message(err);
+}
 
 }  // namespace
 
@@ -96,7 +97,8 @@ bool FolderSnapshot::Restore() const {
         if (k.bytes) {
             if (ReplaceFileAtomically(Path(k.name), *k.bytes)) continue;
         } else {
-            Log::Error("cannot put back '" + Path(k.name) + "': it was too large to keep a copy of");
+            Log::Error("cannot put back '" + Path(k.name) +
+                       "': it was too large to keep a copy of");
         }
         ok = false;
     }
@@ -111,14 +113,15 @@ bool FolderSnapshot::Restore() const {
             if (IsKeptName(name) || std::count(leaveAlone_.begin(), leaveAlone_.end(), name) > 0) {
                 continue;
             }
-            const bool kept =
-                std::any_of(files_.begin(), files_.end(), [&id](const Kept& k) { return k.id == id; });
+            const bool kept = std::any_of(files_.begin(), files_.end(),
+                                          [&id](const Kept& k) { return k.id == id; });
             auto here = IdOf(name);
             if (kept || !here || !(*here == id)) continue;
             if (::unlink(Path(name).c_str()) == 0) {
                 changed = true;
             } else {
-                Log::Error("cannot remove '" + Path(name) + "', made by the failed run: " + ErrnoText(errno));
+                Log::Error("cannot remove '" + Path(name) +
+                           "', made by the failed run: " + ErrnoText(errno));
                 ok = false;
             }
         }
@@ -144,14 +147,16 @@ std::optional<FolderSnapshot::Id> FolderSnapshot::IdOf(const std::string& name) 
 }
 
 bool FolderSnapshot::IsKeptName(const std::string& name) const {
-    return std::any_of(files_.begin(), files_.end(), [&name](const Kept& k) { return k.name == name; });
+    return std::any_of(files_.begin(), files_.end(),
+                       [&name](const Kept& k) { return k.name == name; });
 }
 
 // Makes renames and removals survive a power loss.
 void FolderSnapshot::SyncFolder() const {
     const int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    if (::fsync(fd) != 0 && errno != EINVAL) Log::Error("cannot flush the folder '" + dir_ + "': " + ErrnoText(errno));
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        Log::Error("cannot flush the folder '" + dir_ + "': " + ErrnoText(errno));
     ::close(fd);
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace hx {
@@ -16,7 +15,7 @@ namespace hx {
 // file kept aside ("NAME.uml.unreadable", "NAME.uml.unreadable-N", ...).
 // Files of any other name are neither read nor touched.
 class FolderSnapshot {
-public:
+  public:
     // Regular files up to kMaxFileBytes each (the largest save file the game
     // reads), kMaxTotalBytes in all, save files first, are kept whole.
     // Others are kept by identity only: never rewritten nor removed, only
@@ -32,7 +31,7 @@ public:
     // when a file could not be put back; then nothing is removed.
     bool Restore() const;
 
-private:
+  private:
     struct Id {
         dev_t dev;
         ino_t ino;

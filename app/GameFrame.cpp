@@ -1,17 +1,16 @@
 #include "app/GameFrame.h"
 
-#include <time.h>
-
-#include <algorithm>
-#include <cmath>
-#include <utility>
-
 #include "app/Session.h"
 #include "board/Board.h"
 #include "runtime/Render.h"
 #include "runtime/RenderHash.h"
 #include "runtime/Scene.h"
 #include "scene/Sounds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <time.h>
+#include <utility>
 
 namespace hx {
 namespace {
@@ -146,7 +145,9 @@ bool GameFrame::Tick(double& wait) {
     return true;
 }
 
-void GameFrame::Suspend() { session_->board().SaveGameData(); }
+void GameFrame::Suspend() {
+    session_->board().SaveGameData();
+}
 
 std::string GameFrame::State() const {
     return "{\"game\":" + session_->Dump() + ",\"layout\":" + session_->Layout() +

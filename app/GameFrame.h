@@ -1,14 +1,14 @@
 #pragma once
 
+#include "runtime/FrontEnd.h"
+#include "runtime/Input.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "runtime/FrontEnd.h"
-#include "runtime/Input.h"
 
 namespace hx {
 
@@ -25,7 +25,7 @@ class Session;
 // only background routines (the board's rest check) and timers run. Input
 // always lands on a full frame at the present.
 class GameFrame final : public FrameLoop {
-public:
+  public:
     // The longest sleep at rest: how far game time may trail the clock.
     static constexpr double kMaxRest = 1.0;
 
@@ -56,7 +56,7 @@ public:
     std::uint64_t FullSteps() const { return fullSteps_; }
     std::uint64_t RestSteps() const { return restSteps_; }
 
-private:
+  private:
     void Attach();
     // Whether the next frame may be one at rest: nothing but background
     // routines and timers would act in it, and no timer falls due in it.

@@ -7,31 +7,32 @@
 #include "scene/ScreenParts.h"
 #include "scene/TutorialScript.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <fcntl.h>
 #include <istream>
 #include <limits>
 #include <ostream>
 #include <sstream>
 #include <streambuf>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 
 namespace hx {
 namespace {
 
-constexpr std::size_t kEchoBytes = 40;   // of a word of the script, in a message
-constexpr std::size_t kEchoPath = 200;   // of a file name, in a message
+constexpr std::size_t kEchoBytes = 40;  // of a word of the script, in a message
+constexpr std::size_t kEchoPath = 200;  // of a file name, in a message
 constexpr long long kMaxBlockValue = 30;
 
-std::string Quoted(const std::string& word) { return std::string("'") + Printable(word, kEchoBytes) + "'"; }
+std::string Quoted(const std::string& word) {
+    return std::string("'") + Printable(word, kEchoBytes) + "'";
+}
 
 bool ParseInt(const std::string& s, long long lo, long long hi, long long& v) {
     if (s.empty()) return false;
@@ -49,7 +50,8 @@ bool ParseSeconds(const std::string& s, double& v) {
     errno = 0;
     char* end = nullptr;
     double r = std::strtod(s.c_str(), &end);
-    if (errno != 0 || end == nullptr || *end != '\0' || !std::isfinite(r) || r < 0.0 || r > 86400.0) {
+    if (errno != 0 || end == nullptr || *end != '\0' || !std::isfinite(r) || r < 0.0 ||
+        r > 86400.0) {
         return false;
     }
     v = r;
@@ -82,8 +84,8 @@ struct Check {
     bool Number(std::size_t k, long long lo, long long hi, const char* what) {
         long long v = 0;
         if (!ParseInt(c.args[k], lo, hi, v)) {
-            return Fail(std::string(what) + " " + Quoted(c.args[k]) + " is not in " + std::to_string(lo) +
-                        ".." + std::to_string(hi));
+            return Fail(std::string(what) + " " + Quoted(c.args[k]) + " is not in " +
+                        std::to_string(lo) + ".." + std::to_string(hi));
         }
         c.numbers.push_back(v);
         return true;
@@ -92,7 +94,8 @@ struct Check {
         long long v = 0;
         const long long last = tap ? lastTapCell : lastCell;
         if (!ParseInt(c.args[k], 0, last, v)) {
-            return Fail("cell " + Quoted(c.args[k]) + " is not on the board (0.." + std::to_string(last) + ")");
+            return Fail("cell " + Quoted(c.args[k]) + " is not on the board (0.." +
+                        std::to_string(last) + ")");
         }
         c.numbers.push_back(v);
         return true;
@@ -128,7 +131,9 @@ struct Command {
     bool (*run)(Run&);      // false with an error when it cannot be carried out now
 };
 
-bool NoArgs(Check& k) { return k.c.args.empty() || k.Fail("'" + k.c.name + "' takes no arguments"); }
+bool NoArgs(Check& k) {
+    return k.c.args.empty() || k.Fail("'" + k.c.name + "' takes no arguments");
+}
 
 // The runner's commands, one row each.
 const Command kCommands[] = {
@@ -191,8 +196,8 @@ const Command kCommands[] = {
          const int cells = r.s.ShownCellCount();
          if (r.Num(0) >= cells) {
              return r.Fail("cell " + std::to_string(r.Num(0)) + " is not on the " +
-                           (r.s.TutorialShown() ? "tutorial's board" : "board") + " (0.." + std::to_string(cells - 1) +
-                           ")");
+                           (r.s.TutorialShown() ? "tutorial's board" : "board") + " (0.." +
+                           std::to_string(cells - 1) + ")");
          }
          r.s.Tap(r.Num(0));
          return true;
@@ -207,7 +212,9 @@ const Command kCommands[] = {
          return true;
      }},
     {"settle", NoArgs,
-     [](Run& r) { return r.s.Settle() || r.Fail("the turn did not settle within 60 s of game time"); }},
+     [](Run& r) {
+         return r.s.Settle() || r.Fail("the turn did not settle within 60 s of game time");
+     }},
     {"path", [](Check& k) { return k.Count(2, "path FROM TO") && k.Cell(0) && k.Cell(1); },
      [](Run& r) {
          auto p = r.s.Path(r.Num(0), r.Num(1));
@@ -229,16 +236,21 @@ const Command kCommands[] = {
              if (k.c.args[0] == name) return true;
          }
          std::string known;
-         for (const char* name : kControlNames) known += (known.empty() ? "" : ", ") + std::string(name);
+         for (const char* name : kControlNames)
+             known += (known.empty() ? "" : ", ") + std::string(name);
          return k.Fail("unknown control " + Quoted(k.c.args[0]) + " (one of: " + known + ")");
      },
-     [](Run& r) { return r.s.Press(r.c.args[0]) || r.Fail("no control " + Quoted(r.c.args[0]) + " on this screen"); }},
+     [](Run& r) {
+         return r.s.Press(r.c.args[0]) ||
+                r.Fail("no control " + Quoted(r.c.args[0]) + " on this screen");
+     }},
     {"energy", [](Check& k) { return k.Count(1, "energy N") && k.Number(0, 0, 1000, "energy"); },
      [](Run& r) {
          r.s.AddEnergy(r.Num(0));
          return true;
      }},
-    {"poles", [](Check& k) { return k.Count(1, "poles SECONDS") && k.Number(0, 0, 1000000, "seconds"); },
+    {"poles",
+     [](Check& k) { return k.Count(1, "poles SECONDS") && k.Number(0, 0, 1000000, "seconds"); },
      [](Run& r) {
          r.s.SetPoles(r.Num(0));
          return true;
@@ -252,7 +264,8 @@ const Command kCommands[] = {
      [](Check& k) {
          if (!k.Count(1, "key E|B|G")) return false;
          const std::string& n = k.c.args[0];
-         if (n != "E" && n != "B" && n != "G") return k.Fail("key " + Quoted(n) + " is not one of E, B, G");
+         if (n != "E" && n != "B" && n != "G")
+             return k.Fail("key " + Quoted(n) + " is not one of E, B, G");
          k.c.numbers.push_back(n == "E" ? 0 : n == "B" ? 1 : 2);
          return true;
      },
@@ -308,13 +321,16 @@ LineRead NextLine(std::streambuf* in, std::string& line, std::size_t& total) {
     return any ? LineRead::Line : LineRead::End;
 }
 
-std::string ErrnoText(int err) { return std::generic_category().message(err); }
+std::string ErrnoText(int err) {
+    return std::generic_category().message(err);
+}
 
 }  // namespace
 
 bool ReadScenarioFile(const std::string& path, std::string& text, std::string& error) {
     const bool standardInput = path == "-";
-    const std::string shown = standardInput ? "standard input" : std::string("'") + Printable(path, kEchoPath) + "'";
+    const std::string shown =
+        standardInput ? "standard input" : std::string("'") + Printable(path, kEchoPath) + "'";
     const int fd = standardInput ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = "cannot read the script " + shown + ": " + ErrnoText(errno);
@@ -347,7 +363,8 @@ bool ReadScenarioFile(const std::string& path, std::string& text, std::string& e
     return true;
 }
 
-bool ParseScenario(std::istream& in, int cells, std::vector<ScenarioCommand>& out, ScenarioError& err) {
+bool ParseScenario(std::istream& in, int cells, std::vector<ScenarioCommand>& out,
+                   ScenarioError& err) {
     std::string text;
     std::size_t total = 0;
     int lineNo = 0;
@@ -358,11 +375,13 @@ bool ParseScenario(std::istream& in, int cells, std::vector<ScenarioCommand>& ou
         if (got == LineRead::End) break;
         ++lineNo;
         if (got == LineRead::TooLong) {
-            err = {lineNo, "the line is longer than " + std::to_string(kMaxScenarioLineBytes) + " bytes"};
+            err = {lineNo,
+                   "the line is longer than " + std::to_string(kMaxScenarioLineBytes) + " bytes"};
             return false;
         }
         if (got == LineRead::TooLarge) {
-            err = {lineNo, "the script is larger than 4 MiB (" + std::to_string(kMaxScenarioBytes) + " bytes)"};
+            err = {lineNo, "the script is larger than 4 MiB (" + std::to_string(kMaxScenarioBytes) +
+                               " bytes)"};
             return false;
         }
         const auto comment = text.find('#');
@@ -387,7 +406,8 @@ bool ParseScenario(std::istream& in, int cells, std::vector<ScenarioCommand>& ou
     return true;
 }
 
-bool RunScenario(Session& s, const std::vector<ScenarioCommand>& commands, std::ostream& out, ScenarioError& err) {
+bool RunScenario(Session& s, const std::vector<ScenarioCommand>& commands, std::ostream& out,
+                 ScenarioError& err) {
     for (const auto& c : commands) {
         const Command* command = FindCommand(c.name);
         if (command == nullptr) {

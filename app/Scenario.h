@@ -42,7 +42,8 @@ bool ReadScenarioFile(const std::string& path, std::string& text, std::string& e
 // anything runs; false with the first error, which includes a line or a
 // script that is too long. A tap may also name a cell of the guided game's
 // board; whether the board shown has it is checked when it runs.
-bool ParseScenario(std::istream& in, int cells, std::vector<ScenarioCommand>& out, ScenarioError& err);
+bool ParseScenario(std::istream& in, int cells, std::vector<ScenarioCommand>& out,
+                   ScenarioError& err);
 
 // Runs parsed commands, printing what path and dump print to `out`; false
 // with an error for a command that cannot be carried out now.

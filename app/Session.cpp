@@ -1,15 +1,13 @@
 #include "app/Session.h"
 
-#include <sstream>
-
 #include "board/Block.h"
 #include "board/BlockBuffer.h"
 #include "board/BlockGrid.h"
 #include "board/Board.h"
 #include "runtime/Camera.h"
-#include "scene/ScreenRects.h"
 #include "runtime/DateTime.h"
 #include "runtime/Render.h"
+#include "scene/ScreenRects.h"
 #include "skills/BadgeExchg.h"
 #include "skills/BtnRandDel.h"
 #include "skills/ElectricPole.h"
@@ -18,6 +16,8 @@
 #include "skills/GameController.h"
 #include "skills/SkillSet.h"
 #include "tutorial/HelpBoard.h"
+
+#include <sstream>
 
 namespace hx {
 namespace {
@@ -40,7 +40,9 @@ void JsonString(std::ostream& o, const std::string& s) {
 
 }  // namespace
 
-Session::Session(const Options& options) : options_(options) { Build(); }
+Session::Session(const Options& options) : options_(options) {
+    Build();
+}
 
 void Session::Build() {
     playedUpTo_ = 0;
@@ -79,7 +81,9 @@ bool Session::Press(const std::string& name) {
     return false;
 }
 
-std::string Session::Layout() const { return LayoutJson(*scene_, refs_); }
+std::string Session::Layout() const {
+    return LayoutJson(*scene_, refs_);
+}
 
 Session::~Session() {
     if (options_.clockFollowsGame) {
@@ -121,7 +125,9 @@ void Session::ReleaseKey(Key key) {
     Step();
 }
 
-void Session::AdvanceClock(double seconds) { clockExtra_ += seconds; }
+void Session::AdvanceClock(double seconds) {
+    clockExtra_ += seconds;
+}
 
 void Session::RunSeconds(double seconds) {
     long frames = std::lround(seconds / kFrame);
@@ -133,7 +139,9 @@ bool Session::TutorialShown() const {
     return refs_.help != nullptr && root != nullptr && root->ActiveInHierarchy();
 }
 
-bool Session::FirstStartTutorial() const { return TutorialShown() && refs_.board->bIsNewPlayerHelpUIShow; }
+bool Session::FirstStartTutorial() const {
+    return TutorialShown() && refs_.board->bIsNewPlayerHelpUIShow;
+}
 
 HexBoard& Session::ShownBoard() const {
     if (TutorialShown()) return *refs_.help;
@@ -186,7 +194,9 @@ void Session::TapWorld(const Vec3& world) {
     TapWorldRelease();
 }
 
-void Session::Tap(int cell) { TapWorld(ShownBoard().blockGrids[static_cast<std::size_t>(cell)]->Position()); }
+void Session::Tap(int cell) {
+    TapWorld(ShownBoard().blockGrids[static_cast<std::size_t>(cell)]->Position());
+}
 
 bool Session::Place(int cell, int value) {
     Board& b = *refs_.board;
@@ -206,9 +216,13 @@ void Session::ClearBoard() {
     refs_.board->SetFocusOnGrid(nullptr);
 }
 
-void Session::SetBuffer(const std::vector<int>& values) { refs_.buffer->RestoreBlocks(values); }
+void Session::SetBuffer(const std::vector<int>& values) {
+    refs_.buffer->RestoreBlocks(values);
+}
 
-void Session::SetScore(int score) { refs_.board->SetScore(score); }
+void Session::SetScore(int score) {
+    refs_.board->SetScore(score);
+}
 
 void Session::SetMode(int mode) {
     refs_.board->GMode = static_cast<GameMode>(mode);
@@ -221,9 +235,13 @@ std::vector<int> Session::Path(int from, int to) {
     return out;
 }
 
-int Session::CellCount() const { return static_cast<int>(refs_.board->blockGrids.size()); }
+int Session::CellCount() const {
+    return static_cast<int>(refs_.board->blockGrids.size());
+}
 
-int Session::ShownCellCount() const { return static_cast<int>(ShownBoard().blockGrids.size()); }
+int Session::ShownCellCount() const {
+    return static_cast<int>(ShownBoard().blockGrids.size());
+}
 
 std::string Session::Dump() const {
     const Board& b = *refs_.board;
@@ -234,13 +252,16 @@ std::string Session::Dump() const {
         o << ']';
     };
     std::vector<int> cells;
-    for (const BlockGrid* g : b.blockGrids) cells.push_back(g->block != nullptr ? g->block->blockValue : 0);
+    for (const BlockGrid* g : b.blockGrids)
+        cells.push_back(g->block != nullptr ? g->block->blockValue : 0);
     std::vector<int> buffer;
     for (const Block* k : refs_.buffer->blocks) buffer.push_back(k->blockValue);
     static const char* kModes[] = {"Default", "OnlyNumber", "OnlyColor"};
     int mode = static_cast<int>(b.GMode);
-    o << "{\"score\":" << b.score << ",\"bestScore\":" << b.bestScore << ",\"bestBlockValue\":" << b.bestBlockValue
-      << ",\"canClick\":" << (b.canClick ? "true" : "false") << ",\"isGameing\":" << (b.isGameing ? "true" : "false")
+    o << "{\"score\":" << b.score << ",\"bestScore\":" << b.bestScore
+      << ",\"bestBlockValue\":" << b.bestBlockValue
+      << ",\"canClick\":" << (b.canClick ? "true" : "false")
+      << ",\"isGameing\":" << (b.isGameing ? "true" : "false")
       << ",\"selected\":" << (b.fromGrid != nullptr ? b.fromGrid->gridIdx : -1) << ",\"cells\":";
     list(cells);
     o << ",\"buffer\":";
@@ -250,7 +271,8 @@ std::string Session::Dump() const {
     o << ",\"energy\":" << skills.enegyBar->enegyNum;
     o << ",\"gems\":" << skills.gameController->gemsNum;
     o << ",\"comboNum\":" << b.comboNum;
-    o << ",\"sound\":" << (b.isSoundPlay ? "true" : "false") << ",\"music\":" << (b.isMusicPlay ? "true" : "false");
+    o << ",\"sound\":" << (b.isSoundPlay ? "true" : "false")
+      << ",\"music\":" << (b.isMusicPlay ? "true" : "false");
     o << ",\"skyColor\":" << b.curSkyColorIdx;
     // The skills.
     const ElectricPole* pole = skills.electricPole;
@@ -264,11 +286,13 @@ std::string Session::Dump() const {
     o << ",\"curPolesSec\":" << b.curPolesSec << ",\"polesLit\":" << lit
       << ",\"strikeReady\":" << (pole != nullptr && pole->isActive ? "true" : "false")
       << ",\"delCounts\":" << (del != nullptr ? del->delCounts : 0)
-      << ",\"randRemoveCnt\":" << (del != nullptr ? del->nRandRemoveCount : 0) << ",\"removeText\":";
+      << ",\"randRemoveCnt\":" << (del != nullptr ? del->nRandRemoveCount : 0)
+      << ",\"removeText\":";
     JsonString(o, del != nullptr && del->btnText != nullptr ? del->btnText->text : "");
     o << ",\"level\":" << (badge != nullptr ? badge->curLvl : 0)
       << ",\"starsLit\":" << (badge != nullptr ? badge->StarsLit() : 0)
-      << ",\"badgeFull\":" << (badge != nullptr && badge->isFull ? "true" : "false") << ",\"version\":";
+      << ",\"badgeFull\":" << (badge != nullptr && badge->isFull ? "true" : "false")
+      << ",\"version\":";
     JsonString(o, gc != nullptr && gc->clsGVersion != nullptr ? gc->clsGVersion->Text() : "");
     // The clips played since the previous dump, in order.
     o << ",\"played\":[";
@@ -283,12 +307,14 @@ std::string Session::Dump() const {
     const HelpBoard* h = refs_.help;
     std::vector<int> helpCells;
     if (h != nullptr) {
-        for (const BlockGrid* g : h->blockGrids) helpCells.push_back(g->block != nullptr ? g->block->blockValue : 0);
+        for (const BlockGrid* g : h->blockGrids)
+            helpCells.push_back(g->block != nullptr ? g->block->blockValue : 0);
     }
     const bool shown = TutorialShown();
     o << ",\"tutorial\":{\"shown\":" << (shown ? "true" : "false")
       << ",\"firstStart\":" << (b.bIsNewPlayerHelpUIShow ? "true" : "false")
-      << ",\"step\":" << (h != nullptr ? h->curStepIdx : 0) << ",\"finger\":" << (h != nullptr ? h->FingerCell() : -1)
+      << ",\"step\":" << (h != nullptr ? h->curStepIdx : 0)
+      << ",\"finger\":" << (h != nullptr ? h->FingerCell() : -1)
       << ",\"hand\":" << (h != nullptr && h->HandShown() ? "true" : "false")
       << ",\"mask\":" << (h != nullptr && h->MaskShown() ? "true" : "false") << ",\"cells\":";
     list(helpCells);

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "runtime/Input.h"
 #include "runtime/Scene.h"
 #include "scene/MainScene.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace hx {
 
@@ -18,7 +18,7 @@ class HelpBoard;
 // One running game without a window: the scene, stepped in frames of 1/60 s.
 // The scenario runner, the tests and the front end's loop drive it.
 class Session {
-public:
+  public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     struct Options {
@@ -96,12 +96,12 @@ public:
     // Moves the device's clock on by `seconds` while no game time passes.
     void AdvanceClock(double seconds);
 
-private:
+  private:
     void Build();
 
     Options options_;
-    double clockGame_ = 0.0;  // game seconds of earlier scenes of this session
-    double clockExtra_ = 0.0;  // seconds the clock was moved on by hand
+    double clockGame_ = 0.0;              // game seconds of earlier scenes of this session
+    double clockExtra_ = 0.0;             // seconds the clock was moved on by hand
     mutable std::size_t playedUpTo_ = 0;  // the play log entries a dump has told
     std::unique_ptr<Scene> scene_;
     MainSceneRefs refs_;

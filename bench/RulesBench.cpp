@@ -1,15 +1,15 @@
 // Speed of the rules: the path search, and a whole turn from the tap to open
 // input, stepped in game time as fast as the machine goes.
-#include <benchmark/benchmark.h>
-
-#include <filesystem>
-#include <memory>
-
 #include "app/Session.h"
 #include "board/BlockGrid.h"
 #include "board/Board.h"
 #include "runtime/Log.h"
 #include "runtime/Storage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
 
 namespace hx {
 namespace {

@@ -1,11 +1,11 @@
 #include "board/Block.h"
 
-#include <algorithm>
-
 #include "board/BlockGrid.h"
 #include "board/HexBoard.h"
 #include "runtime/Physics.h"
 #include "runtime/Scene.h"
+
+#include <algorithm>
 
 namespace hx {
 namespace {
@@ -20,7 +20,8 @@ void Block::Awake() {
     if (trail == nullptr) trail = gameObject().GetComponent<TrailRenderer>();
     if (effect == nullptr) effect = gameObject().GetComponentInChildren<ParticleSystem>();
     if (srNumber == nullptr) {
-        if (GameObject* n = gameObject().FindChild("Number")) srNumber = n->GetComponent<SpriteRenderer>();
+        if (GameObject* n = gameObject().FindChild("Number"))
+            srNumber = n->GetComponent<SpriteRenderer>();
     }
     if (liftAni == nullptr) {
         if (GameObject* l = gameObject().FindChild("Lift")) liftAni = l->GetComponent<Animator>();
@@ -81,9 +82,15 @@ void SetOrders(Block& b, int body, int number) {
 }
 }  // namespace
 
-void Block::RenderLayerDown() { SetOrders(*this, 1, 2); }
-void Block::RenderLayerUp() { SetOrders(*this, 3, 4); }
-void Block::RenderFlyLayerUp() { SetOrders(*this, 5, 6); }
+void Block::RenderLayerDown() {
+    SetOrders(*this, 1, 2);
+}
+void Block::RenderLayerUp() {
+    SetOrders(*this, 3, 4);
+}
+void Block::RenderFlyLayerUp() {
+    SetOrders(*this, 5, 6);
+}
 
 void Block::DoDel(BlockGrid* core, BlockGrid* fgrid, DelCallback callback) {
     if (movePath.size() < 2) return;
@@ -157,17 +164,18 @@ void Block::RotateBlock(std::function<void(GameObject&)> callback) {
 void Block::RotateToAngle(float time, std::function<void(GameObject&)> callback) {
     gameObject().localEuler = {0.0f, -180.0f, 0.0f};
     float elapsed = 0.0f;
-    scene().Routines().Start(gameObject().Id(), [this, time, elapsed, cb = std::move(callback)](float dt) mutable {
-        elapsed += dt;
-        float t = time > 0.0f ? std::clamp(elapsed / time, 0.0f, 1.0f) : 1.0f;
-        if (elapsed >= time) {
-            gameObject().localEuler = {0.0f, 0.0f, 0.0f};
-            if (cb) cb(gameObject());
-            return true;
-        }
-        gameObject().localEuler = Vec3::Lerp({0.0f, -180.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, t);
-        return false;
-    });
+    scene().Routines().Start(
+        gameObject().Id(), [this, time, elapsed, cb = std::move(callback)](float dt) mutable {
+            elapsed += dt;
+            float t = time > 0.0f ? std::clamp(elapsed / time, 0.0f, 1.0f) : 1.0f;
+            if (elapsed >= time) {
+                gameObject().localEuler = {0.0f, 0.0f, 0.0f};
+                if (cb) cb(gameObject());
+                return true;
+            }
+            gameObject().localEuler = Vec3::Lerp({0.0f, -180.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, t);
+            return false;
+        });
 }
 
 Color32 Block::ColorHex2Color32(std::uint32_t c) {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "runtime/Object.h"
+#include "runtime/Render.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
-
-#include "runtime/Object.h"
-#include "runtime/Render.h"
 
 namespace hx {
 
@@ -17,7 +17,7 @@ class Collider2D;
 // One numbered piece, on a cell or in the preview row. Its value is also the
 // index of its number sprite.
 class Block : public Component {
-public:
+  public:
     using DelCallback = std::function<void(BlockGrid* core, BlockGrid* fgrid)>;
 
     SpriteRenderer* srNumber = nullptr;
@@ -75,7 +75,7 @@ public:
     // The end of a move or exchange: collider off, scale 1, trail cleared.
     void EndTravel();
 
-private:
+  private:
     void OnDoDelEnd(BlockGrid* core, BlockGrid* fgrid, const DelCallback& callback);
     void RotateToAngle(float time, std::function<void(GameObject&)> callback);
 };

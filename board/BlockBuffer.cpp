@@ -18,7 +18,9 @@ void BlockBuffer::TakeLookOf(const BlockBuffer& other) {
     blockOnGrid = other.blockOnGrid;
 }
 
-void BlockBuffer::Awake() { LayoutSlots(); }
+void BlockBuffer::Awake() {
+    LayoutSlots();
+}
 
 void BlockBuffer::LayoutSlots() {
     preBlockGrids.clear();
@@ -27,8 +29,8 @@ void BlockBuffer::LayoutSlots() {
         std::vector<Vec3> slots;
         float w = deltaX * static_cast<float>(n - 1);
         for (int k = 0; k < n; ++k) {
-            slots.push_back({deltaX * static_cast<float>(k) - w / 2.0f, y,
-                             static_cast<float>(n - k) * 0.01f});
+            slots.push_back(
+                {deltaX * static_cast<float>(k) - w / 2.0f, y, static_cast<float>(n - k) * 0.01f});
         }
         // A size below 1 gets no slots (its width would be the sprite's, unused).
         preBlockGrids.push_back(std::move(slots));
@@ -64,7 +66,8 @@ void BlockBuffer::PushBlocks(bool needReGetFreeCount) {
     for (int k = 0; k < count; ++k) {
         Block* b = blocks[static_cast<std::size_t>(k)];
         PlaySnd(blockMove, b->gameObject().Position(), static_cast<float>(k) * 0.1f);
-        b->ElasticToPos(slots[static_cast<std::size_t>(k)], 2.0f, static_cast<float>(k) * 0.1f, true);
+        b->ElasticToPos(slots[static_cast<std::size_t>(k)], 2.0f, static_cast<float>(k) * 0.1f,
+                        true);
     }
     for (int k = count; k < num; ++k) {
         int value = rnd.Range(1, numberMax);
@@ -105,7 +108,8 @@ void BlockBuffer::Clear() {
     // A drop cut short lands nowhere: its blocks would fall into the next game.
     for (const Drop& d : dropping) {
         if (GameObject* o = scene().Get(d.blk)) {
-            if (d.grid == nullptr || d.grid->block == nullptr || &d.grid->block->gameObject() != o) {
+            if (d.grid == nullptr || d.grid->block == nullptr ||
+                &d.grid->block->gameObject() != o) {
                 scene().Destroy(o);
             }
         }
@@ -123,7 +127,8 @@ int BlockBuffer::GetBlockGridsGroupIdx(int num) const {
 
 void BlockBuffer::PopBlocks(std::function<void()> completion) {
     bufferThree = true;
-    std::vector<BlockGrid*> free = board != nullptr ? board->GetGridsFree() : std::vector<BlockGrid*>{};
+    std::vector<BlockGrid*> free =
+        board != nullptr ? board->GetGridsFree() : std::vector<BlockGrid*>{};
     if (free.empty()) {
         if (completion) completion();
         return;
@@ -140,8 +145,9 @@ void BlockBuffer::PopBlocks(std::function<void()> completion) {
         PopParams p{cell, blk, completion, k, n};
         dropping.push_back({blk->gameObject().Id(), cell, blk->blockValue});
         blk->RenderFlyLayerUp();
-        blk->ElasticToPos(cell->Position(), 20.0f, static_cast<float>(k) * 0.1f, false, this,
-                          [this, p] { OnPopBlocksStart(p); }, [this, p] { OnPopBlocksEnd(p); });
+        blk->ElasticToPos(
+            cell->Position(), 20.0f, static_cast<float>(k) * 0.1f, false, this,
+            [this, p] { OnPopBlocksStart(p); }, [this, p] { OnPopBlocksEnd(p); });
         free.erase(free.begin() + pick);
     }
 }
@@ -164,7 +170,8 @@ void BlockBuffer::OnPopBlocksEnd(const PopParams& p) {
 
 void BlockBuffer::PlaySnd(const ClipRef& src, const Vec3& pos, float delay) {
     if (board == nullptr || !board->SoundOn()) return;
-    hx::SoundPlayer::Spawn(scene(), SoundPlayer, &gameObject(), pos, src, board->SoundVolume(), delay);
+    hx::SoundPlayer::Spawn(scene(), SoundPlayer, &gameObject(), pos, src, board->SoundVolume(),
+                           delay);
 }
 
 }  // namespace hx

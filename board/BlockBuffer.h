@@ -1,11 +1,11 @@
 #pragma once
 
-#include <functional>
-#include <vector>
-
 #include "runtime/Audio.h"
 #include "runtime/Object.h"
 #include "runtime/Scene.h"
+
+#include <functional>
+#include <vector>
 
 namespace hx {
 
@@ -17,7 +17,7 @@ class HexBoard;
 // it drops its blocks onto random free cells, then refills itself with a
 // batch whose size depends on how crowded the board is.
 class BlockBuffer : public Component {
-public:
+  public:
     // One drop flight's parameters.
     struct PopParams {
         BlockGrid* grid = nullptr;
@@ -69,7 +69,6 @@ public:
     void OnPopBlocksStart(const PopParams& p);
     void OnPopBlocksEnd(const PopParams& p);
     void PlaySnd(const ClipRef& src, const Vec3& pos, float delay);
-
 };
 
 }  // namespace hx

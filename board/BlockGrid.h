@@ -1,11 +1,11 @@
 #pragma once
 
-#include <functional>
-#include <vector>
-
 #include "runtime/Audio.h"
 #include "runtime/Object.h"
 #include "runtime/Render.h"
+
+#include <functional>
+#include <vector>
 
 namespace hx {
 
@@ -15,7 +15,7 @@ class HexBoard;
 // One hexagonal cell: its index, its block (at most one), its neighbours in
 // clockwise order starting straight below, and the path-search scratch.
 class BlockGrid : public Component {
-public:
+  public:
     static constexpr int edgeNume = 6;
 
     HexBoard* board = nullptr;  // the board the cell belongs to, set when it builds its cells

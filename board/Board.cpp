@@ -1,8 +1,5 @@
 #include "board/Board.h"
 
-#include <cassert>
-#include <string>
-
 #include "board/Block.h"
 #include "board/BlockBuffer.h"
 #include "board/BlockGrid.h"
@@ -10,6 +7,9 @@
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
 #include "view/SoundPlayer.h"
+
+#include <cassert>
+#include <string>
 
 namespace hx {
 
@@ -49,12 +49,15 @@ void Board::Start() {
     RefreshBestScore();
 }
 
-void Board::OnDestroy() { SaveGameData(); }
+void Board::OnDestroy() {
+    SaveGameData();
+}
 
 Board::~Board() = default;
 
 void Board::PlaySnd(const ClipRef& src, const Vec3& pos, float delay, float volum, float time) {
-    if (isSoundPlay) hx::SoundPlayer::Spawn(scene(), SoundPlayer, &gameObject(), pos, src, volum, delay, time);
+    if (isSoundPlay)
+        hx::SoundPlayer::Spawn(scene(), SoundPlayer, &gameObject(), pos, src, volum, delay, time);
 }
 
 void Board::PlayBlockGoSnd(const Vec3& pos) {
@@ -65,6 +68,8 @@ void Board::PlayBlockGoSnd(const Vec3& pos) {
     PlaySnd(blockGo, pos, 0.0f, sndVolume);
 }
 
-void Board::PlayBlockGoSndEx() { PlayBlockGoSnd({0.0f, 0.0f, 0.0f}); }
+void Board::PlayBlockGoSndEx() {
+    PlayBlockGoSnd({0.0f, 0.0f, 0.0f});
+}
 
 }  // namespace hx

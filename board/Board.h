@@ -1,10 +1,5 @@
 #pragma once
 
-#include <functional>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "board/HexBoard.h"
 #include "persist/GameMode.h"
 #include "persist/SaveGuard.h"
@@ -13,6 +8,11 @@
 #include "runtime/Object.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace hx {
 
@@ -28,7 +28,7 @@ class TextRenderer;
 // The main board: its turn's rules (score, energy, records, game over), new
 // games, modes, saving, and the board screen around it.
 class Board : public HexBoard {
-public:
+  public:
     Board();
     ~Board() override;
     void Awake() override;
@@ -260,7 +260,7 @@ public:
     GameMode Mode() const override { return GMode; }
     const std::vector<Color32>& BlockColors() const override { return blockColors; }
 
-protected:
+  protected:
     bool InputClosed() const override;
     bool TakeTap(BlockGrid*) override { return true; }
     bool ExchangeAllowed() const override { return score >= AdjoinBlkExchgScore; }
@@ -271,7 +271,7 @@ protected:
     void OnTurnEnd() override { SetClickEnable(true); }
     void OnBoardFull() override { DoGameOverEnd(); }
 
-private:
+  private:
     // The paths from the markers' current places.
     void RefreshProgressPaths();
     // The run on its way and what it pays on arrival.
@@ -306,8 +306,8 @@ private:
     bool savePending_ = false;
     void LoadGameRecord();
     bool leavingHelp_ = false;  // the camera is on its way back from the tutorial
-    int panelSlide_ = 0;   // running slide of the pause panel (tween id)
-    int delBtnSlide_ = 0;  // running slide of the removal button (tween id)
+    int panelSlide_ = 0;        // running slide of the pause panel (tween id)
+    int delBtnSlide_ = 0;       // running slide of the removal button (tween id)
 };
 
 }  // namespace hx

@@ -2,12 +2,6 @@
 // bar's skill.
 #include "board/BoardEnergy.h"
 
-#include <algorithm>
-#include <array>
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "board/Block.h"
 #include "board/BlockGrid.h"
 #include "board/Board.h"
@@ -16,6 +10,12 @@
 #include "runtime/Random.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace hx {
 namespace {
@@ -163,7 +163,9 @@ void Board::PlayEnegyUpSnd() {
     PlaySnd(enegyUp, skills->EnergyPosition(), 0.0f, sndVolume);
 }
 
-void Board::EnegyAddNum(int n) { Log::Info("EnegyAddNum" + std::to_string(n)); }
+void Board::EnegyAddNum(int n) {
+    Log::Info("EnegyAddNum" + std::to_string(n));
+}
 
 void Board::CancelProgressRun() {
     progressRunning_ = false;

@@ -1,7 +1,5 @@
 // New games, dealt values, display modes, sky colours, the board-rest check,
 // game over and the best records.
-#include <string>
-
 #include "board/Block.h"
 #include "board/BlockBuffer.h"
 #include "board/BlockGrid.h"
@@ -13,12 +11,16 @@
 #include "runtime/Scene.h"
 #include "runtime/Storage.h"
 
+#include <string>
+
 namespace hx {
 namespace {
 void Show(GameObject* o, bool on) {
     if (o != nullptr) o->SetActive(on);
 }
-bool Shown(const GameObject* o) { return o != nullptr && o->ActiveInHierarchy(); }
+bool Shown(const GameObject* o) {
+    return o != nullptr && o->ActiveInHierarchy();
+}
 }  // namespace
 
 // ---- new game ---------------------------------------------------------------
@@ -85,7 +87,8 @@ void Board::Deal() {
         int target = candidates[static_cast<std::size_t>(pos)];
         candidates.erase(candidates.begin() + pos);
         int value = GetNewBlockValue(target);
-        DealBlock(blockGrids[static_cast<std::size_t>(target)], value, static_cast<float>(k) * 0.1f);
+        DealBlock(blockGrids[static_cast<std::size_t>(target)], value,
+                  static_cast<float>(k) * 0.1f);
     }
 }
 
@@ -112,7 +115,8 @@ int Board::GetNewBlockValue(int idx) {
         if (!taken) allowed.push_back(v);
     }
     if (allowed.empty()) return numberMax + 1;
-    return allowed[static_cast<std::size_t>(scene().Rand().Range(0, static_cast<int>(allowed.size())))];
+    return allowed[static_cast<std::size_t>(
+        scene().Rand().Range(0, static_cast<int>(allowed.size())))];
 }
 
 void Board::ReNewTest() {
@@ -130,10 +134,12 @@ void Board::ReNewTest() {
     const int n = std::min(38, static_cast<int>(blockGrids.size()));
     if (n < 38) Log::Warning("developer deal needs 38 cells; the board has " + std::to_string(n));
     for (int k = 0; k < n; ++k) {
-        DealBlock(blockGrids[static_cast<std::size_t>(k)], (k / 2) % 19 + 1, static_cast<float>(k) * 0.1f);
+        DealBlock(blockGrids[static_cast<std::size_t>(k)], (k / 2) % 19 + 1,
+                  static_cast<float>(k) * 0.1f);
     }
     SetFocusOnGrid(nullptr);
-    scene().Timers().Invoke(gameObject().Id(), "TimerCallCanClick", 3.8, [this] { TimerCallCanClick(); });
+    scene().Timers().Invoke(gameObject().Id(), "TimerCallCanClick", 3.8,
+                            [this] { TimerCallCanClick(); });
 }
 
 // ---- modes and sky ----------------------------------------------------------
@@ -150,9 +156,15 @@ void Board::UpdateGameMode() {
 
 void Board::ChangeGameMode() {
     switch (GMode) {
-        case GameMode::Default: GMode = GameMode::OnlyColor; break;
-        case GameMode::OnlyColor: GMode = GameMode::OnlyNumber; break;
-        default: GMode = GameMode::Default; break;
+        case GameMode::Default:
+            GMode = GameMode::OnlyColor;
+            break;
+        case GameMode::OnlyColor:
+            GMode = GameMode::OnlyNumber;
+            break;
+        default:
+            GMode = GameMode::Default;
+            break;
     }
     UpdateGameMode();
     SaveGameData();
@@ -242,7 +254,8 @@ void Board::UpdateBestScore() {
     if (top > bestBlockValue) {
         bestBlockValue = top;
         if (bestScoreBlk != nullptr) bestScoreBlk->color = Color::From(topColor);
-        if (bestScoreBlkVal != nullptr && static_cast<std::size_t>(bestBlockValue) < numSprites.size()) {
+        if (bestScoreBlkVal != nullptr &&
+            static_cast<std::size_t>(bestBlockValue) < numSprites.size()) {
             bestScoreBlkVal->sprite = numSprites[static_cast<std::size_t>(bestBlockValue)];
         }
         isNewBestScore = true;
@@ -258,8 +271,10 @@ void Board::RefreshBestScore() {
         bestScoreBlk->color = Color::From(blockColors[static_cast<std::size_t>(k)]);
     }
     if (bestScoreBlkVal != nullptr) {
-        bool has = bestBlockValue >= 0 && static_cast<std::size_t>(bestBlockValue) < numSprites.size();
-        bestScoreBlkVal->sprite = has ? numSprites[static_cast<std::size_t>(bestBlockValue)] : nullptr;
+        bool has =
+            bestBlockValue >= 0 && static_cast<std::size_t>(bestBlockValue) < numSprites.size();
+        bestScoreBlkVal->sprite =
+            has ? numSprites[static_cast<std::size_t>(bestBlockValue)] : nullptr;
     }
 }
 

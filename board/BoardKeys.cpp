@@ -1,13 +1,13 @@
 // Developer keys, kept in every build: E adds energy, B and G flash the
 // blocks that the block-choice aid rates bad or good.
-#include <vector>
-
 #include "board/Block.h"
 #include "board/Board.h"
 #include "board/BoardSkills.h"
 #include "board/GameAid.h"
 #include "runtime/Input.h"
 #include "runtime/Scene.h"
+
+#include <vector>
 
 namespace hx {
 

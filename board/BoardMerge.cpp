@@ -1,11 +1,11 @@
 // What the main board's merges score and what they set going.
-#include <climits>
-#include <string>
-
 #include "board/Board.h"
 #include "board/BoardSkills.h"
 #include "runtime/Scene.h"
 #include "view/DmgTxt.h"
+
+#include <climits>
+#include <string>
 
 namespace hx {
 namespace {

@@ -6,7 +6,9 @@
 namespace hx {
 namespace {
 
-bool Shown(const GameObject* o) { return o != nullptr && o->ActiveInHierarchy(); }
+bool Shown(const GameObject* o) {
+    return o != nullptr && o->ActiveInHierarchy();
+}
 
 }  // namespace
 

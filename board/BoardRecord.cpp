@@ -1,20 +1,23 @@
 // What a save records of the board while a turn may still be running.
-#include <algorithm>
-#include <climits>
-
 #include "board/Block.h"
 #include "board/BlockBuffer.h"
 #include "board/BlockGrid.h"
 #include "board/Board.h"
 #include "runtime/Scene.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace hx {
 Board::TurnRecord Board::RecordedBoard() const {
     TurnRecord r;
     r.cells.reserve(blockGrids.size());
-    for (const BlockGrid* g : blockGrids) r.cells.push_back(g->block != nullptr ? g->block->blockValue : 0);
+    for (const BlockGrid* g : blockGrids)
+        r.cells.push_back(g->block != nullptr ? g->block->blockValue : 0);
     auto put = [&r](const BlockGrid* g, int value) {
-        if (g == nullptr || g->gridIdx < 0 || static_cast<std::size_t>(g->gridIdx) >= r.cells.size()) return;
+        if (g == nullptr || g->gridIdx < 0 ||
+            static_cast<std::size_t>(g->gridIdx) >= r.cells.size())
+            return;
         r.cells[static_cast<std::size_t>(g->gridIdx)] = value;
     };
 
@@ -47,8 +50,9 @@ Board::TurnRecord Board::RecordedBoard() const {
         }
         for (const Block* b : preBlockBuffer->blocks) {
             const ObjectId id = b->gameObject().Id();
-            const bool leaving = std::any_of(preBlockBuffer->dropping.begin(), preBlockBuffer->dropping.end(),
-                                             [id](const BlockBuffer::Drop& d) { return d.blk == id; });
+            const bool leaving =
+                std::any_of(preBlockBuffer->dropping.begin(), preBlockBuffer->dropping.end(),
+                            [id](const BlockBuffer::Drop& d) { return d.blk == id; });
             if (!leaving) r.buffer.push_back(b->blockValue);
         }
     }

@@ -2,14 +2,14 @@
 // points for the scene's controls.
 #include "board/BoardRemoval.h"
 
-#include <vector>
-
 #include "board/Block.h"
 #include "board/BlockGrid.h"
 #include "board/Board.h"
 #include "board/BoardSkills.h"
 #include "runtime/Random.h"
 #include "runtime/Scene.h"
+
+#include <vector>
 
 namespace hx {
 
@@ -27,7 +27,8 @@ RemovalPool FindRemovalPool(const std::vector<int>& cellValues) {
     return pool;
 }
 
-RemovalPlan PlanRemoval(RemovalKind kind, const RemovalPool& pool, int count, bool canClick, bool canSub) {
+RemovalPlan PlanRemoval(RemovalKind kind, const RemovalPool& pool, int count, bool canClick,
+                        bool canSub) {
     using A = RemovalPlan::Action;
     const int size = static_cast<int>(pool.cells.size());
     const bool onlyLow = pool.others == 0;
@@ -57,7 +58,8 @@ namespace {
 std::vector<int> CellValues(const Board& b) {
     std::vector<int> v;
     v.reserve(b.blockGrids.size());
-    for (const BlockGrid* g : b.blockGrids) v.push_back(g->block != nullptr ? g->block->blockValue : 0);
+    for (const BlockGrid* g : b.blockGrids)
+        v.push_back(g->block != nullptr ? g->block->blockValue : 0);
     return v;
 }
 
@@ -79,10 +81,16 @@ void Board::RandBtnRemoveDirect(int count) {
     const RemovalPool pool = FindRemovalPool(CellValues(*this));
     const RemovalPlan plan = PlanRemoval(RemovalKind::Button, pool, count, canClick, true);
     switch (plan.action) {
-        case RemovalPlan::Action::Nothing: return;
-        case RemovalPlan::Action::Refuse: PlaySnd(pathDeny, gameObject().Position(), 0.0f, sndVolume); return;
-        case RemovalPlan::Action::NewGame: ReNew(false); return;
-        case RemovalPlan::Action::Remove: break;
+        case RemovalPlan::Action::Nothing:
+            return;
+        case RemovalPlan::Action::Refuse:
+            PlaySnd(pathDeny, gameObject().Position(), 0.0f, sndVolume);
+            return;
+        case RemovalPlan::Action::NewGame:
+            ReNew(false);
+            return;
+        case RemovalPlan::Action::Remove:
+            break;
     }
     RemoveRandom(*this, pool, plan.count);
     PlayBlockGoSnd(gameObject().Position());

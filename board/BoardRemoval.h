@@ -37,6 +37,7 @@ struct RemovalPlan {
 // size (ignored for Gems, whose size the caller draws once the plan says
 // Remove, from 3 to 5). `canClick` is the board's input gate, `canSub` whether
 // the button has a use in stock.
-RemovalPlan PlanRemoval(RemovalKind kind, const RemovalPool& pool, int count, bool canClick, bool canSub);
+RemovalPlan PlanRemoval(RemovalKind kind, const RemovalPool& pool, int count, bool canClick,
+                        bool canSub);
 
 }  // namespace hx

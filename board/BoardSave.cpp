@@ -1,13 +1,5 @@
 // The game-state record: saved after every settled turn and setting change,
 // read once at start.
-#include <algorithm>
-#include <cstdint>
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <system_error>
-#include <unordered_set>
-
 #include "board/Block.h"
 #include "board/BlockBuffer.h"
 #include "board/BlockGrid.h"
@@ -19,6 +11,14 @@
 #include "persist/SaveGuard.h"
 #include "runtime/Log.h"
 #include "runtime/Storage.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <unordered_set>
 
 namespace hx {
 namespace {
@@ -36,7 +36,8 @@ void MoveAside(const std::string& path, const LoadDetails& details, SaveGuard* g
     std::string error;
     const std::string aside = MoveAsideUnderFreeName(path, ".unreadable", &error);
     if (!aside.empty()) {
-        Log::Warning("save file '" + path + "' is unreadable; kept as '" + aside + "', starting afresh");
+        Log::Warning("save file '" + path + "' is unreadable; kept as '" + aside +
+                     "', starting afresh");
         return;
     }
     Log::Error("save file '" + path + "' is unreadable and could not be moved aside (" + error +
@@ -71,7 +72,9 @@ int Clamped(RecordReader& r, const char* key, int v, int lo, int hi) {
 
 }  // namespace
 
-std::string Board::SaveFilePath() const { return Storage::PrivatePath() + "/" + nameOfSaveData + ".uml"; }
+std::string Board::SaveFilePath() const {
+    return Storage::PrivatePath() + "/" + nameOfSaveData + ".uml";
+}
 
 void Board::SaveGameData() {
     if (bIsNewPlayerHelpUIShow) return;
@@ -83,7 +86,8 @@ void Board::SaveGameData() {
     SaveData s;
     const BoardSkills::RemovalStock removal = skills->Removal();
     // A merge in flight is saved as arrived, so the records follow it.
-    const int topValue = rec.cells.empty() ? 0 : *std::max_element(rec.cells.begin(), rec.cells.end());
+    const int topValue =
+        rec.cells.empty() ? 0 : *std::max_element(rec.cells.begin(), rec.cells.end());
     s.Set("bestScore", std::max(bestScore, rec.score));
     s.Set("bestBlockValue", std::max(bestBlockValue, topValue));
     s.Set("score", rec.score);
@@ -99,11 +103,14 @@ void Board::SaveGameData() {
     s.Set("dtAdsTime", removal.refill);
     s.Set("randRemoveCnt", removal.size);
     s.Set("curPolesSec", curPolesSec);
-    const bool knownMode = GMode == GameMode::Default || GMode == GameMode::OnlyNumber || GMode == GameMode::OnlyColor;
+    const bool knownMode =
+        GMode == GameMode::Default || GMode == GameMode::OnlyNumber || GMode == GameMode::OnlyColor;
     s.Set("GMode", knownMode ? GMode : GameMode::Default);
     s.Set("lastADViewTime", lastADViewTime);
-    for (std::size_t k = 0; k < rec.cells.size(); ++k) s.Set("BlksData_" + std::to_string(k), rec.cells[k]);
-    for (std::size_t k = 0; k < rec.buffer.size(); ++k) s.Set("BlkBuffer_" + std::to_string(k), rec.buffer[k]);
+    for (std::size_t k = 0; k < rec.cells.size(); ++k)
+        s.Set("BlksData_" + std::to_string(k), rec.cells[k]);
+    for (std::size_t k = 0; k < rec.buffer.size(); ++k)
+        s.Set("BlkBuffer_" + std::to_string(k), rec.buffer[k]);
     if (!Storage::EnsureFolder(Storage::PrivatePath())) return;
     if (!saveGuard.ReadyToReplace(SaveFilePath())) return;
     s.Save(SaveFilePath());
@@ -191,7 +198,8 @@ void Board::LoadGameRecord() {
         curSkyColorIdx = r.Int("curSkyColorIdx");
         const int skies = static_cast<int>(skyColors.size());
         if (curSkyColorIdx != 0 && (curSkyColorIdx < 0 || curSkyColorIdx >= skies)) {
-            r.Damage("'curSkyColorIdx' = " + std::to_string(curSkyColorIdx) + " is no sky colour; using 0");
+            r.Damage("'curSkyColorIdx' = " + std::to_string(curSkyColorIdx) +
+                     " is no sky colour; using 0");
             curSkyColorIdx = 0;
         }
         bufferCount = Clamped(r, "blkBufferCount", r.Int("blkBufferCount"), 0, kMaxBufferRows);
@@ -228,7 +236,8 @@ void Board::LoadGameRecord() {
         auto blockValue = [&r, lastValue](const std::string& key) {
             std::int32_t v = r.Int(key);
             if (v != 0 && (v < 1 || v > lastValue)) {
-                r.Damage("'" + key + "' = " + std::to_string(v) + " is not a block value; left out");
+                r.Damage("'" + key + "' = " + std::to_string(v) +
+                         " is not a block value; left out");
                 v = 0;
             }
             return static_cast<int>(v);
@@ -252,12 +261,15 @@ void Board::LoadGameRecord() {
     // that save: ReNew below may be the first to save.
     if (fullRecord && reader) {
         std::unordered_set<std::string> recordKeys = {
-            "bestScore", "bestBlockValue", "score", "gemsNum", "isNewBestScore", "isGameing",
-            "sndEnable", "mscEnable", "curSkyColorIdx", "blkBufferCount", "enegyNum", "delCounts",
-            "dtAdsTime", "randRemoveCnt", "curPolesSec", "GMode", "lastADViewTime"};
-        for (std::size_t i = 0; i < blockGrids.size(); ++i) recordKeys.insert("BlksData_" + std::to_string(i));
+            "bestScore", "bestBlockValue", "score",     "gemsNum",        "isNewBestScore",
+            "isGameing", "sndEnable",      "mscEnable", "curSkyColorIdx", "blkBufferCount",
+            "enegyNum",  "delCounts",      "dtAdsTime", "randRemoveCnt",  "curPolesSec",
+            "GMode",     "lastADViewTime"};
+        for (std::size_t i = 0; i < blockGrids.size(); ++i)
+            recordKeys.insert("BlksData_" + std::to_string(i));
         for (int k = 0; k < bufferCount; ++k) recordKeys.insert("BlkBuffer_" + std::to_string(k));
-        reader->CheckOtherRows([&recordKeys](const std::string& key) { return recordKeys.count(key) > 0; });
+        reader->CheckOtherRows(
+            [&recordKeys](const std::string& key) { return recordKeys.count(key) > 0; });
         if (reader->Damaged() || details.skippedRows > 0 || details.repeatedKeys > 0) {
             saveGuard.KeepCopyBeforeReplacing(mainPath, std::move(details.bytes), ".before-repair");
         }

@@ -9,7 +9,9 @@ namespace {
 void Show(GameObject* o, bool on) {
     if (o != nullptr) o->SetActive(on);
 }
-Vec3 PositionOf(const GameObject* o) { return o != nullptr ? o->Position() : Vec3{}; }
+Vec3 PositionOf(const GameObject* o) {
+    return o != nullptr ? o->Position() : Vec3{};
+}
 }  // namespace
 
 void Board::OnGamePause() {
@@ -61,7 +63,9 @@ void Board::OnSwitchMusicPlay(bool isp) {
     PlaySnd(blockClick, PositionOf(btnSoundOff), 0.0f, sndVolume);
 }
 
-void Board::OnPlayFocusOnGridSnd(const Vec3& pos, float volum) { PlaySnd(sndFocusOnGrid, pos, 0.0f, volum); }
+void Board::OnPlayFocusOnGridSnd(const Vec3& pos, float volum) {
+    PlaySnd(sndFocusOnGrid, pos, 0.0f, volum);
+}
 
 void Board::MoveCamera(const Vec3& target, float speed, float time, Ease ease, const ClipRef& snd,
                        std::function<void()> done) {
@@ -88,12 +92,14 @@ Vec3 CameraPosition(Scene& s) {
 
 void Board::TableMoveRight() {
     Vec3 p = CameraPosition(scene());
-    MoveCamera({-1.7f, p.y, p.z}, 2.0f, 0.0f, Ease::OutElastic, dlgAppear, [this] { OnTableMoveRightEnd(); });
+    MoveCamera({-1.7f, p.y, p.z}, 2.0f, 0.0f, Ease::OutElastic, dlgAppear,
+               [this] { OnTableMoveRightEnd(); });
 }
 
 void Board::TableMoveLeft() {
     Vec3 p = CameraPosition(scene());
-    MoveCamera({1.7f, p.y, p.z}, 2.0f, 0.0f, Ease::OutElastic, dlgAppear, [this] { OnTableMoveLeftEnd(); });
+    MoveCamera({1.7f, p.y, p.z}, 2.0f, 0.0f, Ease::OutElastic, dlgAppear,
+               [this] { OnTableMoveLeftEnd(); });
 }
 
 void Board::TableReturnToSrcPos(bool renew) {
@@ -105,12 +111,14 @@ void Board::TableReturnToSrcPos(bool renew) {
 
 void Board::TableMoveUp() {
     Vec3 p = CameraPosition(scene());
-    MoveCamera({p.x, -22.0f, p.z}, 0.0f, 0.5f, Ease::OutQuad, dlgAppear, [this] { OnTableMoveUpEnd(); });
+    MoveCamera({p.x, -22.0f, p.z}, 0.0f, 0.5f, Ease::OutQuad, dlgAppear,
+               [this] { OnTableMoveUpEnd(); });
 }
 
 void Board::TableMoveDown() {
     Vec3 p = CameraPosition(scene());
-    MoveCamera({p.x, 0.0f, p.z}, 0.0f, 0.5f, Ease::OutQuad, dlgAppear, [this] { OnTableMoveDownEnd(); });
+    MoveCamera({p.x, 0.0f, p.z}, 0.0f, 0.5f, Ease::OutQuad, dlgAppear,
+               [this] { OnTableMoveDownEnd(); });
 }
 
 void Board::TableMoveUpDir() {
@@ -152,10 +160,18 @@ void Board::SlideX(GameObject* obj, GameObject* marker, void (Board::*step)(floa
     running = scene().Tweens().Start(gameObject(), std::move(d));
 }
 
-void Board::PanelPauseShow() { SlideX(panelPause, panelPauseShow, &Board::OnPanelPauseMoveUpdate); }
-void Board::PanelPauseHide() { SlideX(panelPause, panelPauseHide, &Board::OnPanelPauseMoveUpdate); }
-void Board::DelRandomBtnMoveRight() { SlideX(btnDelRandom, btnDelHide, &Board::OnDelRandomMoveUpdate); }
-void Board::DelRandomMoveReturn() { SlideX(btnDelRandom, btnDelShow, &Board::OnDelRandomMoveUpdate); }
+void Board::PanelPauseShow() {
+    SlideX(panelPause, panelPauseShow, &Board::OnPanelPauseMoveUpdate);
+}
+void Board::PanelPauseHide() {
+    SlideX(panelPause, panelPauseHide, &Board::OnPanelPauseMoveUpdate);
+}
+void Board::DelRandomBtnMoveRight() {
+    SlideX(btnDelRandom, btnDelHide, &Board::OnDelRandomMoveUpdate);
+}
+void Board::DelRandomMoveReturn() {
+    SlideX(btnDelRandom, btnDelShow, &Board::OnDelRandomMoveUpdate);
+}
 
 void Board::DelRandomBtnMoveRightDir() {
     if (btnDelRandom == nullptr || btnDelHide == nullptr) return;

@@ -10,7 +10,7 @@ namespace hx {
 // sets one as Board::skills before the scene wakes; it lives as long as the
 // board, the board's last save included.
 class BoardSkills {
-public:
+  public:
     // The removal button's stock, as the save file keeps it.
     struct RemovalStock {
         int count = 0;    // uses in stock

@@ -36,7 +36,8 @@ std::vector<int> StrikeTargets(const std::vector<int>& values) {
 std::vector<BlockGrid*> Board::GetGridsExceptMaxVal() const {
     std::vector<int> values;
     values.reserve(blockGrids.size());
-    for (const BlockGrid* g : blockGrids) values.push_back(g->block != nullptr ? g->block->blockValue : 0);
+    for (const BlockGrid* g : blockGrids)
+        values.push_back(g->block != nullptr ? g->block->blockValue : 0);
     std::vector<BlockGrid*> out;
     for (int k : StrikeTargets(values)) out.push_back(blockGrids[static_cast<std::size_t>(k)]);
     return out;

@@ -1,12 +1,12 @@
 #include "board/GameAid.h"
 
-#include <array>
-#include <cassert>
-#include <utility>
-
 #include "board/Block.h"
 #include "board/BlockGrid.h"
 #include "board/Board.h"
+
+#include <array>
+#include <cassert>
+#include <utility>
 
 namespace hx {
 namespace {

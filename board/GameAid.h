@@ -1,8 +1,8 @@
 #pragma once
 
-#include <vector>
-
 #include "runtime/Object.h"
+
+#include <vector>
 
 namespace hx {
 
@@ -16,7 +16,7 @@ class Board;
 // found by index arithmetic for a board 5 cells wide (index = row * 5 +
 // column), as the board's own neighbour lists give them on such a board.
 class GameAid : public Component {
-public:
+  public:
     static constexpr int kColumns = 5;
 
     Board* board = nullptr;

@@ -109,7 +109,9 @@ void HexBoard::TakeLookOf(const HexBoard& other) {
     blockCombo = other.blockCombo;
 }
 
-void HexBoard::Update(float) { ReadPointer(); }
+void HexBoard::Update(float) {
+    ReadPointer();
+}
 
 void HexBoard::ReadPointer() {
     if (InputClosed()) return;
@@ -190,7 +192,8 @@ void HexBoard::OnBlockHit(BlockGrid* grid) {
     }
     TweenDesc d;
     d.kind = TweenKind::MovePath;
-    for (std::size_t k = 0; k + 1 < grid->pathGrid.size(); ++k) d.path.push_back(grid->pathGrid[k]->Position());
+    for (std::size_t k = 0; k + 1 < grid->pathGrid.size(); ++k)
+        d.path.push_back(grid->pathGrid[k]->Position());
     d.speed = 30.0f;
     d.ease = Ease::Linear;
     d.callbackTarget = gameObject().Id();
@@ -244,7 +247,9 @@ void HexBoard::OnMoveEnd(BlockGrid* grid, Block* blk) {
     OnDoMoveEnd(grid);
 }
 
-void HexBoard::OnElasticEnd(BlockGrid*, Block* blk) { blk->EndTravel(); }
+void HexBoard::OnElasticEnd(BlockGrid*, Block* blk) {
+    blk->EndTravel();
+}
 
 void HexBoard::SettleOnCell(Block* blk, BlockGrid* grid, std::function<void()> done) {
     TweenDesc d;
@@ -303,7 +308,8 @@ void HexBoard::DelBlock(BlockGrid* grid) {
 }
 
 void HexBoard::PlaySnd(const ClipRef& src, const Vec3& pos, float delay, float volum) {
-    if (SoundOn()) hx::SoundPlayer::Spawn(scene(), SoundPlayer, &gameObject(), pos, src, volum, delay);
+    if (SoundOn())
+        hx::SoundPlayer::Spawn(scene(), SoundPlayer, &gameObject(), pos, src, volum, delay);
 }
 
 }  // namespace hx

@@ -22,15 +22,15 @@ class BlockBuffer;
 // these; where their rules differ the turn asks the board's policy (the pure
 // virtual methods below), so the rules themselves exist once.
 class HexBoard : public Component {
-public:
+  public:
     void Update(float dt) override;
 
     // ---- state --------------------------------------------------------------
-    bool canClick = false;               // taps on the board are taken
-    std::vector<BlockGrid*> blockGrids;  // the cells in index order (row * hNum + column)
-    BlockGrid* fromGrid = nullptr;       // the selected cell
-    int numNeedToMove = 0;               // blocks of the running merge still flying
-    int comboNum = 0;                    // merges of the running turn
+    bool canClick = false;                // taps on the board are taken
+    std::vector<BlockGrid*> blockGrids;   // the cells in index order (row * hNum + column)
+    BlockGrid* fromGrid = nullptr;        // the selected cell
+    int numNeedToMove = 0;                // blocks of the running merge still flying
+    int comboNum = 0;                     // merges of the running turn
     GameObject* touchLastGrid = nullptr;  // cell last touched by a held pointer
 
     // ---- tuning and scene references ----------------------------------------
@@ -44,8 +44,8 @@ public:
     Template preBlockGo;
     GameObject* GridsTrans = nullptr;  // parent of the cells; its y is the grid's base height
     BlockBuffer* preBlockBuffer = nullptr;
-    ClipRef blockAppear, blockClick, blockMove, blockValUp, blockDel, gridTouch, pathDeny, pathCango,
-        sndFocusOnGrid;
+    ClipRef blockAppear, blockClick, blockMove, blockValUp, blockDel, gridTouch, pathDeny,
+        pathCango, sndFocusOnGrid;
     std::vector<ClipRef> blockCombo;
 
     // Takes `other`'s cell spacing, templates and clips: a board that looks
@@ -82,7 +82,7 @@ public:
     virtual GameMode Mode() const = 0;
     virtual const std::vector<Color32>& BlockColors() const = 0;
 
-protected:
+  protected:
     // ---- the policy: the rules where the boards differ -------------------------
     // The input gate: nothing on the board reacts to the pointer meanwhile.
     virtual bool InputClosed() const = 0;
@@ -144,7 +144,7 @@ protected:
     void AdjoinBlockExchage(BlockGrid* fromgrid, BlockGrid* togrid);
     void OnAdjoinBlockExchageEnd(BlockGrid* grid, Block* blk);
 
-private:
+  private:
     // Searches the path of the block on `from` to `to`: `to`'s pathGrid gets
     // it, start first, and its pathdeep the number of steps; pathGrid stays
     // empty when `to` cannot be reached. Every other cell's scratch is reset.

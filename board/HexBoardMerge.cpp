@@ -14,7 +14,9 @@
 namespace hx {
 namespace {
 
-bool Moving(const Scene& s, ObjectId id) { return s.Get(id) != nullptr && s.Tweens().IsTweening(id); }
+bool Moving(const Scene& s, ObjectId id) {
+    return s.Get(id) != nullptr && s.Tweens().IsTweening(id);
+}
 
 }  // namespace
 
@@ -164,7 +166,9 @@ void HexBoard::AdjoinBlockExchage(BlockGrid* fromgrid, BlockGrid* togrid) {
     }
 }
 
-void HexBoard::OnAdjoinBlockExchageEnd(BlockGrid*, Block* blk) { blk->EndTravel(); }
+void HexBoard::OnAdjoinBlockExchageEnd(BlockGrid*, Block* blk) {
+    blk->EndTravel();
+}
 
 // ---- the turn's blocks on their way -----------------------------------------
 
@@ -186,7 +190,8 @@ void HexBoard::DropFlights() {
     for (const Flight& f : flights_) {
         GameObject* o = scene().Get(f.blk);
         if (o == nullptr) continue;
-        const bool onCell = f.to != nullptr && f.to->block != nullptr && &f.to->block->gameObject() == o;
+        const bool onCell =
+            f.to != nullptr && f.to->block != nullptr && &f.to->block->gameObject() == o;
         bool onAnyCell = onCell;
         for (const BlockGrid* g : blockGrids) {
             if (g->block != nullptr && &g->block->gameObject() == o) onAnyCell = true;

@@ -20,7 +20,7 @@ int HexNeighbours(int cols, int rows, int k, std::array<int, 6>& out);
 // lists and says which cells may be entered. Keeps its scratch between
 // searches, so a search on a board no larger than before allocates nothing.
 class PathSearch {
-public:
+  public:
     // The path from `from` to `to`, start first, both ends included: a
     // shortest chain of neighbouring cells that enters only cells for which
     // `isEmpty(k)` holds (`from` itself may hold the piece). Of several
@@ -37,7 +37,7 @@ public:
     const std::vector<int>& Find(int cellCount, int from, int to, const Neighbours& neighbours,
                                  const IsEmpty& isEmpty);
 
-private:
+  private:
     // Makes room for `cellCount` cells and forgets the previous search's
     // distances.
     void Begin(int cellCount);

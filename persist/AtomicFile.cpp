@@ -3,28 +3,29 @@
 #include "runtime/Log.h"
 #include "runtime/Storage.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <charconv>
-#include <cstdint>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 
 namespace hx {
 namespace {
 
-std::string ErrnoText(int err) { return std::generic_category().message(err); }
+std::string ErrnoText(int err) {
+    return std::generic_category().message(err);
+}
 
 // Closes a descriptor on scope exit unless released.
 class FdGuard {
-public:
+  public:
     explicit FdGuard(int fd) : fd_(fd) {}
     ~FdGuard() {
         if (fd_ >= 0) ::close(fd_);
@@ -39,7 +40,7 @@ public:
         return r;
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -185,8 +186,8 @@ void RemoveStaleTemps(const std::string& folder, const std::string& name) {
         if (entryName.size() <= prefix.size() + suffix.size()) continue;
         if (entryName.substr(0, prefix.size()) != prefix) continue;
         if (entryName.substr(entryName.size() - suffix.size()) != suffix) continue;
-        std::string_view digits = entryName.substr(
-            prefix.size(), entryName.size() - prefix.size() - suffix.size());
+        std::string_view digits =
+            entryName.substr(prefix.size(), entryName.size() - prefix.size() - suffix.size());
         if (digits.size() > 10 || digits.front() == '0') continue;
         long pid = 0;
         auto res = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
@@ -274,13 +275,14 @@ ReadFileResult ReadWholeFile(const std::string& path, std::size_t maxBytes, std:
     }
     FdGuard guard(fd);
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return fail(ReadFileResult::Failed, "cannot stat: " + ErrnoText(errno));
+    if (::fstat(fd, &st) != 0)
+        return fail(ReadFileResult::Failed, "cannot stat: " + ErrnoText(errno));
     if (!S_ISREG(st.st_mode)) return fail(ReadFileResult::NotRegular, NotRegularText(st.st_mode));
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
-        return fail(ReadFileResult::TooLarge, std::to_string(st.st_size) + " bytes, more than " +
-                                                  std::to_string(maxBytes));
+        return fail(ReadFileResult::TooLarge,
+                    std::to_string(st.st_size) + " bytes, more than " + std::to_string(maxBytes));
     }
     // Read until end of file rather than trusting the size: the file may be
     // replaced or grow meanwhile. One byte beyond the limit tells "too large".

@@ -1,22 +1,22 @@
 #pragma once
 
-#include <cstdint>
-#include <functional>
-#include <string>
-
 #include "persist/GameMode.h"
 #include "persist/SaveData.h"
 #include "runtime/DateTime.h"
 
+#include <cstdint>
+#include <functional>
+#include <string>
+
 namespace hx {
 
 // Reads a loaded store row by row the way the game reads its record: a
-// missing row or a row of another kind reads as the kind's zero value. What a damaged file holds is not taken silently: a row of another
-// kind gets a warning naming its key and what it holds, and the reader
-// remembers that the file was not as the game writes it. The store must
-// outlive the reader.
+// missing row or a row of another kind reads as the kind's zero value. What a damaged file holds is
+// not taken silently: a row of another kind gets a warning naming its key and what it holds, and
+// the reader remembers that the file was not as the game writes it. The store must outlive the
+// reader.
 class RecordReader {
-public:
+  public:
     // `source` names the file in log lines, e.g. "save file '/x/y.uml'".
     RecordReader(const SaveData& store, std::string source);
 
@@ -37,7 +37,7 @@ public:
 
     static constexpr int kMaxRowLines = 16;
 
-private:
+  private:
     template <class T>
     T Read(const std::string& key);
 

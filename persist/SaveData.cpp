@@ -6,12 +6,11 @@
 
 #include <pugixml.hpp>
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <utility>
 
 namespace hx {
@@ -32,10 +31,14 @@ constexpr int kMaxRowWarnings = 16;
 
 const char* KindLabel(std::size_t index) {
     switch (index) {
-        case 0: return "int";
-        case 1: return "bool";
-        case 2: return "date-time";
-        case 3: return "GameMode";
+        case 0:
+            return "int";
+        case 1:
+            return "bool";
+        case 2:
+            return "date-time";
+        case 3:
+            return "GameMode";
     }
     return "?";
 }
@@ -58,11 +61,19 @@ void AppendEscaped(std::string& out, std::string_view text) {
     for (char ch : text) {
         unsigned char c = static_cast<unsigned char>(ch);
         switch (ch) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
             case '\t':
-            case '\n': out += ch; break;
+            case '\n':
+                out += ch;
+                break;
             default:
                 if (c < 0x20) {
                     out += "&#";
@@ -242,7 +253,8 @@ std::unique_ptr<SaveData> ParseDocument(std::string_view xml, LoadStatus* status
         }
         if (store->HasKey(key.child_value())) {
             ++repeated;
-            note("row " + QuotedForLog(key.child_value()) + " comes again; the earlier value is dropped");
+            note("row " + QuotedForLog(key.child_value()) +
+                 " comes again; the earlier value is dropped");
         }
         store->Set(key.child_value(), read);
     }
@@ -294,8 +306,8 @@ void SaveData::Set(const std::string& key, const SaveValue& value) {
     }
     if (const auto* date = std::get_if<DateTime>(&value)) {
         DateTime normalized = NormalizedForSave(*date);
-        if (normalized.ticks != date->ticks ||
-            (date->kind == DateTime::Kind::Local && normalized.offsetMinutes != date->offsetMinutes)) {
+        if (normalized.ticks != date->ticks || (date->kind == DateTime::Kind::Local &&
+                                                normalized.offsetMinutes != date->offsetMinutes)) {
             Log::Warning("save data: the date for " + QuotedForLog(key) +
                          " lies outside 0001..9999 or +-14:00; stored clamped");
         }
@@ -324,7 +336,9 @@ const SaveValue& SaveData::Get(const std::string& key) const {
     return *value;
 }
 
-bool SaveData::HasKey(const std::string& key) const { return Find(key) != nullptr; }
+bool SaveData::HasKey(const std::string& key) const {
+    return Find(key) != nullptr;
+}
 
 bool SaveData::TryGetValue(const std::string& key, SaveValue& result) const {
     if (const SaveValue* value = Find(key)) {
@@ -354,8 +368,9 @@ std::string SaveData::ToXml() const {
     std::string out;
     out.reserve(320 + rows.size() * 110);
     out += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
-    out += "<SaveData xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-           "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">\n";
+    out +=
+        "<SaveData xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">\n";
     AppendTextElement(out, "  ", "fileName", fileName);
     if (kinds.empty()) {
         out += "  <serializedTypes />\n";
@@ -448,7 +463,9 @@ bool SaveData::Save(const std::string& path) {
     return true;
 }
 
-bool SaveData::Save() { return Save(AssetFolder() + "/" + fileName + extension); }
+bool SaveData::Save() {
+    return Save(AssetFolder() + "/" + fileName + extension);
+}
 
 std::unique_ptr<SaveData> SaveData::Load(const std::string& path, LoadStatus* status,
                                          LoadDetails* details) {
@@ -490,8 +507,12 @@ std::unique_ptr<SaveData> SaveData::Parse(std::string_view xml, LoadStatus* stat
     return ParseDocument(xml, status, details, "(in memory)");
 }
 
-void SaveData::SetAssetFolder(std::string folder) { AssetFolderStorage() = std::move(folder); }
+void SaveData::SetAssetFolder(std::string folder) {
+    AssetFolderStorage() = std::move(folder);
+}
 
-const std::string& SaveData::AssetFolder() { return AssetFolderStorage(); }
+const std::string& SaveData::AssetFolder() {
+    return AssetFolderStorage();
+}
 
 }  // namespace hx

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "persist/AtomicFile.h"
+#include "persist/GameMode.h"
+#include "runtime/DateTime.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -9,10 +13,6 @@
 #include <unordered_map>
 #include <variant>
 #include <vector>
-
-#include "persist/GameMode.h"
-#include "persist/AtomicFile.h"
-#include "runtime/DateTime.h"
 
 namespace hx {
 
@@ -58,7 +58,7 @@ std::string QuotedForLog(std::string_view text);
 // first stored. The game builds a fresh store for every save and drops a
 // loaded one once it has read its rows. Frame thread only.
 class SaveData {
-public:
+  public:
     static constexpr char extension[] = ".uml";
     // Larger files are refused by Load and Parse.
     static constexpr std::size_t kMaxFileBytes = std::size_t{4} << 20;
@@ -133,7 +133,7 @@ public:
     static void SetAssetFolder(std::string folder);
     static const std::string& AssetFolder();
 
-private:
+  private:
     template <class T>
     static constexpr bool kIsKind = std::is_same_v<T, std::int32_t> || std::is_same_v<T, bool> ||
                                     std::is_same_v<T, DateTime> || std::is_same_v<T, GameMode>;

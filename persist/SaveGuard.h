@@ -9,7 +9,7 @@ namespace hx {
 // save asks it before replacing the file. One guard per board start, for one
 // path. Frame thread only.
 class SaveGuard {
-public:
+  public:
     // Before the first save that replaces `path`, `bytes` (the file as it was
     // read) are written beside it under the first free name of
     // "<path><tag>", "<path><tag>-1", ... (WriteUnderFreeName), so that no
@@ -24,7 +24,7 @@ public:
     // (later calls stay false without a line).
     bool ReadyToReplace(const std::string& path);
 
-private:
+  private:
     std::string path_;
     std::string bytes_;
     std::string tag_;

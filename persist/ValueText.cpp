@@ -9,7 +9,9 @@ namespace {
 
 constexpr int kMaxOffsetMinutes = 14 * 60;
 
-bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsXmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && IsXmlSpace(text.front())) text.remove_prefix(1);
@@ -17,7 +19,9 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Reads exactly `count` digits at `pos` and advances past them.
 bool ReadDigits(std::string_view text, std::size_t& pos, int count, int& out) {
@@ -67,7 +71,9 @@ bool ParseSaveInt(std::string_view text, std::int32_t& out) {
     return true;
 }
 
-const char* FormatSaveBool(bool value) { return value ? "true" : "false"; }
+const char* FormatSaveBool(bool value) {
+    return value ? "true" : "false";
+}
 
 bool ParseSaveBool(std::string_view text, bool& out) {
     text = Trim(text);
@@ -84,9 +90,12 @@ bool ParseSaveBool(std::string_view text, bool& out) {
 
 const char* GameModeName(GameMode mode) {
     switch (mode) {
-        case GameMode::Default: return "Default";
-        case GameMode::OnlyNumber: return "OnlyNumber";
-        case GameMode::OnlyColor: return "OnlyColor";
+        case GameMode::Default:
+            return "Default";
+        case GameMode::OnlyNumber:
+            return "OnlyNumber";
+        case GameMode::OnlyColor:
+            return "OnlyColor";
     }
     return nullptr;
 }
@@ -107,7 +116,9 @@ DateTime NormalizedForSave(const DateTime& value) {
     d.ticks = std::clamp<std::int64_t>(d.ticks, 0, DateTime::kMaxTicks);
     switch (d.kind) {
         case DateTime::Kind::Unspecified:
-        case DateTime::Kind::Utc: d.offsetMinutes = 0; break;
+        case DateTime::Kind::Utc:
+            d.offsetMinutes = 0;
+            break;
         case DateTime::Kind::Local:
             d.offsetMinutes = std::clamp(d.offsetMinutes, -kMaxOffsetMinutes, kMaxOffsetMinutes);
             break;
@@ -151,7 +162,9 @@ std::string FormatSaveDateTime(const DateTime& value) {
         out.append(digits, static_cast<std::size_t>(len));
     }
     switch (d.kind) {
-        case DateTime::Kind::Utc: out += 'Z'; break;
+        case DateTime::Kind::Utc:
+            out += 'Z';
+            break;
         case DateTime::Kind::Local: {
             int offset = d.offsetMinutes;
             out += offset < 0 ? '-' : '+';
@@ -161,7 +174,8 @@ std::string FormatSaveDateTime(const DateTime& value) {
             AppendTwoDigits(out, offset % 60);
             break;
         }
-        case DateTime::Kind::Unspecified: break;
+        case DateTime::Kind::Unspecified:
+            break;
     }
     return out;
 }

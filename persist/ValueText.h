@@ -1,11 +1,11 @@
 #pragma once
 
+#include "persist/GameMode.h"
+#include "runtime/DateTime.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "persist/GameMode.h"
-#include "runtime/DateTime.h"
 
 namespace hx {
 

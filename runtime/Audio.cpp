@@ -12,7 +12,8 @@ void AudioSource::Play() {
     if (!clip) return;
     Scene& s = scene();
     startedAt_ = s.Time();
-    record_ = s.RecordPlay({s.Time(), clip->name, mute ? 0.0f : volume, gameObject().Position(), loop});
+    record_ =
+        s.RecordPlay({s.Time(), clip->name, mute ? 0.0f : volume, gameObject().Position(), loop});
     if (AudioOut* out = s.Audio()) voice_ = out->Play(*clip, mute ? 0.0f : volume, loop);
 }
 
@@ -49,6 +50,8 @@ bool AudioSource::IsPlaying() const {
     return loop || scene().Time() - startedAt_ < clip->Length();
 }
 
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDestroy() {
+    Stop();
+}
 
 }  // namespace hx

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "runtime/Object.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "runtime/Object.h"
 
 namespace hx {
 
@@ -28,7 +28,7 @@ using ClipRef = std::shared_ptr<const AudioClip>;
 // What the front end provides to make sound. Without one the game is silent
 // and only records what would have played.
 class AudioOut {
-public:
+  public:
     virtual ~AudioOut() = default;
     // Returns a voice id, or -1 when the clip could not be started.
     virtual int Play(const AudioClip& clip, float volume, bool loop) = 0;
@@ -47,7 +47,7 @@ struct PlayRecord {
 };
 
 class AudioSource : public Component {
-public:
+  public:
     ClipRef clip;
     float volume = 1.0f;
     bool mute = false;
@@ -61,7 +61,7 @@ public:
     bool IsPlaying() const;
     void OnDestroy() override;
 
-private:
+  private:
     int voice_ = -1;
     int record_ = -1;
     double startedAt_ = -1.0;

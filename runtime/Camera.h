@@ -7,7 +7,7 @@ namespace hx {
 // An orthographic camera on its object's position. `orthographicSize` is half
 // the visible height in world units; the width follows the screen's aspect.
 class Camera : public Component {
-public:
+  public:
     float orthographicSize = 5.0f;
     Color backgroundColor{0.1f, 0.1f, 0.2f, 1.0f};
 

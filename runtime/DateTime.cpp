@@ -7,7 +7,9 @@
 namespace hx {
 namespace {
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DaysInMonth(int y, int m) {
     static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -111,8 +113,12 @@ DateTime LocalClock::SystemNow() {
     return d;
 }
 
-DateTime LocalClock::Now() { return ClockSource() ? ClockSource()() : SystemNow(); }
+DateTime LocalClock::Now() {
+    return ClockSource() ? ClockSource()() : SystemNow();
+}
 
-void LocalClock::Set(Source source) { ClockSource() = std::move(source); }
+void LocalClock::Set(Source source) {
+    ClockSource() = std::move(source);
+}
 
 }  // namespace hx

@@ -41,7 +41,7 @@ struct DateTime {
 // The device's local clock. Tests replace it to make time-dependent rules
 // reproducible.
 class LocalClock {
-public:
+  public:
     using Source = std::function<DateTime()>;
     static DateTime Now();
     static void Set(Source source);  // empty restores the system clock

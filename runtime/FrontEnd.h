@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
-
 #include "runtime/Input.h"
 #include "runtime/Math.h"
+
+#include <string>
 
 namespace hx {
 
@@ -13,7 +13,7 @@ class AudioOut;
 // The main loop's state and its one pass, which a front end runs: in a loop
 // that sleeps between passes, or from a browser's frame callback.
 class FrameLoop {
-public:
+  public:
     virtual ~FrameLoop() = default;
     // One pass: events, game time brought to the present, and a picture when
     // it changed. Never blocks. `wait` receives the seconds until the next
@@ -31,7 +31,7 @@ public:
 // What a front end (window, drawing, input, sound) offers the main loop.
 // The game itself never sees it; it only sees the scene.
 class FrontEnd {
-public:
+  public:
     enum class Event { None, Quit, Background };
 
     virtual ~FrontEnd() = default;

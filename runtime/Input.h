@@ -1,9 +1,9 @@
 #pragma once
 
+#include "runtime/Math.h"
+
 #include <algorithm>
 #include <vector>
-
-#include "runtime/Math.h"
 
 namespace hx {
 

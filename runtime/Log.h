@@ -10,7 +10,7 @@ enum class LogLevel { Info, Warning, Error };
 // The game's diagnostic log. Lines carry no behaviour; by default they go to
 // standard error. Tests and the front end may install their own sink.
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, const std::string&)>;
 
     static void Info(const std::string& msg) { Write(LogLevel::Info, msg); }

@@ -1,14 +1,16 @@
 #include "runtime/Object.h"
 
+#include "runtime/Scene.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 
-#include "runtime/Scene.h"
-
 namespace hx {
 
-Scene& Component::scene() const { return owner_->scene(); }
+Scene& Component::scene() const {
+    return owner_->scene();
+}
 
 bool GameObject::ActiveInHierarchy() const {
     for (const GameObject* o = this; o != nullptr; o = o->parent_) {

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "runtime/Math.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include "runtime/Math.h"
 
 namespace hx {
 
@@ -29,7 +29,7 @@ struct ObjectId {
 // step after that, Update once per frame while the object is active, and
 // OnDestroy at the end of the frame in which the object was destroyed.
 class Component {
-public:
+  public:
     virtual ~Component() = default;
     Component() = default;
     Component(const Component&) = delete;
@@ -50,7 +50,7 @@ public:
     // Named event raised by an animation of this object.
     virtual void OnAnimationEvent(const std::string& /*name*/) {}
 
-private:
+  private:
     friend class Scene;
     friend class GameObject;
     GameObject* owner_ = nullptr;
@@ -62,7 +62,7 @@ private:
 // children. Objects are owned by the scene; keep an ObjectId (or clear the
 // pointer on destruction) to refer to one across frames.
 class GameObject {
-public:
+  public:
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
 
@@ -123,9 +123,10 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
-private:
+  private:
     friend class Scene;
-    GameObject(Scene& scene, ObjectId id, std::string n) : name(std::move(n)), scene_(&scene), id_(id) {}
+    GameObject(Scene& scene, ObjectId id, std::string n)
+        : name(std::move(n)), scene_(&scene), id_(id) {}
     void AttachComponent(std::unique_ptr<Component> c);
 
     Scene* scene_;

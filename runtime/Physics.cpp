@@ -1,12 +1,12 @@
 #include "runtime/Physics.h"
 
+#include "runtime/Scene.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
-
-#include "runtime/Scene.h"
 
 namespace hx {
 namespace {
@@ -27,7 +27,9 @@ bool Same(float a, float b) {
     std::memcpy(&y, &b, sizeof y);
     return x == y;
 }
-bool Same(Vec2 a, Vec2 b) { return Same(a.x, b.x) && Same(a.y, b.y); }
+bool Same(Vec2 a, Vec2 b) {
+    return Same(a.x, b.x) && Same(a.y, b.y);
+}
 bool Same(const Vec3& a, const Vec3& b) {
     return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z);
 }
@@ -75,8 +77,10 @@ float Collider2D::BoundingRadius() const {
     Vec3 s = gameObject().LossyScale();
     float k = std::max(std::fabs(s.x), std::fabs(s.y));
     switch (shape) {
-        case Shape::Circle: return radius * k;
-        case Shape::Box: return std::hypot(halfSize.x, halfSize.y) * k;
+        case Shape::Circle:
+            return radius * k;
+        case Shape::Box:
+            return std::hypot(halfSize.x, halfSize.y) * k;
         case Shape::Polygon: {
             float r = 0.0f;
             for (auto& v : polygon) r = std::max(r, std::hypot(v.x, v.y));
@@ -93,8 +97,10 @@ bool Collider2D::OverlapPoint(Vec2 world) const {
     float lx = (world.x - c.x) / s.x;
     float ly = (world.y - c.y) / s.y;
     switch (shape) {
-        case Shape::Circle: return lx * lx + ly * ly <= radius * radius;
-        case Shape::Box: return std::fabs(lx) <= halfSize.x && std::fabs(ly) <= halfSize.y;
+        case Shape::Circle:
+            return lx * lx + ly * ly <= radius * radius;
+        case Shape::Box:
+            return std::fabs(lx) <= halfSize.x && std::fabs(ly) <= halfSize.y;
         case Shape::Polygon: {
             if (polygon.size() < 3) return false;
             // Inside a convex polygon: the point is on the same side of every edge.
@@ -132,8 +138,12 @@ bool Collider2D::Overlaps(const Collider2D& other) const {
     return d <= BoundingRadius() + other.BoundingRadius();
 }
 
-void Collider2D::Awake() { scene().Physics().Register(this); }
-void Collider2D::OnDestroy() { scene().Physics().Unregister(this); }
+void Collider2D::Awake() {
+    scene().Physics().Register(this);
+}
+void Collider2D::OnDestroy() {
+    scene().Physics().Unregister(this);
+}
 
 void Physics2D::Register(Collider2D* c) {
     if (c->proxy_ >= 0) return;

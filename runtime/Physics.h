@@ -1,23 +1,23 @@
 #pragma once
 
+#include "runtime/Object.h"
+
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
-
-#include "runtime/Object.h"
 
 namespace hx {
 
 // A 2D collider on its object's world position, scaled by its world scale.
 // Registered with the scene's physics while it exists.
 class Collider2D : public Component {
-public:
+  public:
     enum class Shape { Circle, Box, Polygon };
 
     Shape shape = Shape::Circle;
-    float radius = 0.5f;          // Circle
-    Vec2 halfSize{0.5f, 0.5f};    // Box
-    std::vector<Vec2> polygon;    // Polygon: convex, local units, any winding
+    float radius = 0.5f;        // Circle
+    Vec2 halfSize{0.5f, 0.5f};  // Box
+    std::vector<Vec2> polygon;  // Polygon: convex, local units, any winding
     Vec2 offset;
     bool isTrigger = false;
 
@@ -32,14 +32,14 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     friend class Physics2D;
     int proxy_ = -1;  // the physics' record of this collider while registered
 };
 
 // Point queries and trigger-leave notices.
 class Physics2D {
-public:
+  public:
     void Register(Collider2D* c);
     void Unregister(Collider2D* c);
 
@@ -59,7 +59,7 @@ public:
     // the bounds of those whose chain or shape changed since it last looked.
     void Step();
 
-private:
+  private:
     // What a collider's bounds were computed from: one entry for its object
     // and one for each ancestor, compared bit for bit.
     struct Link {

@@ -9,7 +9,7 @@ namespace hx {
 // algorithm (xoshiro256**, seeded through splitmix64), so a seed gives the same
 // sequence on every platform and standard library.
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 0x5EEDu) { Seed(seed); }
     void Seed(std::uint64_t seed);
 
@@ -19,7 +19,7 @@ public:
     float RangeF(float lo, float hi);
     std::uint64_t Next();
 
-private:
+  private:
     std::uint64_t s_[4];
 };
 

@@ -1,12 +1,12 @@
 #include "runtime/Render.h"
 
+#include "runtime/Scene.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <cmath>
 #include <mutex>
-
-#include "runtime/Scene.h"
 
 namespace hx {
 
@@ -39,7 +39,8 @@ const std::vector<std::uint8_t>& Sprite::Pixels() const {
         painter = nullptr;
         rgba.clear();
         paint(rgba);
-        assert(rgba.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4 &&
+        assert(rgba.size() ==
+                   static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4 &&
                "a sprite's painter fills width * height * 4 bytes");
     }
     return rgba;
@@ -55,7 +56,8 @@ SpriteRef MakeSprite(Sprite s) {
         // Scenes that come and go without drawing (headless runs) leave
         // sprites nobody paints: forget those that are gone.
         if (u.queue.size() >= u.pruneAt) {
-            std::erase_if(u.queue, [](const std::weak_ptr<const Sprite>& w) { return w.expired(); });
+            std::erase_if(u.queue,
+                          [](const std::weak_ptr<const Sprite>& w) { return w.expired(); });
             u.pruneAt = std::max<std::size_t>(256, u.queue.size() * 2);
         }
         u.queue.push_back(made);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/Object.h"
+
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -8,8 +10,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include "runtime/Object.h"
 
 namespace hx {
 
@@ -53,7 +53,7 @@ struct Sorting {
 };
 
 class SpriteRenderer : public Component {
-public:
+  public:
     SpriteRef sprite;
     Color color;
     Sorting sorting;
@@ -64,19 +64,19 @@ public:
 enum class TextAlign { Left, Center, Right };
 
 class TextRenderer : public Component {
-public:
+  public:
     std::string text;
     Color color;
     Color outline{0, 0, 0, 0};  // alpha 0: no outline
     float height = 0.5f;        // world units
-    float maxWidth = 0.0f;      // world units at scale 1; a longer text is drawn smaller (0: no limit)
+    float maxWidth = 0.0f;  // world units at scale 1; a longer text is drawn smaller (0: no limit)
     TextAlign align = TextAlign::Center;
     Sorting sorting;
 };
 
 // A UI picture with a fill amount (0..1) cut horizontally or radially.
 class Image : public Component {
-public:
+  public:
     enum class Fill { Horizontal, Radial };
     SpriteRef sprite;
     Color color;
@@ -97,7 +97,7 @@ struct Material {
 };
 
 class ParticleSystem : public Component {
-public:
+  public:
     struct Particle {
         Vec3 pos;
         Vec3 vel;
@@ -127,7 +127,7 @@ public:
     int EmittedTotal() const { return emittedTotal_; }
     void Update(float dt) override;
 
-private:
+  private:
     std::vector<Particle> particles_;
     bool playing_ = false;
     float rateCarry_ = 0.0f;
@@ -135,7 +135,7 @@ private:
 };
 
 class LineRenderer : public Component {
-public:
+  public:
     Vec3 points[2];
     bool useWorldSpace = false;
     float width = 0.1f;
@@ -146,7 +146,7 @@ public:
 // Records the object's world position while emitting; points older than
 // `time` seconds fade out.
 class TrailRenderer : public Component {
-public:
+  public:
     bool emitting = false;
     float time = 0.25f;
     float width = 0.5f;
@@ -162,14 +162,14 @@ public:
     const std::deque<Point>& Points() const { return points_; }
     void Update(float dt) override;
 
-private:
+  private:
     std::deque<Point> points_;
 };
 
 // Named triggers and bools driving an animation written in code: the
 // controller runs once per frame and may raise events on the object.
 class Animator : public Component {
-public:
+  public:
     using Controller = std::function<void(Animator&, float dt)>;
     Controller controller;
 
@@ -182,14 +182,14 @@ public:
     void FireEvent(const std::string& name);
     void Update(float dt) override;
 
-private:
+  private:
     std::set<std::string> triggers_;
     std::map<std::string, bool> bools_;
 };
 
 // A pressable control: a world-space rectangle around its object.
 class Button : public Component {
-public:
+  public:
     bool interactable = true;
     Vec2 size{1.0f, 1.0f};
     Sorting sorting;

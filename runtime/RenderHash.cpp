@@ -1,11 +1,11 @@
 #include "runtime/RenderHash.h"
 
-#include <cmath>
-#include <cstring>
-
 #include "runtime/Camera.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
+
+#include <cmath>
+#include <cstring>
 
 namespace hx {
 namespace {
@@ -85,7 +85,8 @@ std::uint64_t RenderStateHash(const Scene& scene) {
                 h.F(im->size.y);
                 // A shine sweeps with time: while the image is on screen every
                 // frame is a new picture.
-                if (im->material != nullptr && im->material->colors.count("_LightColor") != 0 && OnScreen(scene, *im)) {
+                if (im->material != nullptr && im->material->colors.count("_LightColor") != 0 &&
+                    OnScreen(scene, *im)) {
                     h.U(scene.FrameCount());
                 }
                 drawn = true;

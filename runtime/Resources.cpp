@@ -12,7 +12,9 @@ const std::vector<SpriteRef>& Resources::LoadAll(const std::string& name) const 
     return it == sheets_.end() ? kNone : it->second;
 }
 
-void Resources::AddSprite(const std::string& name, SpriteRef sprite) { sprites_[name] = std::move(sprite); }
+void Resources::AddSprite(const std::string& name, SpriteRef sprite) {
+    sprites_[name] = std::move(sprite);
+}
 
 SpriteRef Resources::GetSprite(const std::string& name) const {
     auto it = sprites_.find(name);

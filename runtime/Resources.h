@@ -1,17 +1,17 @@
 #pragma once
 
+#include "runtime/Audio.h"
+#include "runtime/Render.h"
+
 #include <map>
 #include <string>
 #include <vector>
-
-#include "runtime/Audio.h"
-#include "runtime/Render.h"
 
 namespace hx {
 
 // Sprites, sprite sheets and clips by name, as the scene registered them.
 class Resources {
-public:
+  public:
     void AddSheet(const std::string& name, std::vector<SpriteRef> sprites);
     // All sprites of a sheet, in order; empty when there is none.
     const std::vector<SpriteRef>& LoadAll(const std::string& name) const;
@@ -21,7 +21,7 @@ public:
     ClipRef GetClip(const std::string& name) const;
     const std::map<std::string, ClipRef>& Clips() const { return clips_; }
 
-private:
+  private:
     std::map<std::string, std::vector<SpriteRef>> sheets_;
     std::map<std::string, SpriteRef> sprites_;
     std::map<std::string, ClipRef> clips_;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "runtime/Object.h"
+
 #include <functional>
 #include <vector>
-
-#include "runtime/Object.h"
 
 namespace hx {
 
@@ -11,7 +11,7 @@ namespace hx {
 // (with the frame's duration) until it returns true. A routine started during a
 // frame takes its first step on the next one.
 class RoutineRunner {
-public:
+  public:
     using Step = std::function<bool(float dt)>;
 
     // `background` routines (endless watchers) are not counted by Busy().
@@ -25,7 +25,7 @@ public:
 
     void Advance(float dt, const std::function<bool(ObjectId)>& alive);
 
-private:
+  private:
     struct Entry {
         int id;
         ObjectId owner;

@@ -1,10 +1,10 @@
 #include "runtime/Scene.h"
 
-#include <algorithm>
-#include <cassert>
-
 #include "runtime/Camera.h"
 #include "runtime/Render.h"
+
+#include <algorithm>
+#include <cassert>
 
 namespace hx {
 
@@ -124,7 +124,8 @@ void Scene::FlushDestroyed() {
         }
         // ...then free, children before parents are irrelevant: detach all first.
         for (auto* o : batch) {
-            if (o->parent_ != nullptr && !o->parent_->destroyed_) std::erase(o->parent_->children_, o);
+            if (o->parent_ != nullptr && !o->parent_->destroyed_)
+                std::erase(o->parent_->children_, o);
             o->parent_ = nullptr;
             o->children_.clear();
         }

@@ -1,10 +1,5 @@
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "runtime/Audio.h"
 #include "runtime/Input.h"
 #include "runtime/Object.h"
@@ -14,6 +9,11 @@
 #include "runtime/Routines.h"
 #include "runtime/Timers.h"
 #include "runtime/Tweens.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace hx {
 
@@ -35,7 +35,7 @@ struct Template {
 // every active component (creation order), routines, timers, tweens, trigger
 // notices, then destruction of the objects destroyed during the step.
 class Scene {
-public:
+  public:
     Scene();
     ~Scene();
     Scene(const Scene&) = delete;
@@ -136,7 +136,7 @@ public:
     const std::vector<PlayRecord>& PlayLog() const { return playLog_; }
     void ClearPlayLog() { playLog_.clear(); }
 
-private:
+  private:
     friend class GameObject;
     void AwakeComponentLate(Component* c);
     struct Slot {

@@ -1,11 +1,11 @@
 #include "runtime/Storage.h"
 
+#include "runtime/Log.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <utility>
-
-#include "runtime/Log.h"
 
 namespace hx {
 namespace {
@@ -19,7 +19,9 @@ std::function<void()>& Listener() {
 }
 }  // namespace
 
-void Storage::SetChangeListener(std::function<void()> listener) { Listener() = std::move(listener); }
+void Storage::SetChangeListener(std::function<void()> listener) {
+    Listener() = std::move(listener);
+}
 
 void Storage::NoteChanged() {
     if (Listener()) Listener()();
@@ -33,7 +35,9 @@ std::string Storage::DefaultPrivatePath() {
     return "hexrise-data";
 }
 
-const std::string& Storage::PrivatePath() { return Current(); }
+const std::string& Storage::PrivatePath() {
+    return Current();
+}
 
 void Storage::SetPrivatePath(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();

@@ -9,7 +9,7 @@ namespace hx {
 // Default: $XDG_DATA_HOME/hexrise, else $HOME/.local/share/hexrise, else
 // ./hexrise-data. The command line may override it.
 class Storage {
-public:
+  public:
     static const std::string& PrivatePath();
     static void SetPrivatePath(std::string path);
     static std::string DefaultPrivatePath();

@@ -7,7 +7,9 @@ namespace {
 constexpr double kEpsilon = 1e-6;  // absorbs the rounding of summed frame times
 }
 
-void TimerQueue::Add(double deadline, Entry e) { queue_.emplace(Key{deadline, nextSeq_++}, std::move(e)); }
+void TimerQueue::Add(double deadline, Entry e) {
+    queue_.emplace(Key{deadline, nextSeq_++}, std::move(e));
+}
 
 void TimerQueue::Invoke(ObjectId owner, const std::string& name, double delay, Fn fn) {
     Add(now_ + (delay > 0.0 ? delay : 0.0), Entry{owner, name, 0.0, std::move(fn)});
@@ -58,7 +60,8 @@ void TimerQueue::Advance(double now, const std::function<bool(ObjectId)>& alive)
     const std::uint64_t limit = nextSeq_;
     while (true) {
         auto it = queue_.begin();
-        while (it != queue_.end() && it->first.first <= now + kEpsilon && it->first.second >= limit) {
+        while (it != queue_.end() && it->first.first <= now + kEpsilon &&
+               it->first.second >= limit) {
             ++it;
         }
         if (it == queue_.end() || it->first.first > now + kEpsilon) return;

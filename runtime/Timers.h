@@ -1,12 +1,12 @@
 #pragma once
 
+#include "runtime/Object.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <utility>
-
-#include "runtime/Object.h"
 
 namespace hx {
 
@@ -15,7 +15,7 @@ namespace hx {
 // a call is taken off the queue before it runs, so it may reschedule or cancel
 // itself. Everything of an owner goes when the owner is destroyed.
 class TimerQueue {
-public:
+  public:
     using Fn = std::function<void()>;
 
     void Invoke(ObjectId owner, const std::string& name, double delay, Fn fn);
@@ -38,7 +38,7 @@ public:
 
     double Now() const { return now_; }
 
-private:
+  private:
     struct Entry {
         ObjectId owner;
         std::string name;

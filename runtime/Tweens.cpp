@@ -1,8 +1,8 @@
 #include "runtime/Tweens.h"
 
-#include <algorithm>
-
 #include "runtime/Scene.h"
+
+#include <algorithm>
 
 namespace hx {
 
@@ -26,10 +26,14 @@ enum class Channel { Move, Scale, Rotate, None };
 Channel ChannelOf(TweenKind k) {
     switch (k) {
         case TweenKind::MovePath:
-        case TweenKind::MoveTo: return Channel::Move;
-        case TweenKind::ScaleTo: return Channel::Scale;
-        case TweenKind::RotateTo: return Channel::Rotate;
-        case TweenKind::Value: return Channel::None;
+        case TweenKind::MoveTo:
+            return Channel::Move;
+        case TweenKind::ScaleTo:
+            return Channel::Scale;
+        case TweenKind::RotateTo:
+            return Channel::Rotate;
+        case TweenKind::Value:
+            return Channel::None;
     }
     return Channel::None;
 }
@@ -39,7 +43,9 @@ Vec3 Masked(const Vec3& current, const Vec3& value, unsigned axes) {
             axes & kAxisZ ? value.z : current.z};
 }
 
-Vec3 ReadPosition(const GameObject& o, bool local) { return local ? o.localPosition : o.Position(); }
+Vec3 ReadPosition(const GameObject& o, bool local) {
+    return local ? o.localPosition : o.Position();
+}
 
 void WritePosition(GameObject& o, bool local, const Vec3& v) {
     if (local) {
@@ -174,13 +180,16 @@ void TweenRunner::Advance(float dt, Scene& scene) {
                     s.start = obj->localEuler;
                     distance = Vec3::Distance(s.start, Masked(s.start, d.target, d.axes));
                     break;
-                case TweenKind::Value: distance = d.to > d.from ? d.to - d.from : d.from - d.to; break;
+                case TweenKind::Value:
+                    distance = d.to > d.from ? d.to - d.from : d.from - d.to;
+                    break;
             }
             s.duration = d.speed > 0.0f ? distance / d.speed : std::max(d.time, 0.0f);
             queue(s, d.onStart);
         }
 
-        float raw = s.duration > 0.0f ? static_cast<float>((s.elapsed - d.delay) / s.duration) : 1.0f;
+        float raw =
+            s.duration > 0.0f ? static_cast<float>((s.elapsed - d.delay) / s.duration) : 1.0f;
         bool finished = raw >= 1.0f;
         float e = finished ? 1.0f : Evaluate(d.ease, raw);
         float value = 0.0f;
@@ -201,7 +210,9 @@ void TweenRunner::Advance(float dt, Scene& scene) {
             case TweenKind::RotateTo:
                 obj->localEuler = Masked(obj->localEuler, Vec3::Lerp(s.start, d.target, e), d.axes);
                 break;
-            case TweenKind::Value: value = d.from + (d.to - d.from) * e; break;
+            case TweenKind::Value:
+                value = d.from + (d.to - d.from) * e;
+                break;
         }
         if (d.onUpdate) {
             float report = d.kind == TweenKind::Value ? value : e;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "runtime/Easing.h"
+#include "runtime/Object.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
-
-#include "runtime/Easing.h"
-#include "runtime/Object.h"
 
 namespace hx {
 
@@ -48,7 +48,7 @@ struct TweenDesc {
 // collected during a step and dispatched afterwards, never to a destroyed
 // object.
 class TweenRunner {
-public:
+  public:
     TweenRunner();
     ~TweenRunner();
     TweenRunner(const TweenRunner&) = delete;
@@ -62,8 +62,7 @@ public:
 
     void Advance(float dt, Scene& scene);
 
-
-private:
+  private:
     struct State;
     std::vector<std::unique_ptr<State>> tweens_;
     std::vector<std::unique_ptr<State>> pending_;

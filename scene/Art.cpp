@@ -12,7 +12,9 @@ constexpr float kPpu = 100.0f;
 
 // Coverage of a signed distance (pixels, negative inside) with one pixel of
 // antialiasing.
-float Cover(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
+float Cover(float d) {
+    return std::clamp(0.5f - d, 0.0f, 1.0f);
+}
 
 // Signed distance to a flat-topped regular hexagon of circumradius r
 // (scaled vertically by `squash`).
@@ -75,13 +77,15 @@ struct Canvas {
     // a large picture that is mostly plain is painted for the price of its
     // edges.
     template <class Plain, class Grey>
-    void PaintWithPlain(Plain plain, Grey grey, const std::function<void(float x, float y, float rgba[4])>& shade) {
+    void PaintWithPlain(Plain plain, Grey grey,
+                        const std::function<void(float x, float y, float rgba[4])>& shade) {
         assert(!painted && "a picture is painted in one coat");
         painted = true;
         for (int j = 0; j < h; ++j) {
             const float y = static_cast<float>(h) * 0.5f - (static_cast<float>(j) + 0.5f);
             const std::uint8_t g = Byte(std::clamp(grey(y), 0.0f, 1.0f) * 255.0f);
-            std::uint8_t* row = &rgba[static_cast<std::size_t>(j) * static_cast<std::size_t>(w) * 4];
+            std::uint8_t* row =
+                &rgba[static_cast<std::size_t>(j) * static_cast<std::size_t>(w) * 4];
             for (int i = 0; i < w; ++i) {
                 const float x = static_cast<float>(i) + 0.5f - static_cast<float>(w) * 0.5f;
                 std::uint8_t* d = row + static_cast<std::size_t>(i) * 4;
@@ -156,9 +160,10 @@ SpriteRef HexBlock(int w, int h) {
                 return;
             }
             float edge = std::clamp(-d / (r * 0.14f), 0.0f, 1.0f);
-            float v = 0.86f + 0.10f * (y / r);      // light from above
+            float v = 0.86f + 0.10f * (y / r);  // light from above
             v -= (1.0f - edge) * 0.22f * (y < 0 ? 1.0f : 0.3f);
-            float gloss = std::clamp(1.0f - std::hypot(x / (r * 0.7f), (y - r * 0.45f) / (r * 0.32f)), 0.0f, 1.0f);
+            float gloss = std::clamp(
+                1.0f - std::hypot(x / (r * 0.7f), (y - r * 0.45f) / (r * 0.32f)), 0.0f, 1.0f);
             v = v + gloss * 0.14f;
             Set(c, std::clamp(v, 0.0f, 1.0f), std::max(cover, shadow));
         });
@@ -252,7 +257,8 @@ SpriteRef Panel(int w, int h, int radius) {
         cv.PaintWithPlain(
             [=](float x, float y) {
                 const float ax = std::fabs(x), ay = std::fabs(y);
-                return plainMiddle && ((ax <= hw - rad && ay <= hh - kRim) || (ay <= hh - rad && ax <= hw - kRim));
+                return plainMiddle &&
+                       ((ax <= hw - rad && ay <= hh - kRim) || (ay <= hh - rad && ax <= hw - kRim));
             },
             [=](float y) { return 0.92f + 0.06f * (y / hh); },
             [=](float x, float y, float c[4]) {
@@ -281,7 +287,8 @@ SpriteRef RoundButton(int size) {
             float shadow = std::clamp(0.5f - ds / 4.0f, 0.0f, 1.0f) * 0.3f;
             float d = std::hypot(x, y) - r;
             float cover = Cover(d);
-            float v = 0.9f + 0.1f * (y / r) - std::clamp((d + r * 0.15f) / (r * 0.15f), 0.0f, 1.0f) * 0.15f;
+            float v = 0.9f + 0.1f * (y / r) -
+                      std::clamp((d + r * 0.15f) / (r * 0.15f), 0.0f, 1.0f) * 0.15f;
             if (cover <= 0.0f) {
                 c[3] = shadow;
                 return;
@@ -361,7 +368,8 @@ SpriteRef Shard(int size) {
     return PaintLater("shard", size, size, [=](Canvas& cv) {
         float r = static_cast<float>(size) * 0.5f - 1.0f;
         cv.Paint([&](float x, float y, float c[4]) {
-            float d = std::max({-y - r * 0.5f, (x * 0.866f + y * 0.5f) - r * 0.5f, (-x * 0.866f + y * 0.5f) - r * 0.5f});
+            float d = std::max({-y - r * 0.5f, (x * 0.866f + y * 0.5f) - r * 0.5f,
+                                (-x * 0.866f + y * 0.5f) - r * 0.5f});
             Set(c, 1.0f, Cover(d));
         });
     });
@@ -374,7 +382,8 @@ SpriteRef Text(const std::string& name, const std::string& text, float height) {
     s.textHeight = height;
     s.pixelsPerUnit = kPpu;
     // A nominal box for bounds: glyphs are about 0.6 of the height wide.
-    s.width = static_cast<int>(std::lround(height * kPpu * 0.62f * static_cast<float>(text.size())));
+    s.width =
+        static_cast<int>(std::lround(height * kPpu * 0.62f * static_cast<float>(text.size())));
     s.height = static_cast<int>(std::lround(height * kPpu));
     return MakeSprite(std::move(s));
 }
@@ -408,7 +417,8 @@ float StarDist(float x, float y, float r, float rf) {
 float SegmentDist(float x, float y, float ax, float ay, float bx, float by) {
     const float ex = bx - ax, ey = by - ay;
     const float len2 = ex * ex + ey * ey;
-    const float t = len2 > 0.0f ? std::clamp(((x - ax) * ex + (y - ay) * ey) / len2, 0.0f, 1.0f) : 0.0f;
+    const float t =
+        len2 > 0.0f ? std::clamp(((x - ax) * ex + (y - ay) * ey) / len2, 0.0f, 1.0f) : 0.0f;
     return std::hypot(x - (ax + ex * t), y - (ay + ey * t));
 }
 
@@ -460,7 +470,8 @@ SpriteRef Medal(int size) {
                 v = 0.78f + 0.16f * (y / r) + 0.1f * std::sin(3.14159265f * u);
             } else {
                 // The face: a soft dome with a groove just inside the rim.
-                const float groove = std::clamp(1.0f - std::fabs(dist - (r - rim * 1.4f)) / (rim * 0.35f), 0.0f, 1.0f);
+                const float groove = std::clamp(
+                    1.0f - std::fabs(dist - (r - rim * 1.4f)) / (rim * 0.35f), 0.0f, 1.0f);
                 v = 0.93f + 0.07f * (y / r) - 0.05f * (dist / r) - 0.12f * groove;
             }
             Set(c, std::clamp(v, 0.0f, 1.0f), cover);
@@ -511,7 +522,8 @@ SpriteRef Gleam(int w, int h) {
             // Soft across and fading towards both ends.
             const float across = x / (hw * 0.55f);
             const float along = y / hh;
-            const float a = std::exp(-across * across * 2.0f) * std::clamp(1.0f - along * along, 0.0f, 1.0f);
+            const float a =
+                std::exp(-across * across * 2.0f) * std::clamp(1.0f - along * along, 0.0f, 1.0f);
             if (a <= 0.002f) return;
             Set(c, 1.0f, a);
         });
@@ -537,7 +549,8 @@ SpriteRef Gem(int size) {
             float v;
             if (uy >= gy) {
                 // Crown: the table in the middle, bevels beside it.
-                v = ax < tx * (uy - gy) / (ty - gy) + (1.0f - (uy - gy) / (ty - gy)) * 10.0f ? 0.98f : 0.8f;
+                v = ax < tx * (uy - gy) / (ty - gy) + (1.0f - (uy - gy) / (ty - gy)) * 10.0f ? 0.98f
+                                                                                             : 0.8f;
                 if (ux < 0.0f && v < 0.9f) v = 0.88f;
             } else {
                 // Pavilion: facets meeting at the point.
@@ -578,7 +591,8 @@ SpriteRef ChargePole(int w, int h) {
             if (cover <= 0.0f) return;
             float v = 0.78f + 0.12f * std::clamp(-ux / 14.0f, -1.0f, 1.0f);  // lit from the left
             if (orb <= d) {
-                const float gloss = std::clamp(1.0f - std::hypot(ux + 6.0f, uy - 56.0f) / 9.0f, 0.0f, 1.0f);
+                const float gloss =
+                    std::clamp(1.0f - std::hypot(ux + 6.0f, uy - 56.0f) / 9.0f, 0.0f, 1.0f);
                 v = 0.86f + 0.14f * gloss;
             }
             const float rim = std::clamp(1.0f + body / 2.5f, 0.0f, 1.0f);  // darker outline
@@ -592,7 +606,8 @@ SpriteRef Beam(int w, int h) {
         const float hw = static_cast<float>(w) * 0.5f;
         const float hh = static_cast<float>(h) * 0.5f;
         // A fixed zigzag: the bolt's x at evenly spaced heights, ends on the axis.
-        static const float kZig[] = {0.0f, 0.42f, -0.30f, 0.55f, -0.48f, 0.20f, -0.56f, 0.38f, -0.22f, 0.0f};
+        static const float kZig[] = {0.0f,  0.42f,  -0.30f, 0.55f,  -0.48f,
+                                     0.20f, -0.56f, 0.38f,  -0.22f, 0.0f};
         constexpr int kN = static_cast<int>(sizeof kZig / sizeof kZig[0]) - 1;
         cv.Paint([&](float x, float y, float c[4]) {
             const float f = std::clamp((y + hh) / (2.0f * hh), 0.0f, 1.0f) * static_cast<float>(kN);
@@ -600,10 +615,13 @@ SpriteRef Beam(int w, int h) {
             float d = 1e9f;
             const int k0 = std::clamp(static_cast<int>(f) - 1, 0, kN - 1);
             for (int k = k0; k <= std::min(k0 + 2, kN - 1); ++k) {
-                const float ax = kZig[k] * hw * 0.6f, ay = -hh + 2.0f * hh * static_cast<float>(k) / kN;
-                const float bx = kZig[k + 1] * hw * 0.6f, by = -hh + 2.0f * hh * static_cast<float>(k + 1) / kN;
+                const float ax = kZig[k] * hw * 0.6f,
+                            ay = -hh + 2.0f * hh * static_cast<float>(k) / kN;
+                const float bx = kZig[k + 1] * hw * 0.6f,
+                            by = -hh + 2.0f * hh * static_cast<float>(k + 1) / kN;
                 const float ex = bx - ax, ey = by - ay;
-                const float t = std::clamp(((x - ax) * ex + (y - ay) * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
+                const float t =
+                    std::clamp(((x - ax) * ex + (y - ay) * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
                 d = std::min(d, std::hypot(x - ax - t * ex, y - ay - t * ey));
             }
             const float core = Cover(d - hw * 0.07f);
@@ -635,12 +653,12 @@ SpriteRef Reticle(int size) {
             const float d = std::min({ring, tickH, tickV});
             const float line = Cover(d);
             const float disc = dist < r * 0.78f ? 0.1f : 0.0f;
-            const float glow = std::exp(-std::pow(dist - r * 0.78f, 2.0f) / (r * r * 0.006f)) * 0.35f;
+            const float glow =
+                std::exp(-std::pow(dist - r * 0.78f, 2.0f) / (r * r * 0.006f)) * 0.35f;
             Set(c, 1.0f, std::min(1.0f, line + std::max(disc, glow)));
         });
     });
 }
-
 
 // ---- energy gauge -------------------------------------------------------------
 
@@ -663,7 +681,8 @@ float PolygonDist(float x, float y, const std::vector<std::pair<float, float>>& 
         const auto [bx, by] = pts[i];
         const float ex = bx - ax, ey = by - ay;
         const float len2 = ex * ex + ey * ey;
-        const float t = len2 > 0.0f ? std::clamp(((x - ax) * ex + (y - ay) * ey) / len2, 0.0f, 1.0f) : 0.0f;
+        const float t =
+            len2 > 0.0f ? std::clamp(((x - ax) * ex + (y - ay) * ey) / len2, 0.0f, 1.0f) : 0.0f;
         d = std::min(d, std::hypot(x - ax - t * ex, y - ay - t * ey));
         if ((ay > y) != (by > y) && x < ax + (y - ay) * ex / ey) inside = !inside;
     }
@@ -681,7 +700,8 @@ SpriteRef EnergyTube(int w, int h, TubePart part) {
         const float rim = std::max(2.0f, r * 0.16f);
         cv.Paint([&](float x, float y, float c[4]) {
             const float d = CapsuleDist(x, y, r, hh);
-            const float border = std::clamp(1.0f - std::fabs(d + rim * 0.5f) / (rim * 0.5f), 0.0f, 1.0f);
+            const float border =
+                std::clamp(1.0f - std::fabs(d + rim * 0.5f) / (rim * 0.5f), 0.0f, 1.0f);
             switch (part) {
                 case TubePart::Back: {
                     const float cover = Cover(d);
@@ -694,7 +714,8 @@ SpriteRef EnergyTube(int w, int h, TubePart part) {
                 }
                 case TubePart::Glass: {
                     const float gx = (x + r * 0.42f) / (r * 0.16f);
-                    const float gy = std::clamp(1.0f - (std::fabs(y) - (hh - r * 1.6f)) / (r * 0.8f), 0.0f, 1.0f);
+                    const float gy = std::clamp(
+                        1.0f - (std::fabs(y) - (hh - r * 1.6f)) / (r * 0.8f), 0.0f, 1.0f);
                     const float gloss = std::clamp(1.0f - gx * gx, 0.0f, 1.0f) * gy * 0.34f;
                     Set(c, 1.0f, std::max(border * Cover(d), d < 0.0f ? gloss : 0.0f));
                     break;
@@ -712,12 +733,13 @@ SpriteRef EnergyTube(int w, int h, TubePart part) {
 SpriteRef LightningIcon(int size) {
     return PaintLater("lightning", size, size, [=](Canvas& cv) {
         const float s = static_cast<float>(size) / 100.0f;  // drawn on a 100-unit grid
-        static const std::vector<std::pair<float, float>> kFlash = {
-            {14, 46}, {-24, -2}, {-3, -2}, {-14, -46}, {24, 6}, {3, 6}};
-        cv.Paint([&](float x, float y, float c[4]) { Set(c, 1.0f, Cover(PolygonDist(x / s, y / s, kFlash) * s)); });
+        static const std::vector<std::pair<float, float>> kFlash = {{14, 46},   {-24, -2}, {-3, -2},
+                                                                    {-14, -46}, {24, 6},   {3, 6}};
+        cv.Paint([&](float x, float y, float c[4]) {
+            Set(c, 1.0f, Cover(PolygonDist(x / s, y / s, kFlash) * s));
+        });
     });
 }
-
 
 // ---- the guided first game ------------------------------------------------------
 
@@ -741,7 +763,9 @@ struct HandShape {
         d = std::min(d, std::hypot(x - 9.0f, y - 3.0f) - 7.5f);
         return std::min(d, std::hypot(x - 20.0f, y - 1.0f) - 7.0f);
     }
-    static float Cuff(float x, float y) { return RoundRectDist(x - 4.0f, y + 36.0f, 19.0f, 7.0f, 3.0f); }
+    static float Cuff(float x, float y) {
+        return RoundRectDist(x - 4.0f, y + 36.0f, 19.0f, 7.0f, 3.0f);
+    }
     static float All(float x, float y) {
         return std::min({Finger(x, y), Thumb(x, y), Fist(x, y), Cuff(x, y)});
     }
@@ -779,21 +803,25 @@ SpriteRef PointingHand(int size, int height, float degrees) {
             // (which fades out 2.5 units off) reaches.
             if (HandShape::Far(hx, hy) * s >= 1.0f && HandShape::Far(sx, sy) >= 3.0f) return;
             const float d = HandShape::All(hx, hy);
-            const float shadow = std::clamp(0.5f - HandShape::All(sx, sy) / 5.0f, 0.0f, 1.0f) * 0.32f;
+            const float shadow =
+                std::clamp(0.5f - HandShape::All(sx, sy) / 5.0f, 0.0f, 1.0f) * 0.32f;
             const float cover = Cover(d * s);
             if (cover <= 0.0f) {
                 Set(c, 0.0f, shadow);
                 return;
             }
-            const bool cuff = HandShape::Cuff(hx, hy) <= 0.0f && HandShape::Fist(hx, hy) > -kLine * 0.5f;
+            const bool cuff =
+                HandShape::Cuff(hx, hy) <= 0.0f && HandShape::Fist(hx, hy) > -kLine * 0.5f;
             float v = cuff ? 0.80f : 0.98f;
-            v -= 0.10f * std::clamp(1.0f + (d + kLine) / 7.0f, 0.0f, 1.0f);  // a soft bevel inside the rim
+            v -= 0.10f *
+                 std::clamp(1.0f + (d + kLine) / 7.0f, 0.0f, 1.0f);  // a soft bevel inside the rim
             v += 0.03f * std::clamp(hy / 50.0f, -1.0f, 1.0f);
             // Dark lines: the outline, the thumb and cuff seams, the creases
             // between the curled fingers.
             float line = std::fabs(d + kLine * 0.5f) - kLine * 0.5f;
             line = std::min(line, std::fabs(HandShape::Thumb(hx, hy)) - kLine * 0.45f);
-            if (hy > -29.0f) line = std::min(line, std::fabs(HandShape::Cuff(hx, hy)) - kLine * 0.45f);
+            if (hy > -29.0f)
+                line = std::min(line, std::fabs(HandShape::Cuff(hx, hy)) - kLine * 0.45f);
             line = std::min(line, SegmentDist(hx, hy, 15.0f, -5.0f, 15.0f, 5.0f) - kLine * 0.4f);
             line = std::min(line, SegmentDist(hx, hy, 2.5f, -3.0f, 2.5f, 8.0f) - kLine * 0.4f);
             const float ink = Cover(line * s);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
-
 #include "runtime/Math.h"
 #include "runtime/Render.h"
+
+#include <string>
 
 namespace hx::art {
 

@@ -1,9 +1,6 @@
 // The level badge at the foot of the screen: a medal with the level on it in
 // a ring that fills within the level, twenty stars beside it, an electric arc
 // for a gained level and a light that sweeps the badge once it is full.
-#include <cmath>
-#include <string>
-
 #include "board/Board.h"
 #include "scene/Art.h"
 #include "scene/Palette.h"
@@ -15,6 +12,9 @@
 #include "skills/BadgeExchg.h"
 #include "skills/SkillSet.h"
 
+#include <cmath>
+#include <string>
+
 namespace hx::screen {
 namespace {
 
@@ -24,7 +24,7 @@ constexpr int kStars = 20;
 constexpr int kStarColumns = 5;
 constexpr float kStarStep = 0.22f;
 constexpr float kStarSize = 0.21f;
-constexpr float kIconX = -0.62f;        // the medal's centre, from the badge's
+constexpr float kIconX = -0.62f;       // the medal's centre, from the badge's
 constexpr float kLightStartX = -1.0f;  // the light's rest before a sweep
 constexpr float kShakeTime = 0.5f;
 
@@ -106,7 +106,8 @@ Animator::Controller Flicker(Image* arc) {
         const auto& bolts = Looks().bolts;
         k = (k + 1) % bolts.size();
         arc->sprite = bolts[k];
-        a.gameObject().localEuler = {0.0f, 0.0f, a.gameObject().scene().EffectsRandom().RangeF(0.0f, 360.0f)};
+        a.gameObject().localEuler = {0.0f, 0.0f,
+                                     a.gameObject().scene().EffectsRandom().RangeF(0.0f, 360.0f)};
     };
 }
 
@@ -116,7 +117,8 @@ Animator::Controller Flicker(Image* arc) {
 // between sweeps.
 Animator::Controller LightFade(Image* light, ParticleSystem* sparkles, float travel) {
     return [light, sparkles, travel](Animator& a, float) {
-        const float u = std::clamp((a.gameObject().localPosition.x - kLightStartX) / travel, 0.0f, 1.0f);
+        const float u =
+            std::clamp((a.gameObject().localPosition.x - kLightStartX) / travel, 0.0f, 1.0f);
         const float alpha = u > 0.0f && u < 1.0f ? 0.75f * std::sin(3.14159265f * u) : 0.0f;
         if (light->color.a != alpha) light->color.a = alpha;
         if (sparkles == nullptr || !sparkles->gameObject().ActiveInHierarchy()) return;
@@ -128,7 +130,8 @@ Animator::Controller LightFade(Image* light, ParticleSystem* sparkles, float tra
 
 }  // namespace
 
-void BuildBadge(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& /*controls*/) {
+void BuildBadge(Scene& s, Board& board, ScreenParts& parts,
+                std::vector<NamedControl>& /*controls*/) {
     const BadgeLooks& looks = Looks();
     GameObject& root = Child(s, nullptr, "Badge", {-3.6f, -10.4f, 0.0f});
     auto& badge = root.AddComponent<BadgeExchg>();

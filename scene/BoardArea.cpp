@@ -1,7 +1,5 @@
 #include "scene/BoardArea.h"
 
-#include <cassert>
-
 #include "board/BlockBuffer.h"
 #include "board/Board.h"
 #include "runtime/Camera.h"
@@ -9,6 +7,8 @@
 #include "scene/SceneKit.h"
 #include "scene/Templates.h"
 #include "view/FixedWidthCamera.h"
+
+#include <cassert>
 
 namespace hx {
 

@@ -1,11 +1,6 @@
 // The energy gauge beside the board: a glass tube of four segments that fills
 // upwards under a lightning cap and pulses on every gain, and the two sparks
 // of the energy run that climb both sides of the board.
-#include <algorithm>
-#include <cassert>
-#include <cmath>
-#include <string>
-
 #include "board/BlockGrid.h"
 #include "board/Board.h"
 #include "board/GameAid.h"
@@ -18,6 +13,11 @@
 #include "scene/SkillsWiring.h"
 #include "skills/EnegyBar.h"
 #include "skills/SkillSet.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <string>
 
 namespace hx::screen {
 namespace {
@@ -46,7 +46,7 @@ constexpr float kPathGap = 0.08f;  // the run's path, outside the board's left e
 // cells' own space, once the board has made them; the layout then carries
 // them wherever it places the board.
 class RunPathMarkers : public Component {
-public:
+  public:
     Board* board = nullptr;
 
     void Awake() override {
@@ -79,7 +79,7 @@ public:
 // A thin light streak along the fill, a frame behind it: the fill's end is
 // copied only when it moved.
 class FillShine : public Component {
-public:
+  public:
     const LineRenderer* fill = nullptr;
     LineRenderer* shine = nullptr;
 

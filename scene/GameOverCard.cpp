@@ -13,8 +13,8 @@ namespace {
 
 using namespace kit;
 
-TextRenderer& Line(Scene& s, GameObject& parent, const std::string& name, float y, const std::string& text,
-                   float height, Color c) {
+TextRenderer& Line(Scene& s, GameObject& parent, const std::string& name, float y,
+                   const std::string& text, float height, Color c) {
     GameObject& o = s.CreateObject(name, &parent);
     o.localPosition = {0.0f, y, 0.0f};
     return AddText(o, text, height, {kCard, 2}, c);
@@ -22,7 +22,8 @@ TextRenderer& Line(Scene& s, GameObject& parent, const std::string& name, float 
 
 }  // namespace
 
-void BuildGameOverCard(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& controls) {
+void BuildGameOverCard(Scene& s, Board& board, ScreenParts& parts,
+                       std::vector<NamedControl>& controls) {
     const Art& art = GetArt();
     // The dim over the board while the card is out.
     GameObject& dim = Child(s, nullptr, "GameOverDim", {0.0f, 0.0f, 0.0f});
@@ -64,7 +65,8 @@ void BuildGameOverCard(Scene& s, Board& board, ScreenParts& parts, std::vector<N
     parts.overScore->maxWidth = 2.5f;
     parts.overBest = &Line(s, body, "Best", -0.3f, "BEST 0", 0.17f, Color::From(ui::kMuted));
     parts.overBest->maxWidth = 2.5f;
-    parts.overNewBest = &Line(s, body, "NewBest", -0.3f, "NEW BEST!", 0.22f, Color::From(ui::kGold));
+    parts.overNewBest =
+        &Line(s, body, "NewBest", -0.3f, "NEW BEST!", 0.22f, Color::From(ui::kGold));
     parts.overNewBest->outline = Color::From(palette::kTextShadow);
     parts.overNewBest->enabled = false;
     Line(s, body, "Again", -0.8f, "tap to play again", 0.16f, Color::From(palette::kButtonWarm));

@@ -1,9 +1,5 @@
 // The gem panel and the version label on the lowest row of the screen, and
 // the gem dialog that a tap on the panel opens in the middle of the view.
-#include <algorithm>
-#include <cassert>
-#include <cmath>
-
 #include "board/Board.h"
 #include "runtime/Camera.h"
 #include "scene/Art.h"
@@ -16,6 +12,10 @@
 #include "skills/GVersion.h"
 #include "skills/GameController.h"
 #include "skills/SkillSet.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
 
 namespace hx::screen {
 namespace {
@@ -57,7 +57,9 @@ Animator::Controller CardPop() {
             k = 1.0f - 0.4f * u * u;
         } else {
             const float u = std::min(t / 0.2f, 1.0f);
-            k = u < 1.0f ? 0.8f + 0.2f * (1.0f - (1.0f - u) * (1.0f - u)) + 0.06f * std::sin(3.14159265f * u) : 1.0f;
+            k = u < 1.0f ? 0.8f + 0.2f * (1.0f - (1.0f - u) * (1.0f - u)) +
+                               0.06f * std::sin(3.14159265f * u)
+                         : 1.0f;
         }
         const Vec3 want{k, k, 1.0f};
         if (!(card.localScale == want)) card.localScale = want;
@@ -72,7 +74,8 @@ Animator::Controller DialogWatch(GameController* gc, Animator* card, Board* boar
         const bool now = gc->dlgIAP != nullptr && gc->dlgIAP->ActiveSelf();
         if (now && !shown) {
             card->SetTrigger("OnOpen");
-            board->PlaySnd(board->dlgAppear, board->gameObject().Position(), 0.0f, board->sndVolume);
+            board->PlaySnd(board->dlgAppear, board->gameObject().Position(), 0.0f,
+                           board->sndVolume);
         }
         shown = now;
     };
@@ -80,7 +83,8 @@ Animator::Controller DialogWatch(GameController* gc, Animator* card, Board* boar
 
 // The dialog rides on the camera, so it is in the middle of whatever the view
 // shows (the pause panel moves the camera).
-GameObject& BuildDialog(Scene& s, Board& board, GameController& gc, std::vector<NamedControl>& controls) {
+GameObject& BuildDialog(Scene& s, Board& board, GameController& gc,
+                        std::vector<NamedControl>& controls) {
     const Art& art = GetArt();
     const GemLooks& looks = Looks();
     assert(s.MainCamera() != nullptr &&
@@ -91,7 +95,8 @@ GameObject& BuildDialog(Scene& s, Board& board, GameController& gc, std::vector<
     // As large a part of a wide view as of a phone's upright one.
     dlg.AddComponent<Animator>().controller = [cam = s.MainCamera()](Animator& a, float) {
         if (cam == nullptr) return;
-        const float k = std::clamp(std::min(cam->VisibleWidth(), cam->VisibleHeight()) / 10.8f, 1.0f, 1.8f);
+        const float k =
+            std::clamp(std::min(cam->VisibleWidth(), cam->VisibleHeight()) / 10.8f, 1.0f, 1.8f);
         const Vec3 want{k, k, 1.0f};
         if (!(a.gameObject().localScale == want)) a.gameObject().localScale = want;
     };
@@ -112,20 +117,24 @@ GameObject& BuildDialog(Scene& s, Board& board, GameController& gc, std::vector<
 
     const Color ink = Color::From(palette::kPanelInk);
     AddText(Local(s, card, "Title", {0.0f, 1.0f, 0.0f}), "Your gems", 0.34f, {kCard, 22}, ink);
-    AddImage(Local(s, card, "Gem", {-0.75f, 0.12f, 0.0f}), looks.gem, {0.8f, 0.8f}, {kCard, 22}, kGemTint);
+    AddImage(Local(s, card, "Gem", {-0.75f, 0.12f, 0.0f}), looks.gem, {0.8f, 0.8f}, {kCard, 22},
+             kGemTint);
     GameObject& count = Local(s, card, "Count", {-0.22f, 0.12f, 0.0f});
     gc.dlgGemsNumText = &AddText(count, "0", 0.6f, {kCard, 22}, ink, TextAlign::Left);
     gc.dlgGemsNumText->maxWidth = 2.35f;
 
     GameObject& close = Local(s, card, "Close", {0.0f, -0.88f, 0.0f});
     AddImage(close, looks.pill, {2.0f, 0.72f}, {kCard, 23}, palette::kButton);
-    AddText(Local(s, close, "Caption", {}), "Close", 0.32f, {kCard, 24}, Color::From(palette::kIconInk));
+    AddText(Local(s, close, "Caption", {}), "Close", 0.32f, {kCard, 24},
+            Color::From(palette::kIconInk));
     auto& closeTap = close.AddComponent<Button>();
     closeTap.size = {2.0f, 0.72f};
     closeTap.sorting = {kCard, 24};
     Animator* pop = card.GetComponent<Animator>();
     auto hide = [&gc, &board, pop] {
-        if (!gc.dlgIAP->ActiveSelf() || gc.scene().Timers().IsInvoking(gc.gameObject().Id(), "OnHideIAPDlg")) return;
+        if (!gc.dlgIAP->ActiveSelf() ||
+            gc.scene().Timers().IsInvoking(gc.gameObject().Id(), "OnHideIAPDlg"))
+            return;
         pop->SetTrigger("OnClose");
         board.PlaySnd(board.dlgDisappear, board.gameObject().Position(), 0.0f, board.sndVolume);
         gc.HideIAPDlg();
@@ -139,7 +148,8 @@ GameObject& BuildDialog(Scene& s, Board& board, GameController& gc, std::vector<
 
 }  // namespace
 
-void BuildGemsAndVersion(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& controls) {
+void BuildGemsAndVersion(Scene& s, Board& board, ScreenParts& parts,
+                         std::vector<NamedControl>& controls) {
     const GemLooks& looks = Looks();
     GameObject& gcObj = s.CreateObject("GameController");
     auto& gc = gcObj.AddComponent<GameController>();
@@ -156,8 +166,8 @@ void BuildGemsAndVersion(Scene& s, Board& board, ScreenParts& parts, std::vector
     auto& tap = panel.AddComponent<Button>();
     tap.size = {width, kPanelHeight};
     tap.sorting = {kHud, 1};
-    AddImage(Local(s, gems, "Gem", {kRoomLeft + 0.27f, 0.0f, 0.0f}), looks.gem, {0.38f, 0.38f}, {kHud, 1},
-             kGemTint);
+    AddImage(Local(s, gems, "Gem", {kRoomLeft + 0.27f, 0.0f, 0.0f}), looks.gem, {0.38f, 0.38f},
+             {kHud, 1}, kGemTint);
     GameObject& num = Local(s, gems, "GemsNum", {kRoomLeft + 0.52f, 0.0f, 0.0f});
     gc.gemsNumText = &AddText(num, "5", 0.28f, {kHud, 2}, {1, 1, 1, 1}, TextAlign::Left);
     gc.gemsNumText->maxWidth = 1.8f;

@@ -1,12 +1,12 @@
 // The head of the screen: the score in the middle, the best score on the
 // left, the best block and the pause button on the right.
-#include <cmath>
-
 #include "board/Board.h"
 #include "scene/Palette.h"
 #include "scene/SceneKit.h"
 #include "scene/ScreenParts.h"
 #include "view/DmgTxt.h"
+
+#include <cmath>
 
 namespace hx::screen {
 
@@ -44,7 +44,8 @@ void BuildHeader(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedCo
     board.bestScoreBlk = &AddSprite(bestBlk, art.block, {kHud, 3});
     GameObject& bestVal = s.CreateObject("BestBlockValue", &bestBlk);
     bestVal.localPosition = {0.0f, 0.03f, 0.0f};
-    board.bestScoreBlkVal = &AddSprite(bestVal, nullptr, {kHud, 4}, Color::From(palette::kNumberInk));
+    board.bestScoreBlkVal =
+        &AddSprite(bestVal, nullptr, {kHud, 4}, Color::From(palette::kNumberInk));
     parts.bestBlock = &bestBlk;
     GameObject& bestBlkCap = Child(s, &hud, "BestBlockCaption", {2.75f, 9.7f, 0.0f});
     AddText(bestBlkCap, "best block", 0.24f, {kHud, 5}, Color::From(palette::kCaption));
@@ -66,8 +67,9 @@ void BuildHeader(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedCo
 
     GameObject& pauseHolder = Child(s, &hud, "PausePanelBtn", {4.55f, 10.25f, 0.0f});
     board.panelPauseBtn = &pauseHolder;
-    board.btnPause = &IconButton(s, &pauseHolder, "BtnPause", {4.55f, 10.25f, 0.0f}, art.pause,
-                                 Color::From(palette::kButton), {kHud, 6}, [&board] { board.OnGamePause(); }, 0.75f);
+    board.btnPause = &IconButton(
+        s, &pauseHolder, "BtnPause", {4.55f, 10.25f, 0.0f}, art.pause,
+        Color::From(palette::kButton), {kHud, 6}, [&board] { board.OnGamePause(); }, 0.75f);
     parts.pause = &pauseHolder;
     controls.push_back({"pause", {board.btnPause}});
 }

@@ -1,20 +1,22 @@
 #include "scene/HudBinding.h"
 
-#include <algorithm>
-#include <cassert>
-#include <cmath>
-#include <string>
-
 #include "board/Board.h"
 #include "runtime/Input.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
 #include "scene/UiColors.h"
 
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <string>
+
 namespace hx {
 namespace {
 
-bool Shown(const GameObject* o) { return o != nullptr && o->ActiveInHierarchy(); }
+bool Shown(const GameObject* o) {
+    return o != nullptr && o->ActiveInHierarchy();
+}
 
 void SetText(TextRenderer* t, const std::string& text) {
     if (t != nullptr && t->text != text) t->text = text;
@@ -37,9 +39,12 @@ void SetInteractable(GameObject* o, bool on) {
 
 const char* ModeName(GameMode m) {
     switch (m) {
-        case GameMode::OnlyNumber: return "numbers only";
-        case GameMode::OnlyColor: return "colours only";
-        default: return "numbers and colours";
+        case GameMode::OnlyNumber:
+            return "numbers only";
+        case GameMode::OnlyColor:
+            return "colours only";
+        default:
+            return "numbers and colours";
     }
 }
 
@@ -84,7 +89,8 @@ void HudBinding::Captions() {
     }
     const bool open = board->score >= board->AdjoinBlkExchgScore;
     SetText(parts->swapCaption, open ? "neighbour swap is open" : "swap neighbours from");
-    SetText(board->ExchgScoreText, open ? "tap a block, then a neighbour" : std::to_string(board->AdjoinBlkExchgScore));
+    SetText(board->ExchgScoreText,
+            open ? "tap a block, then a neighbour" : std::to_string(board->AdjoinBlkExchgScore));
 }
 
 void HudBinding::Controls() {
@@ -108,7 +114,8 @@ void HudBinding::GameOver(float dt) {
         overTime_ = 0.0f;
         SetText(parts->overScore, std::to_string(board->score));
         SetText(parts->overBest, "BEST " + std::to_string(board->bestScore));
-        const bool record = board->isNewBestScore && board->score > 0 && board->score >= board->bestScore;
+        const bool record =
+            board->isNewBestScore && board->score > 0 && board->score >= board->bestScore;
         Enable(parts->overNewBest, record);
         Enable(parts->overBest, !record);
         if (record && parts->overSparks != nullptr) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
-
 #include "runtime/Object.h"
 #include "scene/ScreenParts.h"
+
+#include <string>
 
 namespace hx {
 
@@ -15,14 +15,14 @@ class Board;
 // which controls take taps, and Esc (or a phone's Back) to pause and resume.
 // It only writes what changed, so an idle screen stays the same.
 class HudBinding : public Component {
-public:
+  public:
     Board* board = nullptr;
     ScreenParts* parts = nullptr;
 
     void Awake() override;
     void Update(float dt) override;
 
-private:
+  private:
     void Captions();
     void Controls();
     void GameOver(float dt);

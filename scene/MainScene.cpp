@@ -1,9 +1,5 @@
 #include "scene/MainScene.h"
 
-#include <cassert>
-#include <cmath>
-#include <string>
-
 #include "board/Block.h"
 #include "board/BlockBuffer.h"
 #include "board/BlockGrid.h"
@@ -13,8 +9,8 @@
 #include "runtime/Render.h"
 #include "scene/Art.h"
 #include "scene/BoardArea.h"
-#include "scene/Palette.h"
 #include "scene/HudBinding.h"
+#include "scene/Palette.h"
 #include "scene/SceneKit.h"
 #include "scene/ScreenLayout.h"
 #include "scene/ScreenParts.h"
@@ -34,6 +30,10 @@
 #include "view/ShowFPS.h"
 #include "view/SoundPlayer.h"
 
+#include <cassert>
+#include <cmath>
+#include <string>
+
 namespace hx {
 
 using namespace kit;
@@ -42,7 +42,7 @@ namespace {
 // Plays the music once the game has been loaded, when its switch is on. A
 // loop still being made on a worker thread is picked up on a later frame.
 class MusicStart : public Component {
-public:
+  public:
     Board* board = nullptr;
     void Awake() override { assert(board != nullptr && "MusicStart: the scene sets the board"); }
     void Update(float) override {
@@ -58,7 +58,7 @@ public:
         done_ = true;
     }
 
-private:
+  private:
     bool done_ = false;
 };
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <optional>
-#include <vector>
-
 #include "runtime/Scene.h"
 #include "scene/ScreenParts.h"
+
+#include <optional>
+#include <vector>
 
 namespace hx {
 
@@ -28,7 +28,7 @@ struct MainSceneRefs {
     Board* board = nullptr;
     BlockBuffer* buffer = nullptr;
     SkillSet* skills = nullptr;  // the energy bar, removal button, poles, badge and gems
-    HelpBoard* help = nullptr;  // the guided first game below the board
+    HelpBoard* help = nullptr;   // the guided first game below the board
     Camera* camera = nullptr;
     ScreenLayout* layout = nullptr;
     // The controls a player can press, by the names the scenario runner uses.

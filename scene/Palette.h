@@ -1,8 +1,8 @@
 #pragma once
 
-#include <vector>
-
 #include "runtime/Math.h"
+
+#include <vector>
 
 namespace hx::palette {
 
@@ -16,7 +16,9 @@ inline const Color32 kSky[] = {
     {46, 28, 62, 255},
     {30, 30, 34, 255},
 };
-inline std::vector<Color32> SkyColors() { return {std::begin(kSky), std::end(kSky)}; }
+inline std::vector<Color32> SkyColors() {
+    return {std::begin(kSky), std::end(kSky)};
+}
 
 inline constexpr Color32 kCellDefault{70, 84, 130, 255};
 // With the numbers hidden, empty cells are a neutral grey: clear against every

@@ -12,15 +12,15 @@ namespace {
 
 using namespace kit;
 
-TextRenderer& Caption(Scene& s, GameObject& parent, const std::string& name, Vec3 local, const std::string& text,
-                      float height, Color c, int order = 3) {
+TextRenderer& Caption(Scene& s, GameObject& parent, const std::string& name, Vec3 local,
+                      const std::string& text, float height, Color c, int order = 3) {
     GameObject& o = Local(s, parent, name, local);
     return AddText(o, text, height, {kPanel, order}, c);
 }
 
 // A wide flat button on the panel, its face `w` by `h` world units.
-GameObject& Bar(Scene& s, GameObject& parent, const std::string& name, Vec3 local, float w, float h, Color face,
-                Sorting sort, std::function<void()> fn) {
+GameObject& Bar(Scene& s, GameObject& parent, const std::string& name, Vec3 local, float w, float h,
+                Color face, Sorting sort, std::function<void()> fn) {
     const Art& art = GetArt();
     GameObject& o = Local(s, parent, name, local);
     auto& img = o.AddComponent<Image>();
@@ -37,7 +37,8 @@ GameObject& Bar(Scene& s, GameObject& parent, const std::string& name, Vec3 loca
 
 }  // namespace
 
-void BuildPausePanel(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& controls) {
+void BuildPausePanel(Scene& s, Board& board, ScreenParts& parts,
+                     std::vector<NamedControl>& controls) {
     const Art& art = GetArt();
     GameObject& mask = Child(s, nullptr, "PanelPauseMask", {-1.7f, 0.0f, 0.0f});
     AddSprite(mask, art.white, {kMask, 0}, Color::From(ui::kPauseDim));
@@ -60,12 +61,15 @@ void BuildPausePanel(Scene& s, Board& board, ScreenParts& parts, std::vector<Nam
     AddSprite(bg, art.panel, {kPanel, 0}, Color::From(palette::kPanel));
     Caption(s, panel, "Title", {0.0f, 3.05f, 0.0f}, "Paused", 0.62f, ink, 2);
 
-    auto icon = [&](const std::string& name, Vec3 local, const SpriteRef& sprite, Color c, std::function<void()> fn) {
-        GameObject& b = IconButton(s, &panel, name, panel.Position() + local, sprite, c, {kPanel, 2}, std::move(fn));
+    auto icon = [&](const std::string& name, Vec3 local, const SpriteRef& sprite, Color c,
+                    std::function<void()> fn) {
+        GameObject& b = IconButton(s, &panel, name, panel.Position() + local, sprite, c,
+                                   {kPanel, 2}, std::move(fn));
         b.localPosition = local;
         return &b;
     };
-    board.btnResume = icon("BtnResume", {-1.05f, 1.75f, 0.0f}, art.play, face, [&board] { board.OnGameResume(false); });
+    board.btnResume = icon("BtnResume", {-1.05f, 1.75f, 0.0f}, art.play, face,
+                           [&board] { board.OnGameResume(false); });
     Caption(s, panel, "ResumeCaption", {-1.05f, 0.9f, 0.0f}, "resume", 0.3f, ink);
     GameObject* newGame = nullptr;
     newGame = icon("BtnNewGame", {1.05f, 1.75f, 0.0f}, art.renew, Color::From(palette::kButtonWarm),
@@ -74,26 +78,31 @@ void BuildPausePanel(Scene& s, Board& board, ScreenParts& parts, std::vector<Nam
 
     board.btnSoundOff = icon("BtnSoundOff", {-1.05f, -0.25f, 0.0f}, art.sound, face,
                              [&board] { board.OnSwitchSoundPlay(false); });
-    board.btnSoundOn = icon("BtnSoundOn", {-1.05f, -0.25f, 0.0f}, art.mute, Color::From(palette::kButtonOff),
-                            [&board] { board.OnSwitchSoundPlay(true); });
-    parts.soundCaption = &Caption(s, panel, "SoundCaption", {-1.05f, -1.1f, 0.0f}, "sound on", 0.28f, ink);
+    board.btnSoundOn =
+        icon("BtnSoundOn", {-1.05f, -0.25f, 0.0f}, art.mute, Color::From(palette::kButtonOff),
+             [&board] { board.OnSwitchSoundPlay(true); });
+    parts.soundCaption =
+        &Caption(s, panel, "SoundCaption", {-1.05f, -1.1f, 0.0f}, "sound on", 0.28f, ink);
     board.btnMusicOff = icon("BtnMusicOff", {1.05f, -0.25f, 0.0f}, art.music, face,
                              [&board] { board.OnSwitchMusicPlay(false); });
-    board.btnMusicOn = icon("BtnMusicOn", {1.05f, -0.25f, 0.0f}, art.nomusic, Color::From(palette::kButtonOff),
-                            [&board] { board.OnSwitchMusicPlay(true); });
-    parts.musicCaption = &Caption(s, panel, "MusicCaption", {1.05f, -1.1f, 0.0f}, "music on", 0.28f, ink);
+    board.btnMusicOn =
+        icon("BtnMusicOn", {1.05f, -0.25f, 0.0f}, art.nomusic, Color::From(palette::kButtonOff),
+             [&board] { board.OnSwitchMusicPlay(true); });
+    parts.musicCaption =
+        &Caption(s, panel, "MusicCaption", {1.05f, -1.1f, 0.0f}, "music on", 0.28f, ink);
     board.btnSoundOn->SetActive(false);
     board.btnMusicOn->SetActive(false);
 
     // The display mode: the bar names the mode in use; a press steps to the next.
     GameObject& mode = Bar(s, panel, "BtnMode", {0.0f, -1.95f, 0.0f}, 3.9f, 0.7f, face, {kPanel, 1},
                            [&board] { board.ChangeGameMode(); });
-    parts.modeCaption = &Caption(s, mode, "ModeCaption", {0.0f, 0.0f, 0.0f}, "numbers and colours", 0.3f,
-                                 Color::From(palette::kIconInk));
+    parts.modeCaption = &Caption(s, mode, "ModeCaption", {0.0f, 0.0f, 0.0f}, "numbers and colours",
+                                 0.3f, Color::From(palette::kIconInk));
 
     // The sky colour: a swatch of every colour, the one in use ringed.
-    GameObject& sky = Bar(s, panel, "BtnSky", {0.0f, -3.0f, 0.0f}, 3.9f, 0.9f, Color::From(ui::kSwatchBar),
-                          {kPanel, 1}, [&board] { board.ChangeSkyColor(-1); });
+    GameObject& sky =
+        Bar(s, panel, "BtnSky", {0.0f, -3.0f, 0.0f}, 3.9f, 0.9f, Color::From(ui::kSwatchBar),
+            {kPanel, 1}, [&board] { board.ChangeSkyColor(-1); });
     Caption(s, sky, "SkyCaption", {-1.35f, 0.0f, 0.0f}, "sky", 0.3f, ink);
     const auto skies = palette::SkyColors();
     for (std::size_t k = 0; k < skies.size(); ++k) {
@@ -132,11 +141,12 @@ void BuildPausePanel(Scene& s, Board& board, ScreenParts& parts, std::vector<Nam
                                   confirm.SetActive(false);
                                   board.OnGameResume(true);
                               });
-        Caption(s, yes, "ConfirmCaption", {0.0f, 0.0f, 0.0f}, "new game", 0.34f, Color::From(palette::kIconInk), 9);
-        GameObject& no = Bar(s, confirm, "BtnCancel", {0.0f, -1.45f, 0.0f}, 3.4f, 0.8f, face, {kPanel, 8},
-                             [&confirm] { confirm.SetActive(false); });
-        Caption(s, no, "CancelCaption", {0.0f, 0.0f, 0.0f}, "keep playing", 0.34f, Color::From(palette::kIconInk),
-                9);
+        Caption(s, yes, "ConfirmCaption", {0.0f, 0.0f, 0.0f}, "new game", 0.34f,
+                Color::From(palette::kIconInk), 9);
+        GameObject& no = Bar(s, confirm, "BtnCancel", {0.0f, -1.45f, 0.0f}, 3.4f, 0.8f, face,
+                             {kPanel, 8}, [&confirm] { confirm.SetActive(false); });
+        Caption(s, no, "CancelCaption", {0.0f, 0.0f, 0.0f}, "keep playing", 0.34f,
+                Color::From(palette::kIconInk), 9);
         controls.push_back({"confirm", {&yes}});
         controls.push_back({"cancel", {&no}});
     }

@@ -1,11 +1,6 @@
 // The four poles of the strike beside the board, and the choice screen: the
 // overlay that dims the board, the markers over the targets, the focus under
 // the finger with the beams from the poles, the decorations and the hum.
-#include <algorithm>
-#include <cassert>
-#include <cmath>
-#include <string>
-
 #include "board/BlockGrid.h"
 #include "board/Board.h"
 #include "runtime/Audio.h"
@@ -20,6 +15,11 @@
 #include "skills/SelBlock.h"
 #include "skills/SkillSet.h"
 
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <string>
+
 namespace hx::screen {
 
 using namespace kit;
@@ -32,9 +32,9 @@ constexpr int kDimLayer = kBoard + 1;
 
 // The column (root-local units): four slots from the bottom up.
 constexpr float kSlot = 2.2f;
-constexpr float kPoleUp = 0.2f;    // the pole's middle above its slot's middle
-constexpr float kOrbUp = 0.7f;     // the orb on top of the pole above the slot's middle
-constexpr float kTextDown = 0.78f; // the countdown under the pole
+constexpr float kPoleUp = 0.2f;     // the pole's middle above its slot's middle
+constexpr float kOrbUp = 0.7f;      // the orb on top of the pole above the slot's middle
+constexpr float kTextDown = 0.78f;  // the countdown under the pole
 constexpr float kColumnHalfW = 0.4f;
 constexpr float kColumnHalfH = 4.5f;
 // A pole's halo at rest; it grows by at most kHaloGrow and stays in the column.
@@ -60,7 +60,9 @@ const PoleArt& GetPoleArt() {
     return a;
 }
 
-float SlotY(int i) { return (static_cast<float>(i) - 1.5f) * kSlot; }
+float SlotY(int i) {
+    return (static_cast<float>(i) - 1.5f) * kSlot;
+}
 
 // A sprite of `sprite` at `size` world units (at the parent's scale).
 SpriteRenderer& Sized(GameObject& o, const SpriteRef& sprite, Vec2 size, Sorting sort, Color c) {
@@ -95,7 +97,7 @@ Template MarkerTemplate() {
 // choice is open. A breath changes the picture 15 times a second and the
 // poles rest in between, so a ready strike costs few pictures.
 class PolesLook : public Component {
-public:
+  public:
     ElectricPole* pole = nullptr;
     Board* board = nullptr;
     std::vector<SpriteRenderer*> halos;  // one per pole, on its light
@@ -127,7 +129,8 @@ public:
         flareAt_.resize(halos.size(), -1e9);
         bool moving = false;
         for (std::size_t i = 0; i < halos.size(); ++i) {
-            const bool lit = i < pole->Poles.size() && pole->Poles[i] != nullptr && pole->Poles[i]->ActiveSelf();
+            const bool lit =
+                i < pole->Poles.size() && pole->Poles[i] != nullptr && pole->Poles[i]->ActiveSelf();
             if (lit && !wasLit_[i] && started_) flareAt_[i] = now;
             wasLit_[i] = lit;
             moving = Shade(i, now) || moving;
@@ -136,7 +139,7 @@ public:
         if (moving) scene().KeepAwake();
     }
 
-private:
+  private:
     // Sets halo `i` for the moment `now`; whether it is still changing.
     bool Shade(std::size_t i, double now) {
         SpriteRenderer* h = halos[i];
@@ -176,7 +179,8 @@ private:
     Vec3 BaseScale(std::size_t i) {
         if (baseScales_.size() < halos.size()) {
             for (std::size_t k = baseScales_.size(); k < halos.size(); ++k) {
-                baseScales_.push_back(halos[k] != nullptr ? halos[k]->gameObject().localScale : Vec3::One());
+                baseScales_.push_back(halos[k] != nullptr ? halos[k]->gameObject().localScale
+                                                          : Vec3::One());
             }
         }
         return baseScales_[i];
@@ -189,7 +193,8 @@ private:
         for (const BlockGrid* g : board->blockGrids) {
             const Vec3 p = g->Position();
             float half = 0.875f;
-            if (const auto* sr = g->gameObject().GetComponent<SpriteRenderer>()) half = sr->Extents().y;
+            if (const auto* sr = g->gameObject().GetComponent<SpriteRenderer>())
+                half = sr->Extents().y;
             x0 = std::min(x0, p.x);
             x1 = std::max(x1, p.x);
             top = std::max(top, p.y + half);
@@ -247,7 +252,8 @@ void BuildPoles(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedCon
         light.SetActive(false);
         pole.Poles.push_back(&light);
         // The countdown under the pole.
-        GameObject& text = Local(s, root, "PoleTime" + std::to_string(i), {0.0f, y - kTextDown, 0.0f});
+        GameObject& text =
+            Local(s, root, "PoleTime" + std::to_string(i), {0.0f, y - kTextDown, 0.0f});
         auto& t = AddText(text, "", 0.32f, {kHud, 3}, Color::From(palette::kCaption));
         t.maxWidth = 2.0f * kColumnHalfW - 0.02f;
         t.outline = Color::From(palette::kTextShadow);
@@ -286,7 +292,8 @@ void BuildPoles(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedCon
     // column and the caption.
     GameObject& beams = Local(s, root, "Beams", {0.0f, 0.0f, 0.0f});
     for (int i = 0; i < 4; ++i) {
-        GameObject& b = Local(s, beams, "Beam" + std::to_string(i), {0.0f, SlotY(i) + kOrbUp, 0.0f});
+        GameObject& b =
+            Local(s, beams, "Beam" + std::to_string(i), {0.0f, SlotY(i) + kOrbUp, 0.0f});
         auto& beam = b.AddComponent<EmitToTarget>();
         beam.Target = &focus;
         beam.SpriteWidth = 0.5f;

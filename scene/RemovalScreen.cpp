@@ -1,9 +1,6 @@
 // The removal button at the foot of the screen: the stock in a disc, "Remove"
 // and the blocks one use takes (or the time until the next use), over a mask
 // that fills while a use is on its way. It slides aside with the pause panel.
-#include <cassert>
-#include <cmath>
-
 #include "board/Board.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
@@ -13,6 +10,9 @@
 #include "scene/SkillsWiring.h"
 #include "skills/BtnRandDel.h"
 #include "skills/SkillSet.h"
+
+#include <cassert>
+#include <cmath>
 
 namespace hx::screen {
 namespace {
@@ -29,7 +29,7 @@ constexpr float kAtRest = 0.2f;  // how near its marker the button must be to ta
 // no taps while paused, slid away or while the guided board is shown. Writes
 // only what changed, so an idle button costs no frame.
 class RemovalLook : public Component {
-public:
+  public:
     Board* board = nullptr;
     BtnRandDel* del = nullptr;
     Button* button = nullptr;
@@ -45,21 +45,23 @@ public:
     void Update(float dt) override {
         const bool paused = board->btnResume != nullptr && board->btnResume->ActiveInHierarchy();
         const GameObject* show = board->btnDelShow;
-        const bool atRest = show == nullptr || std::fabs(gameObject().Position().x - show->Position().x) <= kAtRest;
+        const bool atRest =
+            show == nullptr || std::fabs(gameObject().Position().x - show->Position().x) <= kAtRest;
         const bool take = !paused && atRest && !board->gamePauseImm;
         if (button != nullptr && button->interactable != take) button->interactable = take;
 
         const bool ready = del->delCounts > 0;
         Set(face, ready ? palette::kButton : palette::kButtonOff);
         if (disc != nullptr) SetColor(disc->color, ready ? palette::kPanel : palette::kCaption);
-        if (discText != nullptr) SetColor(discText->color, ready ? palette::kButton : palette::kPanelInk);
+        if (discText != nullptr)
+            SetColor(discText->color, ready ? palette::kButton : palette::kPanelInk);
 
         if (lastCount_ >= 0 && del->delCounts > lastCount_) pulse_ = 0.0f;
         lastCount_ = del->delCounts;
         Pulse(dt);
     }
 
-private:
+  private:
     static void SetColor(Color& c, Color32 want) {
         const Color w = Color::From(want);
         if (!(c.r == w.r && c.g == w.g && c.b == w.b && c.a == w.a)) c = w;
@@ -86,7 +88,8 @@ private:
 
 }  // namespace
 
-void BuildRemovalButton(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& controls) {
+void BuildRemovalButton(Scene& s, Board& board, ScreenParts& parts,
+                        std::vector<NamedControl>& controls) {
     const Art& art = GetArt();
     GameObject& root = Child(s, nullptr, "BtnDelRandom", {3.6f, -10.4f, 0.0f});
     auto& del = root.AddComponent<BtnRandDel>();

@@ -32,7 +32,9 @@ const Art& GetArt() {
     return art;
 }
 
-ClipRef Clip(const char* name) { return sounds::Get(name); }
+ClipRef Clip(const char* name) {
+    return sounds::Get(name);
+}
 
 SpriteRenderer& AddSprite(GameObject& o, const SpriteRef& s, Sorting sort, Color c) {
     auto& sr = o.AddComponent<SpriteRenderer>();

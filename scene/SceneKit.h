@@ -1,13 +1,13 @@
 #pragma once
 
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "runtime/Audio.h"
 #include "runtime/Object.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
+
+#include <functional>
+#include <string>
+#include <vector>
 
 // Small helpers the scene's builders share: the art made at start-up, the draw
 // layers, and one-line makers of sprites, texts, children and buttons.

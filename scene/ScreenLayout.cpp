@@ -1,9 +1,5 @@
 #include "scene/ScreenLayout.h"
 
-#include <algorithm>
-#include <cassert>
-#include <cmath>
-
 #include "board/BlockBuffer.h"
 #include "board/BlockGrid.h"
 #include "board/Board.h"
@@ -11,6 +7,10 @@
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
 #include "tutorial/HelpBoard.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
 
 namespace hx {
 namespace {
@@ -73,7 +73,9 @@ void Align(GameObject* o, TextAlign a, float maxWidth) {
     }
 }
 
-bool Shown(const GameObject* o) { return o != nullptr && o->ActiveInHierarchy(); }
+bool Shown(const GameObject* o) {
+    return o != nullptr && o->ActiveInHierarchy();
+}
 
 }  // namespace
 
@@ -84,7 +86,9 @@ void ScreenLayout::Awake() {
     Apply();
 }
 
-void ScreenLayout::OnDestroy() { scene().SetScreenListener(nullptr); }
+void ScreenLayout::OnDestroy() {
+    scene().SetScreenListener(nullptr);
+}
 
 void ScreenLayout::Apply() {
     const Vec2 px = scene().ScreenSize();
@@ -97,7 +101,8 @@ void ScreenLayout::Apply() {
     // How much of the world the camera shows.
     const float landscapeHalfW = kLandscapeHalfH / aspect;
     landscape_ = px.x >= px.y && landscapeHalfW * 2.0f >= std::min(bw, 9.0f) + 2.0f * kSideColumn;
-    float halfH = landscape_ ? kLandscapeHalfH : std::max(kDesignWidth * aspect, kDesignHeight) * 0.5f;
+    float halfH =
+        landscape_ ? kLandscapeHalfH : std::max(kDesignWidth * aspect, kDesignHeight) * 0.5f;
     const float halfW = halfH / aspect;
     if (camera != nullptr) camera->orthographicSize = halfH;
 
@@ -112,7 +117,8 @@ void ScreenLayout::Apply() {
     } else {
         const float headerY = top - 1.3f;
         previewY = headerY - 1.95f;
-        room = {-halfW + kSideRoom, -halfH + 2.5f, halfW - kSideRoom, previewY - kPreviewHalf - 0.3f};
+        room = {-halfW + kSideRoom, -halfH + 2.5f, halfW - kSideRoom,
+                previewY - kPreviewHalf - 0.3f};
     }
     boardScale_ = std::min({1.0f, room.H() / bh, room.W() / bw});
     const float s = boardScale_;
@@ -140,14 +146,17 @@ void ScreenLayout::Apply() {
         const float k = (halfW + kCardHalfW + 0.3f) / (8.35f - 3.23f);
         parts.overHolder->localScale = {k, k, 1.0f};
         parts.overHolder->SetPosition({boardCx - 3.23f * k, boardCy, 0.0f});
-        if (parts.overBody != nullptr) parts.overBody->localScale = {kCardScale / k, kCardScale / k, 1.0f};
-        if (auto* b = board->btnGameOver != nullptr ? board->btnGameOver->GetComponent<Button>() : nullptr) {
+        if (parts.overBody != nullptr)
+            parts.overBody->localScale = {kCardScale / k, kCardScale / k, 1.0f};
+        if (auto* b = board->btnGameOver != nullptr ? board->btnGameOver->GetComponent<Button>()
+                                                    : nullptr) {
             b->size = {2.85f * kCardScale / k, 2.28f * kCardScale / k};
         }
     }
     if (parts.overMask != nullptr) {
         parts.overMask->SetPosition({0.0f, 0.0f, 0.0f});
-        parts.overMask->localScale = {(2.0f * halfW + 8.0f) / 0.64f, (2.0f * halfH + 8.0f) / 0.64f, 1.0f};
+        parts.overMask->localScale = {(2.0f * halfW + 8.0f) / 0.64f, (2.0f * halfH + 8.0f) / 0.64f,
+                                      1.0f};
     }
     PlacePanels(halfW, halfH);
     PlaceSkills(halfW, halfH, boardLeft, boardRight, boardCy);
@@ -160,7 +169,8 @@ void ScreenLayout::Apply() {
 }
 
 void ScreenLayout::Update(float) {
-    if (parts.helpBoard != nullptr && parts.helpBoard->blockGrids.size() != helpCellsPlaced_) Apply();
+    if (parts.helpBoard != nullptr && parts.helpBoard->blockGrids.size() != helpCellsPlaced_)
+        Apply();
     FollowCamera();
 }
 
@@ -197,7 +207,8 @@ void ScreenLayout::PlaceTutorial(float halfW, float halfH) {
     const float previewY = textY - textH * 0.6f - 0.15f - kPreviewHalf;
     Box room;
     if (landscape_) {
-        room = {-halfW + kSideColumn, bottom + kMargin, halfW - kSideColumn, previewY - kPreviewHalf - 0.3f};
+        room = {-halfW + kSideColumn, bottom + kMargin, halfW - kSideColumn,
+                previewY - kPreviewHalf - 0.3f};
     } else {
         room = {-halfW + kMargin, bottom + 2.5f, halfW - kMargin, previewY - kPreviewHalf - 0.3f};
     }
@@ -253,7 +264,8 @@ void ScreenLayout::PlaceTutorial(float halfW, float halfH) {
     }
     if (parts.helpMask != nullptr) {
         parts.helpMask->SetPosition({0.0f, cy, parts.helpMask->Position().z});
-        const Vec3 k = {(2.0f * halfW + 8.0f) / kMaskSprite, (2.0f * halfH + 8.0f) / kMaskSprite, 1.0f};
+        const Vec3 k = {(2.0f * halfW + 8.0f) / kMaskSprite, (2.0f * halfH + 8.0f) / kMaskSprite,
+                        1.0f};
         parts.helpMask->localScale = k;
         // The Play control stands on the mask at its own size (larger beside
         // a landscape board, like the removal button).
@@ -262,7 +274,8 @@ void ScreenLayout::PlaceTutorial(float halfW, float halfH) {
     Place(parts.helpPlay, 0.0f, boardCy);
 }
 
-void ScreenLayout::PlaceSkills(float halfW, float halfH, float boardLeft, float boardRight, float boardCy) {
+void ScreenLayout::PlaceSkills(float halfW, float halfH, float boardLeft, float boardRight,
+                               float boardCy) {
     Place(parts.energy, boardLeft - kSideRoom * 0.5f, boardCy);
     Place(parts.poles, boardRight + kSideRoom * 0.5f, boardCy);
     float removalX = 0.0f, removalY = 0.0f;
@@ -302,7 +315,8 @@ void ScreenLayout::PlaceSkills(float halfW, float halfH, float boardLeft, float 
 
 void ScreenLayout::Grow(GameObject* o, float k) {
     if (o == nullptr) return;
-    auto it = std::find_if(builtScales_.begin(), builtScales_.end(), [o](const auto& e) { return e.first == o; });
+    auto it = std::find_if(builtScales_.begin(), builtScales_.end(),
+                           [o](const auto& e) { return e.first == o; });
     if (it == builtScales_.end()) {
         builtScales_.emplace_back(o, o->localScale);
         it = std::prev(builtScales_.end());
@@ -311,7 +325,8 @@ void ScreenLayout::Grow(GameObject* o, float k) {
 }
 
 void ScreenLayout::PlaceHeaderPortrait(float top, float halfW) {
-    for (GameObject* o : {parts.score, parts.bestCaption, parts.bestScore, parts.bestBlock, parts.bestBlockCaption}) {
+    for (GameObject* o : {parts.score, parts.bestCaption, parts.bestScore, parts.bestBlock,
+                          parts.bestBlockCaption}) {
         Grow(o, 1.0f);
     }
     const float y = top - 1.3f;
@@ -343,7 +358,8 @@ void ScreenLayout::PlaceHeaderLandscape(float top, float bottom, float halfW, fl
                                         float boardRight) {
     // Beside the board there is room to show the header larger.
     constexpr float k = 1.4f;
-    for (GameObject* o : {parts.score, parts.bestCaption, parts.bestScore, parts.bestBlock, parts.bestBlockCaption}) {
+    for (GameObject* o : {parts.score, parts.bestCaption, parts.bestScore, parts.bestBlock,
+                          parts.bestBlockCaption}) {
         Grow(o, k);
     }
     const float cx = (-halfW + boardLeft) * 0.5f;
@@ -380,7 +396,8 @@ void ScreenLayout::PlacePanels(float halfW, float halfH) {
     }
     if (parts.mask != nullptr) {
         parts.mask->SetPosition({pauseX, 0.0f, parts.mask->Position().z});
-        parts.mask->localScale = {(2.0f * halfW + 8.0f) / 0.64f, (2.0f * halfH + 8.0f) / 0.64f, 1.0f};
+        parts.mask->localScale = {(2.0f * halfW + 8.0f) / 0.64f, (2.0f * halfH + 8.0f) / 0.64f,
+                                  1.0f};
     }
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "runtime/Object.h"
+#include "scene/ScreenParts.h"
+
 #include <cstddef>
 #include <utility>
 #include <vector>
-
-#include "runtime/Object.h"
-#include "scene/ScreenParts.h"
 
 namespace hx {
 
@@ -26,7 +26,7 @@ class Camera;
 // the two meet; the help button keeps one place on the screen wherever the
 // camera looks.
 class ScreenLayout : public Component {
-public:
+  public:
     static constexpr float kDesignWidth = 10.8f;
     static constexpr float kDesignHeight = 24.2f;
 
@@ -50,9 +50,10 @@ public:
     // The board's scale on this screen (1 where it fits as designed).
     float BoardScale() const { return boardScale_; }
 
-private:
+  private:
     void PlaceHeaderPortrait(float top, float halfW);
-    void PlaceHeaderLandscape(float top, float bottom, float halfW, float boardLeft, float boardRight);
+    void PlaceHeaderLandscape(float top, float bottom, float halfW, float boardLeft,
+                              float boardRight);
     void PlacePanels(float halfW, float halfH);
     void PlaceSkills(float halfW, float halfH, float boardLeft, float boardRight, float boardCy);
     void PlaceTutorial(float halfW, float halfH);
@@ -64,8 +65,8 @@ private:
 
     bool landscape_ = false;
     float boardScale_ = 1.0f;
-    Vec2 helpOnScreen_;                  // the help button from the camera's centre
-    std::size_t helpCellsPlaced_ = 0;    // the guided game's cells when it was last laid out
+    Vec2 helpOnScreen_;                // the help button from the camera's centre
+    std::size_t helpCellsPlaced_ = 0;  // the guided game's cells when it was last laid out
 };
 
 }  // namespace hx

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "runtime/Object.h"
+
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "runtime/Object.h"
 
 namespace hx {
 
@@ -17,7 +17,7 @@ class TextRenderer;
 // up to date. The scene's builders fill it in as they make them.
 struct ScreenParts {
     // Header.
-    GameObject* score = nullptr;  // the big score text
+    GameObject* score = nullptr;     // the big score text
     GameObject* scoreAdd = nullptr;  // where "+N" texts rise from
     GameObject* bestCaption = nullptr;
     GameObject* bestScore = nullptr;
@@ -94,10 +94,9 @@ struct ScreenParts {
 // The skills add the removal button, the poles, the gem panel and the gem
 // dialog's close control; the guided game its help button (which opens and
 // leaves it), its Play control and its removal button.
-inline constexpr const char* kControlNames[] = {"pause",  "resume", "newgame", "confirm",   "cancel",
-                                                "sound",  "music",  "mode",    "sky",       "again",
-                                                "remove", "poles",  "gems",    "gemsclose", "help",
-                                                "toplay", "helpremove"};
+inline constexpr const char* kControlNames[] = {
+    "pause", "resume", "newgame", "confirm", "cancel",    "sound", "music",  "mode",      "sky",
+    "again", "remove", "poles",   "gems",    "gemsclose", "help",  "toplay", "helpremove"};
 
 // A control the scenario runner can press and the layout reports, by name.
 // A name may stand for two objects of which one is shown (a switch).
@@ -111,17 +110,22 @@ namespace screen {
 // The head of the screen: score, best score, best block, pause button.
 void BuildHeader(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& controls);
 // The pause panel with its switches and the new-game question.
-void BuildPausePanel(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& controls);
+void BuildPausePanel(Scene& s, Board& board, ScreenParts& parts,
+                     std::vector<NamedControl>& controls);
 // The card shown when the board is full.
-void BuildGameOverCard(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& controls);
+void BuildGameOverCard(Scene& s, Board& board, ScreenParts& parts,
+                       std::vector<NamedControl>& controls);
 // The skills on screen, each with its component: the energy gauge, the poles
 // of the strike, the removal button, the level badge, the gems and the
 // version label.
-void BuildEnergyGauge(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& controls);
+void BuildEnergyGauge(Scene& s, Board& board, ScreenParts& parts,
+                      std::vector<NamedControl>& controls);
 void BuildPoles(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& controls);
-void BuildRemovalButton(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& controls);
+void BuildRemovalButton(Scene& s, Board& board, ScreenParts& parts,
+                        std::vector<NamedControl>& controls);
 void BuildBadge(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& controls);
-void BuildGemsAndVersion(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& controls);
+void BuildGemsAndVersion(Scene& s, Board& board, ScreenParts& parts,
+                         std::vector<NamedControl>& controls);
 // The guided first game under `board.gameHelpBoard`: its board with the
 // script, its own preview row, the finger, the hand, the removal button, the
 // end mask and the Play control; and the help button in `board.helpBtnPanel`.

@@ -1,9 +1,5 @@
 #include "scene/ScreenRects.h"
 
-#include <algorithm>
-#include <cmath>
-#include <sstream>
-
 #include "board/BlockGrid.h"
 #include "board/Board.h"
 #include "runtime/Camera.h"
@@ -12,6 +8,10 @@
 #include "scene/MainScene.h"
 #include "scene/ScreenLayout.h"
 #include "tutorial/HelpBoard.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
 
 namespace hx {
 namespace {
@@ -35,17 +35,20 @@ void Collect(const GameObject& o, WorldBox& box) {
     const Vec3 p = o.Position();
     const Vec3 sc = o.LossyScale();
     const float kx = std::fabs(sc.x), ky = std::fabs(sc.y);
-    if (const auto* sr = o.GetComponent<SpriteRenderer>(); sr != nullptr && sr->enabled && sr->sprite) {
+    if (const auto* sr = o.GetComponent<SpriteRenderer>();
+        sr != nullptr && sr->enabled && sr->sprite) {
         const Vec2 e = sr->Extents();
         box.Add(p.x, p.y, e.x, e.x, e.y, e.y);
     }
-    if (const auto* t = o.GetComponent<TextRenderer>(); t != nullptr && t->enabled && !t->text.empty()) {
+    if (const auto* t = o.GetComponent<TextRenderer>();
+        t != nullptr && t->enabled && !t->text.empty()) {
         // A text longer than its room is drawn smaller, height and all.
         const float natural = TextWidthPerEm(t->text) * t->height;
         const float k = t->maxWidth > 0.0f && natural > t->maxWidth ? t->maxWidth / natural : 1.0f;
         const float w = natural * k * kx;
         const float h = 0.8f * t->height * k * ky;  // a capital's height about the middle line
-        const float left = t->align == TextAlign::Left ? 0.0f : (t->align == TextAlign::Right ? w : w * 0.5f);
+        const float left =
+            t->align == TextAlign::Left ? 0.0f : (t->align == TextAlign::Right ? w : w * 0.5f);
         box.Add(p.x, p.y, left, w - left, h * 0.5f, h * 0.5f);
     }
     if (const auto* im = o.GetComponent<Image>(); im != nullptr && im->enabled && im->sprite) {
@@ -94,7 +97,8 @@ float TextWidthPerEm(const std::string& text) {
         } else if (c >= 'A' && c <= 'Z') {
             w += 0.78f;
         } else if (c >= 'a' && c <= 'z') {
-            w += c == 'i' || c == 'l' || c == 'j' || c == 't' || c == 'f' || c == 'r' ? 0.42f : 0.68f;
+            w += c == 'i' || c == 'l' || c == 'j' || c == 't' || c == 'f' || c == 'r' ? 0.42f
+                                                                                      : 0.68f;
         } else if (c >= 0x80) {
             w += 0.35f;  // a part of a character beyond ASCII
         } else {
@@ -104,11 +108,14 @@ float TextWidthPerEm(const std::string& text) {
     return w;
 }
 
-std::optional<ScreenRect> RectOnScreen(const Scene& s, const GameObject& o) { return Union(s, {&o}); }
+std::optional<ScreenRect> RectOnScreen(const Scene& s, const GameObject& o) {
+    return Union(s, {&o});
+}
 
 bool Pressable(const Scene& s, const GameObject& o) {
     const auto* b = o.GetComponent<Button>();
-    if (!s.ButtonsActive() || b == nullptr || !b->enabled || !b->interactable || !o.ActiveInHierarchy()) {
+    if (!s.ButtonsActive() || b == nullptr || !b->enabled || !b->interactable ||
+        !o.ActiveInHierarchy()) {
         return false;
     }
     const Camera* cam = s.MainCamera();
@@ -121,7 +128,8 @@ bool Pressable(const Scene& s, const GameObject& o) {
 namespace {
 
 // Where each of `grids` is drawn; `all` (when given) takes in every one.
-std::vector<ScreenRect> CellRects(const Scene& s, const std::vector<BlockGrid*>& grids, WorldBox* all) {
+std::vector<ScreenRect> CellRects(const Scene& s, const std::vector<BlockGrid*>& grids,
+                                  WorldBox* all) {
     std::vector<ScreenRect> cells;
     for (const BlockGrid* g : grids) {
         WorldBox one;
@@ -144,8 +152,9 @@ std::string LayoutJson(const Scene& s, const MainSceneRefs& refs) {
     const Vec2 view = s.ScreenSize();
     out << "{\"view\":[" << std::lround(view.x) << ',' << std::lround(view.y) << ']';
     WorldBox all;
-    const std::vector<ScreenRect> cells =
-        refs.board != nullptr ? CellRects(s, refs.board->blockGrids, &all) : std::vector<ScreenRect>{};
+    const std::vector<ScreenRect> cells = refs.board != nullptr
+                                              ? CellRects(s, refs.board->blockGrids, &all)
+                                              : std::vector<ScreenRect>{};
     out << ",\"board\":";
     if (auto r = ToScreen(s, all)) {
         Write(out, *r);

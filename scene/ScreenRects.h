@@ -1,9 +1,9 @@
 #pragma once
 
+#include "runtime/Object.h"
+
 #include <optional>
 #include <string>
-
-#include "runtime/Object.h"
 
 namespace hx {
 

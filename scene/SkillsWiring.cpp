@@ -1,9 +1,9 @@
 #include "scene/SkillsWiring.h"
 
-#include <cassert>
-
 #include "board/Board.h"
 #include "skills/SkillSet.h"
+
+#include <cassert>
 
 namespace hx {
 

@@ -3,9 +3,9 @@
 #include "scene/Music.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -19,7 +19,7 @@ constexpr float kTau = 6.2831853f;
 // Sine by table, with the phase in cycles: synthesis runs at start-up, so it
 // must be quick (a table lookup instead of a library call per sample).
 class SineTable {
-public:
+  public:
     static constexpr int kSize = 4096;
     SineTable() {
         for (int i = 0; i <= kSize; ++i) table_[i] = std::sin(kTau * static_cast<float>(i) / kSize);
@@ -31,7 +31,7 @@ public:
         return table_[i] + (table_[i + 1] - table_[i]) * f;
     }
 
-private:
+  private:
     float table_[kSize + 1];
 };
 const SineTable& Sine() {
@@ -67,7 +67,8 @@ void Tone(Buffer& b, float start, float len, float f0, float f1, float amp, floa
 }
 
 // Filtered noise with a swelling envelope: whooshes.
-void Whoosh(Buffer& b, float start, float len, float cutoff0, float cutoff1, float amp, std::uint32_t seed) {
+void Whoosh(Buffer& b, float start, float len, float cutoff0, float cutoff1, float amp,
+            std::uint32_t seed) {
     const SineTable& sine = Sine();
     std::size_t i0 = static_cast<std::size_t>(start * kRate);
     std::size_t n = static_cast<std::size_t>(len * kRate);
@@ -108,7 +109,9 @@ ClipRef Finish(const std::string& name, Buffer& b, float gain = 0.8f) {
     return clip;
 }
 
-float Note(int semitonesFromA4) { return 440.0f * std::pow(2.0f, static_cast<float>(semitonesFromA4) / 12.0f); }
+float Note(int semitonesFromA4) {
+    return 440.0f * std::pow(2.0f, static_cast<float>(semitonesFromA4) / 12.0f);
+}
 
 ClipRef Chime(const std::string& name, std::vector<int> notes, float step, float gain) {
     Buffer b(step * static_cast<float>(notes.size()) + 0.6f);
@@ -128,91 +131,142 @@ struct Maker {
 
 const std::vector<Maker>& Makers() {
     static const std::vector<Maker> makers = {
-        {"blockAppear", [] {
+        {"blockAppear",
+         [] {
              Buffer b(0.14f);
              Tone(b, 0, 0.14f, 520, 880, 1.0f, 22.0f);
              return Finish("blockAppear", b, 0.5f);
          }},
-        {"blockClick", [] {
+        {"blockClick",
+         [] {
              Buffer b(0.06f);
              Tone(b, 0, 0.06f, 1300, 1100, 1.0f, 60.0f, 0.1f);
              return Finish("blockClick", b, 0.45f);
          }},
-        {"blockMove", [] {
+        {"blockMove",
+         [] {
              Buffer b(0.28f);
              Whoosh(b, 0, 0.28f, 500, 2200, 1.0f, 7);
              return Finish("blockMove", b, 0.45f);
          }},
-        {"blockValUp", [] { return Chime("blockValUp", {3, 10}, 0.06f, 0.6f); }},
-        {"blockDel", [] {
+        {"blockValUp",
+         [] {
+             return Chime("blockValUp", {3, 10}, 0.06f, 0.6f);
+         }},
+        {"blockDel",
+         [] {
              Buffer b(0.1f);
              Tone(b, 0, 0.1f, 760, 420, 1.0f, 28.0f);
              return Finish("blockDel", b, 0.45f);
          }},
-        {"gridTouch", [] {
+        {"gridTouch",
+         [] {
              Buffer b(0.045f);
              Tone(b, 0, 0.045f, 1600, 1500, 1.0f, 80.0f, 0.0f);
              return Finish("gridTouch", b, 0.22f);
          }},
-        {"dlgAppear", [] {
+        {"dlgAppear",
+         [] {
              Buffer b(0.3f);
              Whoosh(b, 0, 0.3f, 400, 1800, 1.0f, 11);
              return Finish("dlgAppear", b, 0.4f);
          }},
-        {"dlgDisappear", [] {
+        {"dlgDisappear",
+         [] {
              Buffer b(0.3f);
              Whoosh(b, 0, 0.3f, 1800, 400, 1.0f, 13);
              return Finish("dlgDisappear", b, 0.4f);
          }},
-        {"btnGameOverGirl", [] { return Chime("btnGameOverGirl", {7, 3, 0, -5}, 0.16f, 0.6f); }},
-        {"pathDeny", [] {
+        {"btnGameOverGirl",
+         [] {
+             return Chime("btnGameOverGirl", {7, 3, 0, -5}, 0.16f, 0.6f);
+         }},
+        {"pathDeny",
+         [] {
              Buffer b(0.2f);
              Tone(b, 0, 0.08f, 262, 247, 1.0f, 18.0f, 0.5f);
              Tone(b, 0.1f, 0.1f, 233, 220, 1.0f, 18.0f, 0.5f);
              return Finish("pathDeny", b, 0.45f);
          }},
-        {"pathCango", [] {
+        {"pathCango",
+         [] {
              Buffer b(0.09f);
              Tone(b, 0, 0.09f, 560, 840, 1.0f, 30.0f);
              return Finish("pathCango", b, 0.4f);
          }},
-        {"blockGo", [] {
+        {"blockGo",
+         [] {
              Buffer b(0.35f);
              Whoosh(b, 0, 0.35f, 900, 4000, 1.0f, 17);
              return Finish("blockGo", b, 0.4f);
          }},
-        {"blockGo0", [] { return Chime("blockGo0", {12, 16, 19}, 0.04f, 0.4f); }},
-        {"blockGo1", [] { return Chime("blockGo1", {14, 17, 21}, 0.04f, 0.4f); }},
-        {"blockGo2", [] { return Chime("blockGo2", {16, 19, 24}, 0.04f, 0.4f); }},
-        {"enegyUp", [] { return Chime("enegyUp", {0, 4, 7, 12}, 0.05f, 0.5f); }},
-        {"progressGo", [] {
+        {"blockGo0",
+         [] {
+             return Chime("blockGo0", {12, 16, 19}, 0.04f, 0.4f);
+         }},
+        {"blockGo1",
+         [] {
+             return Chime("blockGo1", {14, 17, 21}, 0.04f, 0.4f);
+         }},
+        {"blockGo2",
+         [] {
+             return Chime("blockGo2", {16, 19, 24}, 0.04f, 0.4f);
+         }},
+        {"enegyUp",
+         [] {
+             return Chime("enegyUp", {0, 4, 7, 12}, 0.05f, 0.5f);
+         }},
+        {"progressGo",
+         [] {
              Buffer b(0.5f);
              Whoosh(b, 0, 0.5f, 600, 3000, 1.0f, 19);
              return Finish("progressGo", b, 0.35f);
          }},
-        {"addStar", [] { return Chime("addStar", {19, 24}, 0.07f, 0.5f); }},
-        {"badgeExchgBtnSndIn", [] { return Chime("badgeExchgBtnSndIn", {7, 12}, 0.05f, 0.45f); }},
-        {"badgeExchgBtnSndOut", [] { return Chime("badgeExchgBtnSndOut", {12, 7}, 0.05f, 0.45f); }},
-        {"electricArc", [] {
+        {"addStar",
+         [] {
+             return Chime("addStar", {19, 24}, 0.07f, 0.5f);
+         }},
+        {"badgeExchgBtnSndIn",
+         [] {
+             return Chime("badgeExchgBtnSndIn", {7, 12}, 0.05f, 0.45f);
+         }},
+        {"badgeExchgBtnSndOut",
+         [] {
+             return Chime("badgeExchgBtnSndOut", {12, 7}, 0.05f, 0.45f);
+         }},
+        {"electricArc",
+         [] {
              Buffer b(0.4f);
              Whoosh(b, 0, 0.4f, 3000, 5000, 1.0f, 23);
              Tone(b, 0, 0.4f, 110, 90, 0.4f, 4.0f, 0.8f);
              return Finish("electricArc", b, 0.35f);
          }},
-        {"sndFocusOnGrid", [] {
+        {"sndFocusOnGrid",
+         [] {
              Buffer b(0.18f);
              Tone(b, 0, 0.18f, Note(15), Note(15), 1.0f, 14.0f, 0.2f);
              return Finish("sndFocusOnGrid", b, 0.4f);
          }},
-        {"blockCombo0", [] { return Chime("blockCombo0", {3, 7, 10}, 0.05f, 0.55f); }},
-        {"blockCombo1", [] { return Chime("blockCombo1", {5, 9, 12}, 0.05f, 0.55f); }},
-        {"blockCombo2", [] { return Chime("blockCombo2", {7, 11, 14, 19}, 0.05f, 0.6f); }},
-        {"blockFly", [] {
+        {"blockCombo0",
+         [] {
+             return Chime("blockCombo0", {3, 7, 10}, 0.05f, 0.55f);
+         }},
+        {"blockCombo1",
+         [] {
+             return Chime("blockCombo1", {5, 9, 12}, 0.05f, 0.55f);
+         }},
+        {"blockCombo2",
+         [] {
+             return Chime("blockCombo2", {7, 11, 14, 19}, 0.05f, 0.6f);
+         }},
+        {"blockFly",
+         [] {
              Buffer b(0.16f);
              Whoosh(b, 0, 0.16f, 1200, 2600, 1.0f, 29);
              return Finish("blockFly", b, 0.3f);
          }},
-        {"blockOnGrid", [] {
+        {"blockOnGrid",
+         [] {
              Buffer b(0.08f);
              Tone(b, 0, 0.08f, 330, 260, 1.0f, 40.0f, 0.4f);
              return Finish("blockOnGrid", b, 0.4f);
@@ -258,7 +312,9 @@ const std::vector<ClipRef>& All() {
     return clips;
 }
 
-bool MakeSomeMore() { return false; }
+bool MakeSomeMore() {
+    return false;
+}
 
 void StartMusic() {
     if (!MusicJob().valid() && !MusicClip()) MusicJob() = std::async(std::launch::async, MakeMusic);
@@ -324,9 +380,13 @@ bool MakeSomeMore() {
     return false;
 }
 
-void StartMusic() { State().musicWanted = true; }
+void StartMusic() {
+    State().musicWanted = true;
+}
 
-ClipRef MusicIfReady() { return State().music; }
+ClipRef MusicIfReady() {
+    return State().music;
+}
 
 ClipRef Music() {
     if (!State().music) State().music = MakeMusic();

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "runtime/Audio.h"
+
 #include <string>
 #include <vector>
-
-#include "runtime/Audio.h"
 
 namespace hx::sounds {
 

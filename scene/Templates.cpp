@@ -1,9 +1,5 @@
 #include "scene/Templates.h"
 
-#include <algorithm>
-#include <cmath>
-#include <string>
-
 #include "board/Block.h"
 #include "board/BlockGrid.h"
 #include "runtime/Audio.h"
@@ -14,6 +10,10 @@
 #include "scene/SceneKit.h"
 #include "view/BlockGo.h"
 #include "view/SoundPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace hx::templates {
 
@@ -36,7 +36,9 @@ const Looks& GetLooks() {
 constexpr Color32 kDenyRed{208, 16, 76, 255};
 constexpr Color32 kDenyCross{255, 96, 120, 255};
 
-float Smooth(float u) { return u * u * (3.0f - 2.0f * u); }
+float Smooth(float u) {
+    return u * u * (3.0f - 2.0f * u);
+}
 
 // Cells: a light ripple on "OnClick"; while "isFocusOn", a loop whose every
 // round raises "OnRoundFlash" and pulses the focus ring, and which keeps the
@@ -110,8 +112,8 @@ Animator::Controller CellAnimation(SpriteRenderer* ring, SpriteRenderer* ripple,
 // soft shadow, with a pulsing halo) for as long as "Hold" keeps coming, one
 // a frame; without it the look settles back to exactly its resting state
 // within a few frames. "OnDeny" shakes the picture sideways once.
-Animator::Controller BlockLiftAnimation(GameObject* lift, SpriteRenderer* halo,
-                                        SpriteRenderer* rim, SpriteRenderer* shadow) {
+Animator::Controller BlockLiftAnimation(GameObject* lift, SpriteRenderer* halo, SpriteRenderer* rim,
+                                        SpriteRenderer* shadow) {
     struct State {
         float amount = 0.0f;  // 0 resting .. 1 fully lifted
         int grace = 0;        // frames the last "Hold" still counts
@@ -135,8 +137,8 @@ Animator::Controller BlockLiftAnimation(GameObject* lift, SpriteRenderer* halo,
         const bool held = st.grace > 0;
         if (st.atRest && !held && st.shake < 0.0f) return;
         st.atRest = false;
-        st.amount = held ? std::min(1.0f, st.amount + dt / kRise)
-                         : std::max(0.0f, st.amount - dt / kDrop);
+        st.amount =
+            held ? std::min(1.0f, st.amount + dt / kRise) : std::max(0.0f, st.amount - dt / kDrop);
         float x = 0.0f;
         if (st.shake >= 0.0f) {
             st.shake += dt;
@@ -195,7 +197,8 @@ Template Cell() {
                 auto& ring = AddSprite(ringObj, a.ring, {kBoard, -2}, Color::From(palette::kFocus));
                 ring.enabled = false;
                 GameObject& rippleObj = s.CreateObject("Ripple", &o);
-                auto& ripple = AddSprite(rippleObj, a.ring, {kBoard, -2}, Color::From(palette::kRipple));
+                auto& ripple =
+                    AddSprite(rippleObj, a.ring, {kBoard, -2}, Color::From(palette::kRipple));
                 ripple.enabled = false;
                 GameObject& denyObj = s.CreateObject("Deny", &o);
                 auto& deny = AddSprite(denyObj, a.cell, {kBoard, -1}, Color::From(kDenyRed));
@@ -220,50 +223,51 @@ Template Cell() {
 // them together) but is made before it, so it is drawn over the bodies and
 // under the number, which stays readable through a merge.
 Template Block() {
-    return {"Block", [](GameObject& o) {
-                const Art& a = GetArt();
-                const Looks& l = GetLooks();
-                Scene& s = o.scene();
-                GameObject& shadowObj = s.CreateObject("Shadow", &o);
-                auto& shadow = AddSprite(shadowObj, l.shadow, {kBoard, 0}, {0.0f, 0.0f, 0.0f, 0.0f});
-                shadow.enabled = false;
-                GameObject& lift = s.CreateObject("Lift", &o);
-                GameObject& haloObj = s.CreateObject("Halo", &lift);
-                auto& halo = AddSprite(haloObj, l.halo, {kBoard, 0}, Color::From(palette::kFocus));
-                halo.enabled = false;
-                GameObject& body = s.CreateObject("Body", &lift);
-                auto& br = AddSprite(body, a.block, {kBoard, 1});
-                GameObject& rimObj = s.CreateObject("Rim", &lift);
-                auto& rim = AddSprite(rimObj, l.rim, {kBoard, 1}, Color::From(palette::kFocus));
-                rim.enabled = false;
-                GameObject& fx = s.CreateObject("Effect", &o);
-                auto& ps = fx.AddComponent<ParticleSystem>();
-                ps.sorting = {kBoard, 2};
-                ps.speedMin = 2.2f;
-                ps.speedMax = 4.2f;
-                ps.lifetime = 0.5f;
-                GameObject& num = s.CreateObject("Number", &lift);
-                num.localPosition = {0.0f, 0.03f, 0.0f};
-                auto& nr = AddSprite(num, nullptr, {kBoard, 2}, Color::From(palette::kNumberInk));
-                auto& anim = lift.AddComponent<Animator>();
-                anim.controller = BlockLiftAnimation(&lift, &halo, &rim, &shadow);
-                auto& col = o.AddComponent<Collider2D>();
-                col.radius = 0.45f;
-                col.isTrigger = true;
-                col.enabled = false;
-                auto& trail = o.AddComponent<TrailRenderer>();
-                trail.width = 0.9f;
-                trail.time = 0.18f;
-                trail.startColor = {1, 1, 1, 0.35f};
-                trail.sorting = {kBoard, 0};
-                auto& b = o.AddComponent<hx::Block>();
-                b.sprite = &br;
-                b.srNumber = &nr;
-                b.effect = &ps;
-                b.trail = &trail;
-                b.liftAni = &anim;
-                b.OnlyNumberModeColor = palette::kOnlyNumberBlock;
-            }};
+    return {
+        "Block", [](GameObject& o) {
+            const Art& a = GetArt();
+            const Looks& l = GetLooks();
+            Scene& s = o.scene();
+            GameObject& shadowObj = s.CreateObject("Shadow", &o);
+            auto& shadow = AddSprite(shadowObj, l.shadow, {kBoard, 0}, {0.0f, 0.0f, 0.0f, 0.0f});
+            shadow.enabled = false;
+            GameObject& lift = s.CreateObject("Lift", &o);
+            GameObject& haloObj = s.CreateObject("Halo", &lift);
+            auto& halo = AddSprite(haloObj, l.halo, {kBoard, 0}, Color::From(palette::kFocus));
+            halo.enabled = false;
+            GameObject& body = s.CreateObject("Body", &lift);
+            auto& br = AddSprite(body, a.block, {kBoard, 1});
+            GameObject& rimObj = s.CreateObject("Rim", &lift);
+            auto& rim = AddSprite(rimObj, l.rim, {kBoard, 1}, Color::From(palette::kFocus));
+            rim.enabled = false;
+            GameObject& fx = s.CreateObject("Effect", &o);
+            auto& ps = fx.AddComponent<ParticleSystem>();
+            ps.sorting = {kBoard, 2};
+            ps.speedMin = 2.2f;
+            ps.speedMax = 4.2f;
+            ps.lifetime = 0.5f;
+            GameObject& num = s.CreateObject("Number", &lift);
+            num.localPosition = {0.0f, 0.03f, 0.0f};
+            auto& nr = AddSprite(num, nullptr, {kBoard, 2}, Color::From(palette::kNumberInk));
+            auto& anim = lift.AddComponent<Animator>();
+            anim.controller = BlockLiftAnimation(&lift, &halo, &rim, &shadow);
+            auto& col = o.AddComponent<Collider2D>();
+            col.radius = 0.45f;
+            col.isTrigger = true;
+            col.enabled = false;
+            auto& trail = o.AddComponent<TrailRenderer>();
+            trail.width = 0.9f;
+            trail.time = 0.18f;
+            trail.startColor = {1, 1, 1, 0.35f};
+            trail.sorting = {kBoard, 0};
+            auto& b = o.AddComponent<hx::Block>();
+            b.sprite = &br;
+            b.srNumber = &nr;
+            b.effect = &ps;
+            b.trail = &trail;
+            b.liftAni = &anim;
+            b.OnlyNumberModeColor = palette::kOnlyNumberBlock;
+        }};
 }
 
 Template Sound() {

@@ -90,7 +90,7 @@ const Looks& GetLooks() {
 // while nothing on screen moves, so the game can sleep; a timer wakes it for
 // the next nudges.
 class Nudge : public Component {
-public:
+  public:
     Vec3 rest;
     Vec2 along;  // unit direction of the finger
     float reach = 0.14f;
@@ -103,7 +103,8 @@ public:
         if (scene().FrameCount() != lastFrame_ + 1) start_ = scene().Time();
         lastFrame_ = scene().FrameCount();
         const float moving = period * static_cast<float>(nudges);
-        const float t = static_cast<float>(std::fmod(scene().Time() - start_, static_cast<double>(moving + still)));
+        const float t = static_cast<float>(
+            std::fmod(scene().Time() - start_, static_cast<double>(moving + still)));
         float k = 0.0f;
         if (t < moving) {
             k = reach * 0.5f * (1.0f - std::cos(6.2831853f * t / period));
@@ -116,7 +117,7 @@ public:
         if (now.x != at.x || now.y != at.y) gameObject().localPosition = at;
     }
 
-private:
+  private:
     double start_ = 0.0;
     std::uint64_t lastFrame_ = 0;
 };
@@ -127,7 +128,7 @@ private:
 // board's foot is as opaque as the camera is far down, and what it covers
 // wholly is not drawn meanwhile. Writes only what changed.
 class TutorialLook : public Component {
-public:
+  public:
     HelpBoard* help = nullptr;
     SpriteRenderer* curtain = nullptr;
     GameObject* text = nullptr;
@@ -147,7 +148,8 @@ public:
             if (p.x != q.x || p.y != q.y) text->SetPosition({p.x, p.y, q.z});
         }
         if (removal != nullptr && removalFace != nullptr) {
-            SetColor(removalFace->color, Color::From(removal->interactable ? palette::kButton : palette::kButtonOff));
+            SetColor(removalFace->color,
+                     Color::From(removal->interactable ? palette::kButton : palette::kButtonOff));
         }
         const Camera* cam = scene().MainCamera();
         const float down = gameObject().Position().y;
@@ -167,14 +169,15 @@ public:
         }
     }
 
-private:
+  private:
     static void SetColor(Color& c, const Color& want) {
         if (!(c == want)) c = want;
     }
 };
 
 // A pointer: the object stands where the tip points; its picture hangs off it.
-GameObject& Pointer(Scene& s, GameObject& parent, const std::string& name, const SpriteRef& picture, float turn) {
+GameObject& Pointer(Scene& s, GameObject& parent, const std::string& name, const SpriteRef& picture,
+                    float turn) {
     GameObject& o = Local(s, parent, name, {0.0f, 0.0f, 0.0f});
     const Vec2 tip = art::PointingHandTip(kHandPx, turn);
     GameObject& pic = Local(s, o, "Picture", {-tip.x, -tip.y, 0.0f});
@@ -187,25 +190,29 @@ GameObject& Pointer(Scene& s, GameObject& parent, const std::string& name, const
     return o;
 }
 
-void BuildHelpButton(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& controls) {
+void BuildHelpButton(Scene& s, Board& board, ScreenParts& parts,
+                     std::vector<NamedControl>& controls) {
     GameObject& holder = *board.helpBtnPanel;
-    GameObject& button = IconButton(s, &holder, "BtnHelp", holder.Position(), GetLooks().question,
-                                    Color::From(palette::kButton), {kHud, 6},
-                                    [&board] { board.OnGamePauseFromHelp(); }, 0.7f);
+    GameObject& button = IconButton(
+        s, &holder, "BtnHelp", holder.Position(), GetLooks().question,
+        Color::From(palette::kButton), {kHud, 6}, [&board] { board.OnGamePauseFromHelp(); }, 0.7f);
     parts.help = &holder;
     controls.push_back({"help", {&button}});
 }
 
 // The tutorial's removal button, built like the main one: a use in its disc
 // and what it takes.
-Button& BuildRemoval(Scene& s, GameObject& root, HelpBoard& help, ScreenParts& parts, Image*& face) {
+Button& BuildRemoval(Scene& s, GameObject& root, HelpBoard& help, ScreenParts& parts,
+                     Image*& face) {
     const Art& art = GetArt();
     GameObject& o = Local(s, root, "BtnRandomHelp", {0.0f, 0.0f, 0.0f});
-    face = &AddImage(Local(s, o, "Face", {}), art.panel, {kRemovalW, kRemovalH}, {kHud, 1}, palette::kButtonOff);
+    face = &AddImage(Local(s, o, "Face", {}), art.panel, {kRemovalW, kRemovalH}, {kHud, 1},
+                     palette::kButtonOff);
     GameObject& disc = Local(s, o, "Stock", {-0.74f, 0.0f, 0.0f});
     disc.localScale = {0.62f, 0.62f, 1.0f};
     AddSprite(disc, art.button, {kHud, 3}, Color::From(palette::kPanel));
-    AddText(Local(s, o, "StockCount", {-0.74f, 0.0f, 0.0f}), "1", 0.46f, {kHud, 4}, Color::From(palette::kButton));
+    AddText(Local(s, o, "StockCount", {-0.74f, 0.0f, 0.0f}), "1", 0.46f, {kHud, 4},
+            Color::From(palette::kButton));
     AddText(Local(s, o, "Text", {0.36f, 0.0f, 0.0f}), "Remove 3", 0.34f, {kHud, 4},
             Color::From(palette::kIconInk))
         .maxWidth = 1.42f;
@@ -221,12 +228,13 @@ Button& BuildRemoval(Scene& s, GameObject& root, HelpBoard& help, ScreenParts& p
 GameObject& BuildPlay(Scene& s, GameObject& mask, Board& board) {
     const Art& art = GetArt();
     GameObject& o = Local(s, mask, "BtnToPlay", {0.0f, 0.0f, 0.0f});
-    AddImage(Local(s, o, "Face", {}), art.panel, {kPlayW, kPlayH}, {kCard, 31}, palette::kButtonWarm);
+    AddImage(Local(s, o, "Face", {}), art.panel, {kPlayW, kPlayH}, {kCard, 31},
+             palette::kButtonWarm);
     GameObject& icon = Local(s, o, "Icon", {-1.05f, 0.0f, 0.0f});
     icon.localScale = {1.1f, 1.1f, 1.0f};
     AddSprite(icon, art.play, {kCard, 32}, Color::From(palette::kIconInk));
-    TextRenderer& t = AddText(Local(s, o, "Caption", {0.35f, 0.0f, 0.0f}), "Play", 0.72f, {kCard, 32},
-                              Color::From(palette::kIconInk));
+    TextRenderer& t = AddText(Local(s, o, "Caption", {0.35f, 0.0f, 0.0f}), "Play", 0.72f,
+                              {kCard, 32}, Color::From(palette::kIconInk));
     t.outline = Color::From(palette::kTextShadow);
     auto& b = o.AddComponent<Button>();
     b.size = {kPlayW, kPlayH};
@@ -237,7 +245,8 @@ GameObject& BuildPlay(Scene& s, GameObject& mask, Board& board) {
 
 }  // namespace
 
-void BuildTutorial(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& controls) {
+void BuildTutorial(Scene& s, Board& board, ScreenParts& parts,
+                   std::vector<NamedControl>& controls) {
     assert(board.gameHelpBoard != nullptr && board.helpBtnPanel != nullptr &&
            "the main scene makes the tutorial's root and the help button's holder first");
     const Art& art = GetArt();
@@ -326,7 +335,8 @@ void BuildTutorial(Scene& s, Board& board, ScreenParts& parts, std::vector<Named
     look.textEnd = parts.helpTextEnd;
     look.removal = &removal;
     look.removalFace = removalFace;
-    look.underCurtain = {parts.badge, parts.gems, parts.version, parts.swapCaption, parts.swapScore};
+    look.underCurtain = {parts.badge, parts.gems, parts.version, parts.swapCaption,
+                         parts.swapScore};
 }
 
 }  // namespace hx::screen

@@ -1,14 +1,14 @@
 #include "skills/BadgeExchg.h"
 
-#include <algorithm>
-#include <cassert>
-#include <cmath>
-#include <string>
-
 #include "board/Board.h"
 #include "runtime/Camera.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <string>
 
 namespace hx {
 namespace {
@@ -144,7 +144,8 @@ RoutineRunner::Step BadgeExchg::ElectricArc(float t, Color32 sc) {
         if (elapsed < t) {
             const float c = std::clamp(elapsed / t, 0.0f, 1.0f);
             auto toward = [c](std::uint8_t from, float to) {
-                return static_cast<float>(static_cast<int>(static_cast<float>(from) + (to - static_cast<float>(from)) * c)) /
+                return static_cast<float>(static_cast<int>(static_cast<float>(from) +
+                                                           (to - static_cast<float>(from)) * c)) /
                        255.0f;
             };
             if (cam != nullptr) {
@@ -177,12 +178,14 @@ void BadgeExchg::StopLight() {
 
 void BadgeExchg::LightAtStartPos() {
     StopLight();
-    if (clsLight != nullptr && !(clsLight->localPosition == posLightStart)) clsLight->localPosition = posLightStart;
+    if (clsLight != nullptr && !(clsLight->localPosition == posLightStart))
+        clsLight->localPosition = posLightStart;
 }
 
 void BadgeExchg::LightRun() {
     StopLight();
-    scene().Timers().InvokeRepeating(gameObject().Id(), kLightRepeat, 0.0, IntervalTime, [this] { DoLightRun(); });
+    scene().Timers().InvokeRepeating(gameObject().Id(), kLightRepeat, 0.0, IntervalTime,
+                                     [this] { DoLightRun(); });
 }
 
 void BadgeExchg::DoLightRun() {
@@ -224,7 +227,8 @@ void BadgeExchg::SetImageColor(GameObject* o, Color32 c) {
 
 void BadgeExchg::LightStar(GameObject* star) {
     SetImageColor(star, starColor1);
-    if (Animator* a = star != nullptr ? star->GetComponent<Animator>() : nullptr) a->SetTrigger("OnAction");
+    if (Animator* a = star != nullptr ? star->GetComponent<Animator>() : nullptr)
+        a->SetTrigger("OnAction");
 }
 
 }  // namespace hx

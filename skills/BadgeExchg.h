@@ -1,11 +1,11 @@
 #pragma once
 
-#include <functional>
-#include <vector>
-
 #include "runtime/Math.h"
 #include "runtime/Object.h"
 #include "runtime/Routines.h"
+
+#include <functional>
+#include <vector>
 
 namespace hx {
 
@@ -35,13 +35,13 @@ using PlayElectricSndEvent = BadgeSndEvent;
 // The scene sets every reference before the scene wakes; `board` must be
 // awake first (it gives the points per level).
 class BadgeExchg : public Component {
-public:
+  public:
     Board* board = nullptr;
 
-    GameObject* badgeIcon = nullptr;       // with an Image, coloured iconColor0 / iconColor1
-    std::vector<GameObject*> starFrames;   // each with an Image and an Animator; lit in order
-    TextRenderer* lvlText = nullptr;       // optional: shows the level on the icon
-    int lvlScore = 10000;                  // points per level
+    GameObject* badgeIcon = nullptr;      // with an Image, coloured iconColor0 / iconColor1
+    std::vector<GameObject*> starFrames;  // each with an Image and an Animator; lit in order
+    TextRenderer* lvlText = nullptr;      // optional: shows the level on the icon
+    int lvlScore = 10000;                 // points per level
     Color32 iconColor0{236, 240, 255, 255};
     Color32 iconColor1{255, 204, 84, 255};
     Color32 starColor0{70, 80, 120, 255};
@@ -59,12 +59,12 @@ public:
     Vec3 posLightStart;
     Vec3 posLightEnd;
 
-    PlaySndEvent onPlaySndEvent;                   // a gained level should sound
+    PlaySndEvent onPlaySndEvent;                  // a gained level should sound
     PlayElectricSndEvent onPlayElectricSndEvent;  // the arc of a shake should sound
 
     int curLvl = 0;  // score / lvlScore
     int lastLvl = 0;
-    bool isFull = false;  // every star is lit
+    bool isFull = false;      // every star is lit
     Animator* ani = nullptr;  // the badge's own; receives "OnClick"
     bool isShaking = false;
 
@@ -97,7 +97,7 @@ public:
     void PointMoveIn();
     void PointMoveOut();
 
-private:
+  private:
     void StopLight();
     void SetImageColor(GameObject* o, Color32 c);
     void LightStar(GameObject* star);

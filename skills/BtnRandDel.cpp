@@ -1,14 +1,14 @@
 #include "skills/BtnRandDel.h"
 
-#include <algorithm>
-#include <cassert>
-#include <cstdio>
-
 #include "board/Board.h"
 #include "persist/ValueText.h"
 #include "runtime/Log.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
 
 namespace hx {
 namespace {
@@ -33,7 +33,9 @@ float RefillFill(double secondsLeft, double period) {
 
 // ---- the button ---------------------------------------------------------------------
 
-void BtnRandDel::Awake() { assert(board != nullptr && "BtnRandDel: the builder sets the board"); }
+void BtnRandDel::Awake() {
+    assert(board != nullptr && "BtnRandDel: the builder sets the board");
+}
 
 void BtnRandDel::Init(int count, int randremovecnt, const DateTime& adstime) {
     delCounts = count >= 0 ? count : CountAtFirst;
@@ -43,15 +45,18 @@ void BtnRandDel::Init(int count, int randremovecnt, const DateTime& adstime) {
     const double period = std::max(0.0f, delSecMax);
     if (dtAdsTime.SecondsSince(now) > period) {
         Log::Warning("removal refill at " + FormatSaveDateTime(dtAdsTime) + " lies more than " +
-                     std::to_string(static_cast<int>(period)) + " s ahead; due one period from now");
+                     std::to_string(static_cast<int>(period)) +
+                     " s ahead; due one period from now");
         dtAdsTime = now.AddSeconds(period);
     }
-    Log::Info("Init delCounts = " + std::to_string(delCounts) + " randremovecnt" + std::to_string(randremovecnt) +
-              " adstime" + FormatSaveDateTime(dtAdsTime));
+    Log::Info("Init delCounts = " + std::to_string(delCounts) + " randremovecnt" +
+              std::to_string(randremovecnt) + " adstime" + FormatSaveDateTime(dtAdsTime));
     UpdateBtn();
 }
 
-bool BtnRandDel::Checking() const { return scene().Timers().IsInvoking(gameObject().Id(), kCheck); }
+bool BtnRandDel::Checking() const {
+    return scene().Timers().IsInvoking(gameObject().Id(), kCheck);
+}
 
 void BtnRandDel::UpdateBtn() {
     switch (eWorkMode) {
@@ -60,7 +65,8 @@ void BtnRandDel::UpdateBtn() {
             break;
         case WorkMode::byTimer:
             if (!Checking()) {
-                scene().Timers().InvokeRepeating(gameObject().Id(), kCheck, 0.0, 1.0, [this] { UpdateAdInfo(); });
+                scene().Timers().InvokeRepeating(gameObject().Id(), kCheck, 0.0, 1.0,
+                                                 [this] { UpdateAdInfo(); });
             }
             break;
     }
@@ -98,7 +104,9 @@ void BtnRandDel::UpdateAdInfo() {
     }
 }
 
-void BtnRandDel::AddDelCount() { delCounts = std::min(delCounts + 1, delCountMax); }
+void BtnRandDel::AddDelCount() {
+    delCounts = std::min(delCounts + 1, delCountMax);
+}
 
 void BtnRandDel::SubDelCount() {
     if (delCounts <= 0) return;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-
 #include "board/BoardRemoval.h"
 #include "runtime/DateTime.h"
 #include "runtime/Object.h"
+
+#include <string>
 
 namespace hx {
 
@@ -29,7 +29,7 @@ float RefillFill(double secondsLeft, double period);
 // later on the device's local clock, so waiting also happens while the game
 // is closed; the other mode refills only through AddDelCount.
 class BtnRandDel : public Component {
-public:
+  public:
     enum class WorkMode { byTimer = 0, byADs = 1 };
 
     WorkMode eWorkMode = WorkMode::byTimer;
@@ -69,7 +69,7 @@ public:
     // Whether the refill check is scheduled.
     bool Checking() const;
 
-private:
+  private:
     void SetText(TextRenderer* t, const std::string& text);
     void SetFill(float fill);
 };

@@ -1,8 +1,5 @@
 #include "skills/ElectricPole.h"
 
-#include <cassert>
-#include <string>
-
 #include "board/BlockGrid.h"
 #include "board/Board.h"
 #include "runtime/Audio.h"
@@ -12,6 +9,9 @@
 #include "skills/EmitToTarget.h"
 #include "skills/SelBlock.h"
 
+#include <cassert>
+#include <string>
+
 namespace hx {
 namespace {
 
@@ -20,7 +20,9 @@ constexpr std::size_t kPointerHits = 3;  // colliders looked at under the pointe
 constexpr const char* kTick = "OnTimeAdd";
 constexpr const char* kClose = "HideMe";
 
-bool Shown(const GameObject* o) { return o != nullptr && o->ActiveInHierarchy(); }
+bool Shown(const GameObject* o) {
+    return o != nullptr && o->ActiveInHierarchy();
+}
 
 void Show(GameObject* o, bool on) {
     if (o != nullptr && o->ActiveSelf() != on) o->SetActive(on);
@@ -57,7 +59,9 @@ void ElectricPole::StartTick() {
     scene().Timers().InvokeRepeating(gameObject().Id(), kTick, 0.0, 1.0, [this] { OnTimeAdd(); });
 }
 
-void ElectricPole::StopTick() { scene().Timers().Cancel(gameObject().Id(), kTick); }
+void ElectricPole::StopTick() {
+    scene().Timers().Cancel(gameObject().Id(), kTick);
+}
 
 void ElectricPole::ShowCountdown(int sec, int lit) {
     for (TextRenderer* t : TextPoles) {
@@ -205,7 +209,8 @@ void ElectricPole::Strike(SelBlock& marker) {
         e->setSpriteSize(e->SpriteWidth, 0.0f);
     }
     if (strikeSparks != nullptr) {
-        strikeSparks->gameObject().SetPosition({at.x, at.y, strikeSparks->gameObject().Position().z});
+        strikeSparks->gameObject().SetPosition(
+            {at.x, at.y, strikeSparks->gameObject().Position().z});
         strikeSparks->Emit(28);
     }
 }

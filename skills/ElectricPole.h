@@ -1,9 +1,9 @@
 #pragma once
 
-#include <vector>
-
 #include "runtime/Object.h"
 #include "runtime/Scene.h"
+
+#include <vector>
 
 namespace hx {
 
@@ -24,25 +24,25 @@ class TextRenderer;
 // Choosing: `isPress`, overlay and markers shown, buttons take no taps; the
 // choice closes 0.1 s after the release.
 class ElectricPole : public Component {
-public:
+  public:
     // ---- scene references (set by the builder before the scene wakes) -----
     Board* board = nullptr;
-    GameObject* SelBoard = nullptr;     // the overlay of the choice; the board's SelBoard too
-    GameObject* Focus = nullptr;        // follows the finger during the choice; a child of this object
-    Template PreSelBlock;               // a target marker: a SelBlock with a trigger tagged "SelBlock"
-    std::vector<GameObject*> souls;     // shown only during a choice
-    AudioSource* PlasmaLines = nullptr; // the hum of the choice (a looping clip)
-    std::vector<GameObject*> Poles;     // the pole lights, lit in this order; four expected
+    GameObject* SelBoard = nullptr;  // the overlay of the choice; the board's SelBoard too
+    GameObject* Focus = nullptr;     // follows the finger during the choice; a child of this object
+    Template PreSelBlock;            // a target marker: a SelBlock with a trigger tagged "SelBlock"
+    std::vector<GameObject*> souls;  // shown only during a choice
+    AudioSource* PlasmaLines = nullptr;        // the hum of the choice (a looping clip)
+    std::vector<GameObject*> Poles;            // the pole lights, lit in this order; four expected
     std::vector<EmitToTarget*> emitToTargets;  // the beams of the choice
     std::vector<TextRenderer*> TextPoles;      // countdown under pole i while i poles are lit
     ParticleSystem* strikeSparks = nullptr;    // optional: bursts on the struck cell
-    int SecForPoles = 800;              // seconds of charge for all four poles; at least 4
+    int SecForPoles = 800;                     // seconds of charge for all four poles; at least 4
 
     // ---- state ------------------------------------------------------------
-    bool isPress = false;               // a choice is open
-    bool isActive = false;              // all four poles lit: the strike can be used
-    int secPerPole = 200;               // SecForPoles / 4, fixed when the object wakes
-    std::vector<SelBlock*> selBlks;     // markers made so far (children of this object), reused
+    bool isPress = false;            // a choice is open
+    bool isActive = false;           // all four poles lit: the strike can be used
+    int secPerPole = 200;            // SecForPoles / 4, fixed when the object wakes
+    std::vector<SelBlock*> selBlks;  // markers made so far (children of this object), reused
 
     void Awake() override;
     void Start() override;
@@ -71,7 +71,7 @@ public:
     // How many pole lights are shown now.
     int PolesLit() const;
 
-private:
+  private:
     void StartTick();
     void StopTick();
     void ShowCountdown(int sec, int lit);

@@ -1,8 +1,8 @@
 #include "skills/EmitToTarget.h"
 
-#include <cmath>
-
 #include "runtime/Render.h"
+
+#include <cmath>
 
 namespace hx {
 namespace {

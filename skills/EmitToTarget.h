@@ -1,8 +1,8 @@
 #pragma once
 
-#include <vector>
-
 #include "runtime/Object.h"
+
+#include <vector>
 
 namespace hx {
 
@@ -11,11 +11,11 @@ class SpriteRenderer;
 // A beam of the strike's choice: sprites stretched from this object's
 // position to `Target`, turned to face it, each frame.
 class EmitToTarget : public Component {
-public:
-    GameObject* Target = nullptr;          // what the beam points at (set in the scene)
-    float SpriteWidth = 1.0f;              // beam width, world units
-    float len = 0.0f;                      // current length: the distance to the target
-    std::vector<SpriteRenderer*> nodes;    // the layers that draw the beam (children of this object)
+  public:
+    GameObject* Target = nullptr;        // what the beam points at (set in the scene)
+    float SpriteWidth = 1.0f;            // beam width, world units
+    float len = 0.0f;                    // current length: the distance to the target
+    std::vector<SpriteRenderer*> nodes;  // the layers that draw the beam (children of this object)
 
     void Start() override { Init(); }
     void Update(float dt) override;

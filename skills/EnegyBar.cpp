@@ -1,11 +1,11 @@
 #include "skills/EnegyBar.h"
 
-#include <algorithm>
-#include <cassert>
-
 #include "board/Board.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
+
+#include <algorithm>
+#include <cassert>
 
 namespace hx {
 
@@ -23,7 +23,9 @@ float EnegyBar::SegX(int level) const {
     return segPos[static_cast<std::size_t>(std::clamp(level, 0, last))];
 }
 
-float EnegyBar::FillEnd() const { return line != nullptr ? line->points[1].x : 0.0f; }
+float EnegyBar::FillEnd() const {
+    return line != nullptr ? line->points[1].x : 0.0f;
+}
 
 void EnegyBar::SetFillEnd(float x) {
     if (line == nullptr) return;
@@ -33,7 +35,9 @@ void EnegyBar::SetFillEnd(float x) {
     if (now.x != end.x || now.y != 0.0f || now.z != 0.0f) line->points[1] = end;
 }
 
-void EnegyBar::UpdateEnegy() { SetFillEnd(SegX(enegyNum)); }
+void EnegyBar::UpdateEnegy() {
+    SetFillEnd(SegX(enegyNum));
+}
 
 void EnegyBar::Clear() {
     enegyNum = 0;

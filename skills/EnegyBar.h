@@ -1,10 +1,10 @@
 #pragma once
 
-#include <functional>
-#include <vector>
-
 #include "board/BoardEnergy.h"
 #include "runtime/Object.h"
+
+#include <functional>
+#include <vector>
 
 namespace hx {
 
@@ -17,7 +17,7 @@ class LineRenderer;
 // block of the most frequent low value), and what overflowed comes back.
 // The level survives restarts through the save file.
 class EnegyBar : public Component {
-public:
+  public:
     // x of the fill end for each level 0 .. enegyMax, in the line's space;
     // needs at least enegyMax + 1 entries.
     std::vector<float> segPos;
@@ -57,7 +57,7 @@ public:
     // The x of the fill end now.
     float FillEnd() const;
 
-private:
+  private:
     float SegX(int level) const;
     void SetFillEnd(float x);
     void OnFillEnd(int added, int leftover);

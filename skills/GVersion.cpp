@@ -8,10 +8,13 @@
 
 namespace hx {
 
-std::string GVersion::AppVersion() { return HEXRISE_VERSION; }
+std::string GVersion::AppVersion() {
+    return HEXRISE_VERSION;
+}
 
 void GVersion::UpdateVerStr(const std::string& channel) {
-    TextRenderer* t = comVersion != nullptr ? comVersion : gameObject().GetComponent<TextRenderer>();
+    TextRenderer* t =
+        comVersion != nullptr ? comVersion : gameObject().GetComponent<TextRenderer>();
     if (t == nullptr) return;
     std::string label = AppVersion();
     if (!channel.empty()) label += std::string("(") + channel.substr(0, 1) + ")";
@@ -20,7 +23,8 @@ void GVersion::UpdateVerStr(const std::string& channel) {
 }
 
 std::string GVersion::Text() const {
-    const TextRenderer* t = comVersion != nullptr ? comVersion : gameObject().GetComponent<TextRenderer>();
+    const TextRenderer* t =
+        comVersion != nullptr ? comVersion : gameObject().GetComponent<TextRenderer>();
     return t != nullptr ? t->text : std::string();
 }
 

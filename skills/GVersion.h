@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "runtime/Object.h"
+
+#include <string>
 
 namespace hx {
 
@@ -11,7 +11,7 @@ class TextRenderer;
 // The version label: the game's version, the first letter of the
 // distribution channel when there is one, and a suffix.
 class GVersion : public Component {
-public:
+  public:
     TextRenderer* comVersion = nullptr;  // the label; the text on this object when not set
     std::string sExt;                    // suffix after the version
 

@@ -1,13 +1,13 @@
 #include "skills/GameController.h"
 
-#include <algorithm>
-#include <cassert>
-#include <string>
-
 #include "board/Board.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
 #include "skills/GVersion.h"
+
+#include <algorithm>
+#include <cassert>
+#include <string>
 
 namespace hx {
 

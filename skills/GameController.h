@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "runtime/Object.h"
+
+#include <string>
 
 namespace hx {
 
@@ -15,11 +15,11 @@ class TextRenderer;
 // the gem dialog and fills in the version label. One instance, the first that
 // woke. Sounds of the cells are parented to its object.
 class GameController : public Component {
-public:
+  public:
     static constexpr int kMaxGems = 500000000;
     static GameController* instance;
 
-    Board* board = nullptr;  // saves the game after a change of the count
+    Board* board = nullptr;        // saves the game after a change of the count
     GameObject* dlgIAP = nullptr;  // the gem dialog
     int gemsNum = 5;               // 0 .. kMaxGems
     TextRenderer* gemsNumText = nullptr;
@@ -50,7 +50,7 @@ public:
     // There is no way to buy gems: a request does nothing.
     void RequestGem(const std::string& kind);
 
-private:
+  private:
     bool panelLeftKnown_ = false;
     float panelLeft_ = 0.0f;  // the panel's left edge, local x
 };

@@ -1,12 +1,12 @@
 #include "skills/SelBlock.h"
 
-#include <cmath>
-
 #include "board/Block.h"
 #include "board/BlockGrid.h"
 #include "board/Board.h"
 #include "runtime/Log.h"
 #include "runtime/Render.h"
+
+#include <cmath>
 
 namespace hx {
 namespace {
@@ -27,7 +27,8 @@ void SelBlock::Init(const Vec3& pos, BlockGrid* grid) {
         if (o.localScale.x != k || o.localScale.y != k) o.localScale = {k, k, 1.0f};
     }
     linkGrid = grid;
-    offered_ = grid != nullptr && grid->block != nullptr ? grid->block->gameObject().Id() : ObjectId{};
+    offered_ =
+        grid != nullptr && grid->block != nullptr ? grid->block->gameObject().Id() : ObjectId{};
     SetHover(false);
 }
 
@@ -60,6 +61,8 @@ void SelBlock::SetHover(bool on) {
     if (auto* sr = look->GetComponent<SpriteRenderer>()) sr->color.a = on ? 1.0f : 0.8f;
 }
 
-void SelBlock::OnTriggerExit2D(Collider2D&) { Log::Info("OnTriggerExit2D"); }
+void SelBlock::OnTriggerExit2D(Collider2D&) {
+    Log::Info("OnTriggerExit2D");
+}
 
 }  // namespace hx

@@ -12,7 +12,7 @@ class Collider2D;
 // Made from a template (with a trigger collider tagged "SelBlock") and kept
 // in the strike's pool; hidden between choices.
 class SelBlock : public Component {
-public:
+  public:
     Board* board = nullptr;
     BlockGrid* linkGrid = nullptr;  // the cell whose block this marker offers
 
@@ -33,7 +33,7 @@ public:
 
     void OnTriggerExit2D(Collider2D& other) override;
 
-private:
+  private:
     ObjectId offered_;
     bool hover_ = false;
 };

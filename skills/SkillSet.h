@@ -17,7 +17,7 @@ class GameController;
 // the scene sets every reference before the scene wakes, and each lives as
 // long as the board.
 class SkillSet : public Component, public BoardSkills {
-public:
+  public:
     EnegyBar* enegyBar = nullptr;
     BtnRandDel* btnRandDel = nullptr;
     ElectricPole* electricPole = nullptr;

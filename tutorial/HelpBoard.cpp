@@ -23,11 +23,17 @@ constexpr int kRemovalCells[] = {2, 3, 38};
 
 // ---- what the tutorial takes from the main board ------------------------------
 
-bool HelpBoard::SoundOn() const { return mainBoard != nullptr && mainBoard->isSoundPlay; }
+bool HelpBoard::SoundOn() const {
+    return mainBoard != nullptr && mainBoard->isSoundPlay;
+}
 
-float HelpBoard::SoundVolume() const { return mainBoard != nullptr ? mainBoard->sndVolume : 1.0f; }
+float HelpBoard::SoundVolume() const {
+    return mainBoard != nullptr ? mainBoard->sndVolume : 1.0f;
+}
 
-GameMode HelpBoard::Mode() const { return mainBoard != nullptr ? mainBoard->GMode : GameMode::Default; }
+GameMode HelpBoard::Mode() const {
+    return mainBoard != nullptr ? mainBoard->GMode : GameMode::Default;
+}
 
 const std::vector<Color32>& HelpBoard::BlockColors() const {
     static const std::vector<Color32> kNone;
@@ -36,11 +42,14 @@ const std::vector<Color32>& HelpBoard::BlockColors() const {
 
 // ---- the rules where the tutorial differs ---------------------------------------
 
-bool HelpBoard::InputClosed() const { return areaMask != nullptr && areaMask->ActiveSelf(); }
+bool HelpBoard::InputClosed() const {
+    return areaMask != nullptr && areaMask->ActiveSelf();
+}
 
 bool HelpBoard::TakeTap(BlockGrid* grid) {
     const auto step = static_cast<std::size_t>(curStepIdx);
-    if (curStepIdx < 0 || step >= moveStepPos.size() || grid->gridIdx != moveStepPos[step]) return false;
+    if (curStepIdx < 0 || step >= moveStepPos.size() || grid->gridIdx != moveStepPos[step])
+        return false;
     // The tap consumes its step before anything else, whatever it turns out to do.
     MoveToNextFingerPos();
     return true;
@@ -128,7 +137,8 @@ void HelpBoard::BtnRandomPress() {
     Show(imgHandHelp, false);
     if (btnRandomHelp != nullptr) btnRandomHelp->interactable = false;
     for (int cell : kRemovalCells) {
-        if (static_cast<std::size_t>(cell) < blockGrids.size()) DelBlock(blockGrids[static_cast<std::size_t>(cell)]);
+        if (static_cast<std::size_t>(cell) < blockGrids.size())
+            DelBlock(blockGrids[static_cast<std::size_t>(cell)]);
     }
     if (mainBoard != nullptr) mainBoard->PlayBlockGoSndEx();
     showMaskPanel();
@@ -148,7 +158,8 @@ void HelpBoard::showMaskPanel() {
 
 RoutineRunner::Step HelpBoard::AreaMaskFadeIn(float time) {
     return [this, time, started = false, elapsed = 0.0f, endScale = Vec3::One()](float dt) mutable {
-        SpriteRenderer* sr = areaMask != nullptr ? areaMask->GetComponent<SpriteRenderer>() : nullptr;
+        SpriteRenderer* sr =
+            areaMask != nullptr ? areaMask->GetComponent<SpriteRenderer>() : nullptr;
         auto set = [&](float t) {
             if (sr != nullptr) sr->color = {0.0f, 0.0f, 0.0f, 0.8f * t};
             if (btnToPlay != nullptr) btnToPlay->localScale = endScale * t;
@@ -176,9 +187,13 @@ void HelpBoard::ShowText(const std::string& text) {
 
 // ---- what the tutorial shows --------------------------------------------------------
 
-bool HelpBoard::MaskShown() const { return areaMask != nullptr && areaMask->ActiveSelf(); }
+bool HelpBoard::MaskShown() const {
+    return areaMask != nullptr && areaMask->ActiveSelf();
+}
 
-bool HelpBoard::HandShown() const { return imgHandHelp != nullptr && imgHandHelp->ActiveSelf(); }
+bool HelpBoard::HandShown() const {
+    return imgHandHelp != nullptr && imgHandHelp->ActiveSelf();
+}
 
 int HelpBoard::FingerCell() const {
     return helpFinger != nullptr && helpFinger->ActiveSelf() ? fingerCell_ : -1;

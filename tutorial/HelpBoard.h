@@ -1,12 +1,12 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "board/GuidedGame.h"
 #include "board/HexBoard.h"
 #include "runtime/Object.h"
 #include "runtime/Scene.h"
+
+#include <string>
+#include <vector>
 
 namespace hx {
 
@@ -21,7 +21,7 @@ class TextRenderer;
 // tutorial's removal button, and a darkening mask with a control that leads
 // to play ends it.
 class HelpBoard : public HexBoard, public GuidedGame {
-public:
+  public:
     // ---- the script (scene data) --------------------------------------------
     std::vector<int> startBlockVal;  // values of the starting blocks
     std::vector<int> startBlockPos;  // cell of each starting block, parallel to startBlockVal
@@ -35,9 +35,9 @@ public:
     std::string endText;
 
     // ---- scene references ---------------------------------------------------
-    Board* mainBoard = nullptr;        // sounds, volume, colours and mode come from it
-    GameObject* areaMask = nullptr;    // laid over the tutorial at the end; input stops meanwhile
-    GameObject* helpFinger = nullptr;  // the pointer on the next scripted cell
+    Board* mainBoard = nullptr;          // sounds, volume, colours and mode come from it
+    GameObject* areaMask = nullptr;      // laid over the tutorial at the end; input stops meanwhile
+    GameObject* helpFinger = nullptr;    // the pointer on the next scripted cell
     GameObject* btnHelpPanel = nullptr;  // hidden when the end mask shows
     GameObject* btnToPlay = nullptr;     // leaves the tutorial; grows in with the mask
     GameObject* imgHandHelp = nullptr;   // the hand pointing at the removal button
@@ -69,7 +69,7 @@ public:
     GameMode Mode() const override;
     const std::vector<Color32>& BlockColors() const override;
 
-protected:
+  protected:
     bool InputClosed() const override;
     bool TakeTap(BlockGrid* grid) override;
     bool ExchangeAllowed() const override { return false; }
@@ -80,7 +80,7 @@ protected:
     void OnTurnEnd() override { canClick = true; }
     void OnBoardFull() override { showMaskPanel(); }
 
-private:
+  private:
     void ShowText(const std::string& text);
     int fingerCell_ = -1;
 };

@@ -21,7 +21,8 @@ void BlockGo::PlayFX(int /*blkval*/, Color32 c) {
         if (piece == nullptr) continue;
         if (i % 2 == 0) {
             if (auto* sr = piece->GetComponent<SpriteRenderer>()) sr->color = Color::From(c);
-            if (static_cast<std::size_t>(i) < singlePartsRender.size() && singlePartsRender[static_cast<std::size_t>(i)]) {
+            if (static_cast<std::size_t>(i) < singlePartsRender.size() &&
+                singlePartsRender[static_cast<std::size_t>(i)]) {
                 singlePartsRender[static_cast<std::size_t>(i)]->startColor = Color::From(c);
                 singlePartsRender[static_cast<std::size_t>(i)]->endColor = Color::From(c);
             }
@@ -55,7 +56,8 @@ void BlockGo::OnLeaveScreen(int i) {
     if (piece == nullptr) return;
     scene().Destroy(piece);
     piece = nullptr;
-    if (static_cast<std::size_t>(i) < singlePartsRender.size()) singlePartsRender[static_cast<std::size_t>(i)] = nullptr;
+    if (static_cast<std::size_t>(i) < singlePartsRender.size())
+        singlePartsRender[static_cast<std::size_t>(i)] = nullptr;
     // The spin's completion never comes for a destroyed piece: the emptied
     // effect object goes with its last piece.
     for (auto* p : singleParts) {
@@ -64,6 +66,8 @@ void BlockGo::OnLeaveScreen(int i) {
     scene().Destroy(&gameObject());
 }
 
-void BlockGo::OnRotateEnd() { scene().Destroy(&gameObject()); }
+void BlockGo::OnRotateEnd() {
+    scene().Destroy(&gameObject());
+}
 
 }  // namespace hx

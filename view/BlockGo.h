@@ -1,16 +1,16 @@
 #pragma once
 
-#include <vector>
-
 #include "runtime/Object.h"
 #include "runtime/Render.h"
+
+#include <vector>
 
 namespace hx {
 
 // The fly-off of a removed block: its pieces rise off the screen spinning,
 // the even ones in the block's colour.
 class BlockGo : public Component {
-public:
+  public:
     GameObject* srcBlock = nullptr;
     GameObject* baseBlocks = nullptr;
     std::vector<GameObject*> singleParts;
@@ -19,7 +19,7 @@ public:
     void Start() override;
     void PlayFX(int blkval, Color32 c);
 
-private:
+  private:
     void OnLeaveScreen(int i);
     void OnRotateEnd();
 };

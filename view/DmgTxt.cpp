@@ -1,15 +1,15 @@
 #include "view/DmgTxt.h"
 
+#include "runtime/Easing.h"
+#include "runtime/Log.h"
+#include "runtime/Render.h"
+#include "runtime/Scene.h"
+
 #include <algorithm>
 #include <cctype>
 #include <limits>
 #include <string>
 #include <utility>
-
-#include "runtime/Easing.h"
-#include "runtime/Log.h"
-#include "runtime/Render.h"
-#include "runtime/Scene.h"
 
 namespace hx {
 namespace {
@@ -38,7 +38,8 @@ void DmgTxt::SpawnDNSPrefab(const std::string& txt) {
     if (points >= 0 && !shown_.empty()) {
         Shown& last = shown_.back();
         if (Alive(last) && last.points >= 0 && last.fresh <= mergeWindow) {
-            last.points = std::min(last.points, std::numeric_limits<long long>::max() - points) + points;
+            last.points =
+                std::min(last.points, std::numeric_limits<long long>::max() - points) + points;
             std::string total = std::to_string(last.points);
             total.insert(total.begin(), '+');
             last.text->text = std::move(total);
@@ -73,7 +74,9 @@ std::vector<const TextRenderer*> DmgTxt::Showing() const {
     return out;
 }
 
-bool DmgTxt::Alive(const Shown& s) const { return scene().Alive(s.obj); }
+bool DmgTxt::Alive(const Shown& s) const {
+    return scene().Alive(s.obj);
+}
 
 void DmgTxt::Update(float dt) {
     Scene& s = scene();
@@ -98,7 +101,8 @@ void DmgTxt::Layout() {
     for (auto it = shown_.rbegin(); it != shown_.rend(); ++it) {
         Shown& t = *it;
         if (!Alive(t)) continue;
-        const float rise = riseDistance * Evaluate(Ease::OutQuad, std::min(t.age / (life * kRiseShare), 1.0f));
+        const float rise =
+            riseDistance * Evaluate(Ease::OutQuad, std::min(t.age / (life * kRiseShare), 1.0f));
         float y = t.origin.y + rise + t.push;
         if (!first && y < below + lineGap) {
             t.push += below + lineGap - y;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "runtime/Object.h"
+
 #include <string>
 #include <vector>
-
-#include "runtime/Object.h"
 
 namespace hx {
 
@@ -18,13 +18,13 @@ class TextRenderer;
 // own, and texts on screen keep at least `lineGap` apart vertically (older
 // ones are pushed up).
 class DmgTxt : public Component {
-public:
+  public:
     GameObject* spawnTrans = nullptr;
     float riseDistance = 1.2f;
-    float lifeSeconds = 0.9f;   // shown after its last addition; it fades in the last 40 %
-    float mergeWindow = 0.3f;   // seconds
-    float textHeight = 0.6f;    // world units
-    float lineGap = 0.8f;       // world units between the centres of two texts
+    float lifeSeconds = 0.9f;  // shown after its last addition; it fades in the last 40 %
+    float mergeWindow = 0.3f;  // seconds
+    float textHeight = 0.6f;   // world units
+    float lineGap = 0.8f;      // world units between the centres of two texts
 
     // Logs `txt` and shows it (or adds it to the text just shown).
     void SpawnDNSPrefab(const std::string& txt);
@@ -35,14 +35,14 @@ public:
 
     void Update(float dt) override;
 
-private:
+  private:
     struct Shown {
         ObjectId obj;
         TextRenderer* text = nullptr;
-        Vec3 origin;          // world position it started from
-        float age = 0.0f;     // seconds since it appeared
-        float fresh = 0.0f;   // seconds since its last addition
-        float push = 0.0f;    // extra rise that keeps it clear of newer texts
+        Vec3 origin;            // world position it started from
+        float age = 0.0f;       // seconds since it appeared
+        float fresh = 0.0f;     // seconds since its last addition
+        float push = 0.0f;      // extra rise that keeps it clear of newer texts
         long long points = -1;  // its sum, or -1 for a text that is not points
     };
     void Layout();

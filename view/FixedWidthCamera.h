@@ -9,7 +9,7 @@ class Camera;
 // Sizes the orthographic camera once, at creation, so that the same world
 // width (2 x screenWidth / fX, 10.8 units by default) fills every screen.
 class FixedWidthCamera : public Component {
-public:
+  public:
     float screenWidth = 1080.0f;
     float fX = 200.0f;
     Camera* cam = nullptr;

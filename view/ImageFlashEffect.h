@@ -1,16 +1,16 @@
 #pragma once
 
-#include <memory>
-
 #include "runtime/Object.h"
 #include "runtime/Render.h"
+
+#include <memory>
 
 namespace hx {
 
 // A band of light sweeping across an image: builds the image's own copy of a
 // shine material and sets its properties. The renderer draws the band.
 class ImageFlashEffect : public Component {
-public:
+  public:
     const hx::Material* Material = nullptr;
     SpriteRef OverrideTexture;
     float Scale = 1.0f;

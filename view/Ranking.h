@@ -6,7 +6,7 @@ namespace hx {
 
 // A placeholder panel that hides itself once the scene has started.
 class Ranking : public Component {
-public:
+  public:
     void Start() override { gameObject().SetActive(false); }
 };
 

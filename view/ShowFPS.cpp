@@ -1,10 +1,10 @@
 #include "view/ShowFPS.h"
 
-#include <sstream>
-
 #include "runtime/Camera.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
+
+#include <sstream>
 
 namespace hx {
 
@@ -18,7 +18,9 @@ void ShowFPS::Awake() {
     label_->sorting = {9, 0};
 }
 
-void ShowFPS::Start() { m_LastUpdateShowTime = static_cast<float>(scene().RealTime()); }
+void ShowFPS::Start() {
+    m_LastUpdateShowTime = static_cast<float>(scene().RealTime());
+}
 
 std::string ShowFPS::Label() const {
     std::ostringstream s;

@@ -9,7 +9,7 @@ class TextRenderer;
 // A frame-rate label at the top centre of the screen, for developers
 // (shown with --fps).
 class ShowFPS : public Component {
-public:
+  public:
     float m_LastUpdateShowTime = 0.0f;
     float m_UpdateShowDeltaTime = 0.01f;
     int m_FrameUpdate = 0;
@@ -21,7 +21,7 @@ public:
     // The label's text: "FPS: " and the rate.
     std::string Label() const;
 
-private:
+  private:
     TextRenderer* label_ = nullptr;
 };
 

@@ -4,7 +4,9 @@
 
 namespace hx {
 
-void SoundPlayer::Awake() { sndPlayer = gameObject().GetComponent<AudioSource>(); }
+void SoundPlayer::Awake() {
+    sndPlayer = gameObject().GetComponent<AudioSource>();
+}
 
 void SoundPlayer::PlaySound(const ClipRef& src, float volume, float delay) {
     if (sndPlayer != nullptr) {
@@ -20,7 +22,8 @@ void SoundPlayer::PlaySound(const ClipRef& src, float volume, float delay) {
 }
 
 void SoundPlayer::Spawn(Scene& scene, const Template& tpl, GameObject* parent, const Vec3& pos,
-                        const ClipRef& src, float volume, float delay, std::optional<float> lifeTime) {
+                        const ClipRef& src, float volume, float delay,
+                        std::optional<float> lifeTime) {
     if (!tpl) return;
     GameObject& obj = scene.Instantiate(tpl, parent, pos);
     obj.localEuler = {};

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <optional>
-
 #include "runtime/Audio.h"
 #include "runtime/Object.h"
+
+#include <optional>
 
 namespace hx {
 
@@ -13,7 +13,7 @@ struct Template;
 // plays its clip once (optionally after a delay) and destroys itself
 // `lifeTime` seconds after PlaySound. The delay is not added to the lifetime.
 class SoundPlayer : public Component {
-public:
+  public:
     float lifeTime = 2.0f;
     AudioSource* sndPlayer = nullptr;
 

@@ -1,10 +1,9 @@
 // The scene drawer, continued: drawing each kind of item (pictures, texts,
 // images with their fills and shine, particles, lines and trails).
 
-#include "platform/sdl/SceneDrawer.h"
-
 #include "platform/sdl/DrawHelpers.h"
 #include "platform/sdl/ImageGeometry.h"
+#include "platform/sdl/SceneDrawer.h"
 #include "runtime/Render.h"
 
 #include <algorithm>

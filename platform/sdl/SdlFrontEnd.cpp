@@ -107,10 +107,16 @@ class SdlFrontEnd final : public FrontEnd {
     double Seconds() const override;
     void Wait(double seconds) override;
 #ifdef __EMSCRIPTEN__
-    void Run(FrameLoop& loop) override { RunInBrowser(loop); }
+    void Run(FrameLoop& loop) override {
+        RunInBrowser(loop);
+    }
 #endif
-    const SceneDrawer& Drawer() const { return *drawer_; }
-    SceneDrawer& Drawer() { return *drawer_; }
+    const SceneDrawer& Drawer() const {
+        return *drawer_;
+    }
+    SceneDrawer& Drawer() {
+        return *drawer_;
+    }
 
   private:
     // Window coordinates (origin top left) of the pixel at (x, y) to drawable
@@ -136,10 +142,10 @@ class SdlFrontEnd final : public FrontEnd {
     bool fingerHeld_ = false;
     SDL_FingerID finger_ = 0;
     Vec2 lastPointer_;
-    bool audioIdle_ = false;  // SDL's audio is up without a device: stop it once idle
+    bool audioIdle_ = false;   // SDL's audio is up without a device: stop it once idle
     bool audioLater_ = false;  // open the sound once the first picture is out
-    bool redraw_ = false;     // the window needs its picture again (shown, resized, reset)
-    bool presented_ = false;  // Render has run at least once
+    bool redraw_ = false;      // the window needs its picture again (shown, resized, reset)
+    bool presented_ = false;   // Render has run at least once
     Uint64 start_ = 0;
     double ticksPerSecond_ = 1.0;
 };

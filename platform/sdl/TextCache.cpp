@@ -58,9 +58,9 @@ TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
         std::ifstream in(path, std::ios::binary);
         fontBytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    SDL_RWops* rw = fontBytes_.empty()
-                        ? nullptr
-                        : SDL_RWFromConstMem(fontBytes_.data(), static_cast<int>(fontBytes_.size()));
+    SDL_RWops* rw = fontBytes_.empty() ? nullptr
+                                       : SDL_RWFromConstMem(fontBytes_.data(),
+                                                            static_cast<int>(fontBytes_.size()));
     font_ = rw != nullptr ? TTF_OpenFontRW(rw, 1, 32) : nullptr;
     if (font_ == nullptr) {
         Log::Error("text: cannot open '" + path + "' (" + TTF_GetError() +
@@ -223,7 +223,8 @@ float TextCache::WidthPerEm(std::string_view text) const {
     constexpr int kPx = 64;
     int w = 0;
     int h = 0;
-    if (TTF_SetFontSize(font_, kPx) != 0 || TTF_SizeUTF8(font_, key.c_str(), &w, &h) != 0) return 0.0f;
+    if (TTF_SetFontSize(font_, kPx) != 0 || TTF_SizeUTF8(font_, key.c_str(), &w, &h) != 0)
+        return 0.0f;
     if (widths_.size() > 512) widths_.clear();
     const float em = static_cast<float>(w) / static_cast<float>(kPx);
     widths_.emplace(std::move(key), em);

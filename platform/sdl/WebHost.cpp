@@ -14,7 +14,8 @@ void hexrise_page_helpers();
 }
 
 // A performance mark, "hexrise:" and `what`, for tools that time the page.
-EM_JS(void, hexrise_mark, (const char* what), { performance.mark('hexrise:' + UTF8ToString(what)); });
+EM_JS(void, hexrise_mark, (const char* what),
+      { performance.mark('hexrise:' + UTF8ToString(what)); });
 
 namespace hx::sdl {
 namespace {
@@ -67,6 +68,8 @@ void TellFirstPicture() {
     });
 }
 
-void Mark(const char* what) { hexrise_mark(what); }
+void Mark(const char* what) {
+    hexrise_mark(what);
+}
 
 }  // namespace hx::sdl

@@ -1,13 +1,12 @@
-#include <gtest/gtest.h>
+#include "app/Args.h"
 
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
-
-#include "app/Args.h"
 
 namespace hx {
 namespace {
@@ -20,7 +19,7 @@ bool Parse(std::vector<std::string> args, Args& out, std::string& error) {
 }
 
 class ArgsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("hexrise-args-" + std::to_string(::getpid()));
         fs::remove_all(dir);
@@ -36,8 +35,8 @@ protected:
 TEST_F(ArgsTest, ReadsGoodValues) {
     Args a;
     std::string error;
-    ASSERT_TRUE(Parse({"--headless", "--board", "4x3", "--seed", "18446744073709551615", "--size", "64x8192",
-                       "--data-dir", dir + "/new/folder", "--script", "-"},
+    ASSERT_TRUE(Parse({"--headless", "--board", "4x3", "--seed", "18446744073709551615", "--size",
+                       "64x8192", "--data-dir", dir + "/new/folder", "--script", "-"},
                       a, error))
         << error;
     EXPECT_TRUE(a.headless);
@@ -51,7 +50,8 @@ TEST_F(ArgsTest, ReadsGoodValues) {
     EXPECT_EQ(a.script, "-");
 
     Args b;
-    ASSERT_TRUE(Parse({"--board", "64x1", "--seed", "0", "--data-dir", dir, "--screenshot", "x.png"}, b, error))
+    ASSERT_TRUE(Parse(
+        {"--board", "64x1", "--seed", "0", "--data-dir", dir, "--screenshot", "x.png"}, b, error))
         << error;
     EXPECT_EQ(b.cols, 64);
     EXPECT_EQ(b.rows, 1);
@@ -86,7 +86,8 @@ TEST_F(ArgsTest, RefusesWrongValuesNamingTheOptionAndTheAllowedForm) {
         {{"--data-dir", ""}, {"--data-dir", "folder"}},
         {{"--data-dir", "FILE"}, {"--data-dir", "is not a folder"}},
         {{"--data-dir", "FILE/below"}, {"--data-dir", "is not a folder"}},
-        {{"--headless", "--screenshot", "x.png"}, {"--headless and --screenshot cannot go together", "one of them"}},
+        {{"--headless", "--screenshot", "x.png"},
+         {"--headless and --screenshot cannot go together", "one of them"}},
         {{"--board"}, {"--board needs a value"}},
         {{"--fast"}, {"unknown option '--fast'"}},
         {{"--seed", std::string("1\x01", 2)}, {"--seed '1\\x01'"}},
@@ -98,7 +99,8 @@ TEST_F(ArgsTest, RefusesWrongValuesNamingTheOptionAndTheAllowedForm) {
         Args out;
         std::string error;
         EXPECT_FALSE(Parse(c.args, out, error)) << c.args[0];
-        for (const auto& s : c.says) EXPECT_NE(error.find(s), std::string::npos) << s << " in: " << error;
+        for (const auto& s : c.says)
+            EXPECT_NE(error.find(s), std::string::npos) << s << " in: " << error;
     }
 }
 

@@ -1,25 +1,24 @@
 // The real `hexrise` binary run headless: its output, exit status and what it
 // leaves in the data folder.
+#include "persist/SaveData.h"
+#include "tests/support/ReturningPlayer.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <signal.h>
+#include <sstream>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
-#include <string>
 #include <vector>
-
-#include "persist/SaveData.h"
-#include "tests/support/ReturningPlayer.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define HEXRISE_TEST_ASAN 1
@@ -69,8 +68,9 @@ void WriteSparse(const std::string& path, off_t bytes) {
 RunResult Hexrise(const std::vector<std::string>& args, const std::string& input = "",
                   const Limits& limits = {}) {
     static int runs = 0;
-    const std::string base = fs::temp_directory_path() /
-                             ("hexrise-io-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
+    const std::string base =
+        fs::temp_directory_path() /
+        ("hexrise-io-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
     const std::string inFile = base + ".in", outFile = base + ".out", errFile = base + ".err";
     WriteFile(inFile, input);
     std::vector<std::string> all{HEXRISE_EXE};
@@ -134,8 +134,11 @@ std::map<std::string, FileState> FolderState(const std::string& dir) {
     for (const auto& e : fs::directory_iterator(dir)) {
         struct stat st {};
         if (::lstat(e.path().c_str(), &st) != 0) continue;
-        FileState f{st.st_ino, st.st_size, st.st_blocks,
-                    static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec, {}};
+        FileState f{st.st_ino,
+                    st.st_size,
+                    st.st_blocks,
+                    static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
+                    {}};
         if (st.st_size < kSmallFile) f.bytes = ReadFile(e.path());
         files[e.path().filename().string()] = f;
     }
@@ -177,10 +180,11 @@ std::vector<int> ListAfter(const std::string& json, const std::string& key) {
 const char* const kFailingScript = "clear\nplace 3 4\nplace 3 5\n";
 
 class HeadlessRun : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("hexrise-run-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("hexrise-run-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         save = dir + "/HexriseSave.uml";
@@ -188,21 +192,26 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
     RunResult Script(const std::string& script, const Limits& limits = {}) {
-        return Hexrise({"--headless", "--seed", "1", "--data-dir", dir, "--script", "-"}, script, limits);
+        return Hexrise({"--headless", "--seed", "1", "--data-dir", dir, "--script", "-"}, script,
+                       limits);
     }
     std::string dir;
     std::string save;
 };
 
 TEST_F(HeadlessRun, ASeededGameReachesItsRecordedState) {
-    const std::string script = std::string(HEXRISE_SOURCE_DIR) + "/tests/data/scenario/seeded-game.txt";
+    const std::string script =
+        std::string(HEXRISE_SOURCE_DIR) + "/tests/data/scenario/seeded-game.txt";
     RunResult r = Hexrise({"--headless", "--seed", "2024", "--data-dir", dir, "--script", script});
     ASSERT_EQ(r.status, 0);
     // The rules' state; the skills and the clips played follow it.
     const std::string state =
-        "{\"score\":360,\"bestScore\":360,\"bestBlockValue\":5,\"canClick\":true,\"isGameing\":true,"
-        "\"selected\":23,\"cells\":[3,4,1,2,4,1,4,5,2,1,4,1,0,1,1,3,5,0,2,3,1,1,0,2,0,4,5,0,4,4,0,2,1,2,0,"
-        "2,3,1,3,4],\"buffer\":[2,2,3,1],\"mode\":\"Default\",\"energy\":0,\"gems\":0,\"comboNum\":0,"
+        "{\"score\":360,\"bestScore\":360,\"bestBlockValue\":5,\"canClick\":true,\"isGameing\":"
+        "true,"
+        "\"selected\":23,\"cells\":[3,4,1,2,4,1,4,5,2,1,4,1,0,1,1,3,5,0,2,3,1,1,0,2,0,4,5,0,4,4,0,"
+        "2,1,2,0,"
+        "2,3,1,3,4],\"buffer\":[2,2,3,1],\"mode\":\"Default\",\"energy\":0,\"gems\":0,\"comboNum\":"
+        "0,"
         "\"sound\":true,\"music\":true,\"skyColor\":0,";
     EXPECT_EQ(r.out.substr(0, state.size()), state);
     EXPECT_NE(r.out.find(",\"played\":[\""), std::string::npos) << "the clips played are listed";
@@ -226,13 +235,15 @@ TEST_F(HeadlessRun, AFailingScriptExitsWithTwoAndLeavesTheSaveFolderAsItWas) {
 
 TEST_F(HeadlessRun, PuttingTheSaveBackCutShortStillLeavesAWholeSaveFile) {
     auto run = [](const std::string& folder, const std::string& script, const Limits& limits = {}) {
-        return Hexrise({"--headless", "--seed", "1", "--board", "10x10", "--data-dir", folder, "--script", "-"},
+        return Hexrise({"--headless", "--seed", "1", "--board", "10x10", "--data-dir", folder,
+                        "--script", "-"},
                        script, limits);
     };
     // A saved game with a two-digit value on every cell, a best score and gems.
     // A full strike charge, which no longer changes from run to run.
     std::string setup = "clear\npoles 800\n";
-    for (int k = 0; k < 100; ++k) setup += "place " + std::to_string(k) + " " + std::to_string(10 + k % 20) + "\n";
+    for (int k = 0; k < 100; ++k)
+        setup += "place " + std::to_string(k) + " " + std::to_string(10 + k % 20) + "\n";
     ASSERT_EQ(run(dir, setup + "settle\n").status, 0);
     auto store = hx::SaveData::Load(save);
     ASSERT_TRUE(store);
@@ -286,7 +297,7 @@ TEST_F(HeadlessRun, AFailedRunLeavesEveryFileOfTheFolderAsItWas) {
     struct Case {
         const char* what;
         std::vector<std::pair<std::string, std::string>> small;  // name, bytes
-        std::vector<std::string> large;                         // sparse files of `big` bytes
+        std::vector<std::string> large;                          // sparse files of `big` bytes
     };
     const Case cases[] = {
         {"a large stray file", {{"HexriseSave.uml", valid}}, {"notes.bin"}},
@@ -372,7 +383,8 @@ TEST_F(HeadlessRun, WrongCommandLineValuesAreRefusedBeforeAnythingIsWritten) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         RunResult r = Hexrise(args, "dump\n");
         EXPECT_EQ(r.status, 2) << c.args[0];
-        for (const auto& s : c.says) EXPECT_NE(r.err.find(s), std::string::npos) << s << " in: " << r.err;
+        for (const auto& s : c.says)
+            EXPECT_NE(r.err.find(s), std::string::npos) << s << " in: " << r.err;
         EXPECT_EQ(r.out, "") << c.args[0];
         EXPECT_FALSE(fs::exists(data)) << c.args[0];
         EXPECT_FALSE(fs::exists(png)) << c.args[0];
@@ -385,10 +397,12 @@ TEST_F(HeadlessRun, SettleWaitsForTheTurnThatEndsTheGameAndReturnsWhenItIsOver) 
     // A 4x3 board with one free cell: moving the block of cell 10 there frees
     // cell 10, the preview row drops into it, and the board is full.
     std::string script = "clear\n";
-    for (int k = 0; k < 11; ++k) script += "place " + std::to_string(k) + " " + std::to_string(k + 1) + "\n";
+    for (int k = 0; k < 11; ++k)
+        script += "place " + std::to_string(k) + " " + std::to_string(k + 1) + "\n";
     script += "settle\ntap 10\ntap 11\nsettle\ndump\nnew\ndump\n";
-    RunResult r = Hexrise({"--headless", "--seed", "3", "--board", "4x3", "--data-dir", dir, "--script", "-"},
-                          script);
+    RunResult r =
+        Hexrise({"--headless", "--seed", "3", "--board", "4x3", "--data-dir", dir, "--script", "-"},
+                script);
     ASSERT_EQ(r.status, 0) << r.err;
     std::istringstream lines(r.out);
     std::string over, fresh;
@@ -398,15 +412,17 @@ TEST_F(HeadlessRun, SettleWaitsForTheTurnThatEndsTheGameAndReturnsWhenItIsOver) 
     // The turn had ended: the moved block is on its cell and the drop landed.
     std::vector<int> cells = ListAfter(over, "\"cells\":[");
     ASSERT_EQ(cells.size(), 12u) << over;
-    EXPECT_EQ(std::vector<int>(cells.begin(), cells.begin() + 10), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(std::vector<int>(cells.begin(), cells.begin() + 10),
+              (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_NE(cells[10], 0) << over;
     EXPECT_EQ(cells[11], 11) << over;
     EXPECT_NE(fresh.find("\"canClick\":true,\"isGameing\":true,"), std::string::npos) << fresh;
 }
 
 TEST_F(HeadlessRun, PathPrintsTheChosenPath) {
-    RunResult r = Hexrise({"--headless", "--board", "4x3", "--data-dir", dir, "--script", "-"},
-                          "clear\nplace 0 1\npath 0 11\nplace 4 2\npath 0 11\nplace 1 2\npath 0 11\n");
+    RunResult r =
+        Hexrise({"--headless", "--board", "4x3", "--data-dir", dir, "--script", "-"},
+                "clear\nplace 0 1\npath 0 11\nplace 4 2\npath 0 11\nplace 1 2\npath 0 11\n");
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "{\"path\":[0,4,5,10,11]}\n{\"path\":[0,1,5,10,11]}\n{\"path\":[]}\n");
 }
@@ -415,11 +431,11 @@ TEST_F(HeadlessRun, PathPrintsTheChosenPath) {
 // ones do nothing; restart closes and reopens the game from its save folder.
 TEST_F(HeadlessRun, ScreenControlsArePressedLikeTapsAndRestartReopensTheGame) {
     const std::string script =
-        "settle\nscore 900\npress resume\npress confirm\ndump\n"     // hidden: nothing happens
+        "settle\nscore 900\npress resume\npress confirm\ndump\n"  // hidden: nothing happens
         "press pause\nrun 1.2\npress sound\npress music\npress mode\npress sky\n"
-        "press newgame\nrun 0.2\npress cancel\ndump\n"                // asked, and kept playing
-        "press resume\nrun 1.2\nrestart\ndump\n"                      // back as it was
-        "press newgame\ndump\n"                                       // the panel is away
+        "press newgame\nrun 0.2\npress cancel\ndump\n"  // asked, and kept playing
+        "press resume\nrun 1.2\nrestart\ndump\n"        // back as it was
+        "press newgame\ndump\n"                         // the panel is away
         "press pause\nrun 1.2\npress newgame\nrun 0.2\npress confirm\nrun 1.5\ndump\n";
     RunResult r = Script(script);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -427,16 +443,22 @@ TEST_F(HeadlessRun, ScreenControlsArePressedLikeTapsAndRestartReopensTheGame) {
     std::istringstream lines(r.out);
     for (std::string l; std::getline(lines, l);) dumps.push_back(l);
     ASSERT_EQ(dumps.size(), 5u) << r.out;
-    auto has = [](const std::string& json, const std::string& part) { return json.find(part) != std::string::npos; };
-    EXPECT_TRUE(has(dumps[0], "\"score\":900,") && has(dumps[0], "\"sound\":true,\"music\":true")) << dumps[0];
+    auto has = [](const std::string& json, const std::string& part) {
+        return json.find(part) != std::string::npos;
+    };
+    EXPECT_TRUE(has(dumps[0], "\"score\":900,") && has(dumps[0], "\"sound\":true,\"music\":true"))
+        << dumps[0];
     const char* switched = "\"mode\":\"OnlyColor\"";
     for (int k : {1, 2, 3}) {
         EXPECT_TRUE(has(dumps[k], "\"score\":900,")) << k << ": " << dumps[k];
-        EXPECT_TRUE(has(dumps[k], switched) && has(dumps[k], "\"sound\":false,\"music\":false,\"skyColor\":1"))
+        EXPECT_TRUE(has(dumps[k], switched) &&
+                    has(dumps[k], "\"sound\":false,\"music\":false,\"skyColor\":1"))
             << k << ": " << dumps[k];
     }
-    EXPECT_EQ(ListAfter(dumps[2], "\"cells\":["), ListAfter(dumps[1], "\"cells\":[")) << "restart kept the board";
-    EXPECT_TRUE(has(dumps[4], "\"score\":0,") && has(dumps[4], "\"canClick\":true")) << "confirmed: a new game";
+    EXPECT_EQ(ListAfter(dumps[2], "\"cells\":["), ListAfter(dumps[1], "\"cells\":["))
+        << "restart kept the board";
+    EXPECT_TRUE(has(dumps[4], "\"score\":0,") && has(dumps[4], "\"canClick\":true"))
+        << "confirmed: a new game";
 }
 
 TEST_F(HeadlessRun, LayoutReportsWhatIsShownAndPressRefusesUnknownControls) {
@@ -451,7 +473,8 @@ TEST_F(HeadlessRun, LayoutReportsWhatIsShownAndPressRefusesUnknownControls) {
     const std::size_t cellsAt = playing.find("\"cells\":[[");
     ASSERT_NE(cellsAt, std::string::npos) << playing;
     const std::string cells = playing.substr(cellsAt, playing.find("]]", cellsAt) - cellsAt);
-    EXPECT_EQ(std::count(cells.begin(), cells.end(), '['), 1 + 40) << "a rectangle for each of the 40 cells";
+    EXPECT_EQ(std::count(cells.begin(), cells.end(), '['), 1 + 40)
+        << "a rectangle for each of the 40 cells";
     for (const char* part : {"\"score\":[", "\"best\":[", "\"pause\":[", "\"preview\":["}) {
         EXPECT_NE(playing.find(part), std::string::npos) << part;
     }

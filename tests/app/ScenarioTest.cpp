@@ -1,16 +1,15 @@
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include "tests/support/ReturningPlayer.h"
 #include "app/Scenario.h"
 #include "app/Session.h"
 #include "board/Board.h"
 #include "runtime/Storage.h"
+#include "tests/support/ReturningPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 
 namespace hx {
 namespace {
@@ -40,9 +39,10 @@ TEST(Scenario, RejectsBadLinesNamingTheLine) {
 TEST(Scenario, ParsesEveryCommand) {
     std::vector<ScenarioCommand> out;
     ScenarioError err;
-    ASSERT_TRUE(Parse("new\nclear\nplace 39 4\nbuffer 1 2 3\nscore 200000\nmode OnlyColor\n"
-                      "tap 0\nrun 1.5\nsettle\npath 0 39\ndump\n",
-                      out, err))
+    ASSERT_TRUE(
+        Parse("new\nclear\nplace 39 4\nbuffer 1 2 3\nscore 200000\nmode OnlyColor\n"
+              "tap 0\nrun 1.5\nsettle\npath 0 39\ndump\n",
+              out, err))
         << err.message;
     ASSERT_EQ(out.size(), 11u);
     EXPECT_EQ(out[2].numbers, (std::vector<long long>{39, 4}));
@@ -96,7 +96,8 @@ TEST(Scenario, BoundsTheLineAndTheScript) {
         {"dump\n#" + justFits + "dump\n", false, 2, "longer than 4096 bytes"},
         {std::string(maxLine * 4, '\0'), false, 1, "longer than 4096 bytes"},
         {fullScript, true, 0, ""},
-        {fullScript + "dump\n", false, static_cast<int>(kMaxScenarioBytes / 32) + 1, "larger than 4 MiB"},
+        {fullScript + "dump\n", false, static_cast<int>(kMaxScenarioBytes / 32) + 1,
+         "larger than 4 MiB"},
     };
     for (const Case& c : cases) {
         std::vector<ScenarioCommand> out;
@@ -134,7 +135,8 @@ TEST(Scenario, EchoesScriptTextPrintableAndShort) {
 
 TEST(Scenario, ReadsScriptFilesAndRefusesFolders) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("hexrise-script-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("hexrise-script-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "s.txt") << "dump\n";
@@ -155,7 +157,8 @@ TEST(Scenario, ReadsScriptFilesAndRefusesFolders) {
 // while input stays closed, even with nothing moving; in a finished game it is.
 TEST(Scenario, SettleWaitsForInputOnlyWhileTheGameRuns) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("hexrise-settle-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("hexrise-settle-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     Storage::SetPrivatePath(dir.string());
     fs::create_directories(dir);

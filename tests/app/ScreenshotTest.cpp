@@ -1,14 +1,5 @@
 // Pictures of the real game drawn offscreen by the software renderer, with
 // pixels checked where a player would look.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include "tests/support/ReturningPlayer.h"
 #include "app/Session.h"
 #include "board/Block.h"
 #include "board/BlockGrid.h"
@@ -18,7 +9,16 @@
 #include "runtime/Camera.h"
 #include "runtime/Storage.h"
 #include "scene/Palette.h"
+#include "tests/support/ReturningPlayer.h"
 #include "tutorial/HelpBoard.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
 
 namespace hx {
 namespace {
@@ -27,7 +27,7 @@ constexpr int kW = 540;
 constexpr int kH = 1170;
 
 class Screenshot : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
               ("hexrise-shot-" + std::to_string(::getpid()) + "-" +
@@ -71,10 +71,12 @@ protected:
     // The colour `c` shaded by `light`, as the art draws it, within `tol`.
     static void ExpectShade(Color32 got, Color32 c, float light, int tol, const std::string& what) {
         auto near = [&](int a, int b) { return std::abs(a - b) <= tol; };
-        EXPECT_TRUE(near(got.r, static_cast<int>(c.r * light)) && near(got.g, static_cast<int>(c.g * light)) &&
+        EXPECT_TRUE(near(got.r, static_cast<int>(c.r * light)) &&
+                    near(got.g, static_cast<int>(c.g * light)) &&
                     near(got.b, static_cast<int>(c.b * light)))
-            << what << ": got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << "), want about ("
-            << int(c.r * light) << "," << int(c.g * light) << "," << int(c.b * light) << ")";
+            << what << ": got (" << int(got.r) << "," << int(got.g) << "," << int(got.b)
+            << "), want about (" << int(c.r * light) << "," << int(c.g * light) << ","
+            << int(c.b * light) << ")";
     }
     Board& board() { return session->board(); }
     Block* BlockOn(int k) { return board().blockGrids[static_cast<std::size_t>(k)]->block; }
@@ -92,11 +94,15 @@ TEST_F(Screenshot, ADealtBoardShowsCellTintsAndBlockColours) {
     int checkedBlocks = 0;
     for (BlockGrid* g : board().blockGrids) {
         if (g->block == nullptr && checkedCells < 3) {
-            ExpectShade(PixelAt(g->Position()), g->ColorDefault, 0.80f, 6, "empty cell " + std::to_string(g->gridIdx));
+            ExpectShade(PixelAt(g->Position()), g->ColorDefault, 0.80f, 6,
+                        "empty cell " + std::to_string(g->gridIdx));
             ++checkedCells;
         } else if (g->block != nullptr && checkedBlocks < 4) {
-            const Color32 want = board().blockColors[static_cast<std::size_t>(g->block->blockValue) % board().blockColors.size()];
-            ExpectShade(PixelAt(Left(g->Position())), want, 0.86f, 8, "block on " + std::to_string(g->gridIdx));
+            const Color32 want =
+                board().blockColors[static_cast<std::size_t>(g->block->blockValue) %
+                                    board().blockColors.size()];
+            ExpectShade(PixelAt(Left(g->Position())), want, 0.86f, 8,
+                        "block on " + std::to_string(g->gridIdx));
             ++checkedBlocks;
         }
     }
@@ -121,7 +127,8 @@ TEST_F(Screenshot, AMergeInFlightDrawsTheFlyingBlocksOnTheirWay) {
     Block* flier = BlockOn(0);
     ASSERT_NE(flier, nullptr);
     const Vec3 at = flier->gameObject().Position();
-    ASSERT_GT(Vec3::Distance(at, board().blockGrids[0]->Position()), 0.3f) << "it has left its cell";
+    ASSERT_GT(Vec3::Distance(at, board().blockGrids[0]->Position()), 0.3f)
+        << "it has left its cell";
     Shoot("merge");
     const Color32 three = board().blockColors[3];
     ExpectShade(PixelAt(at + Vec3{0.0f, -0.45f, 0.0f}), three, 0.86f, 14, "the flying 3");
@@ -147,7 +154,8 @@ TEST_F(Screenshot, PausingBringsThePanelIntoView) {
 TEST_F(Screenshot, GameOverSlidesTheCardOverTheBoard) {
     // A blank spot of the card, right of the final score, once it rests over
     // the middle of the board.
-    const Vec3 centre = (board().blockGrids.front()->Position() + board().blockGrids.back()->Position()) * 0.5f;
+    const Vec3 centre =
+        (board().blockGrids.front()->Position() + board().blockGrids.back()->Position()) * 0.5f;
     const Vec3 spot = centre + Vec3{2.2f, 0.3f, 0.0f};
     Shoot("playing");
     EXPECT_LT(PixelAt(spot).g, 200);
@@ -166,11 +174,13 @@ TEST_F(Screenshot, GameOverSlidesTheCardOverTheBoard) {
 TEST(ScreenShapes, EveryShapeDrawsTheHeaderTheBoardAndItsPanels) {
     const char* keep = std::getenv("HEXRISE_SHOT_DIR");
     if (keep != nullptr) std::filesystem::create_directories(keep);
-    for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}, std::pair{1080, 2340}, std::pair{1440, 3200},
-                        std::pair{1536, 2048}, std::pair{2048, 1536}, std::pair{1280, 800}}) {
+    for (auto [w, h] :
+         {std::pair{720, 1280}, std::pair{1080, 1920}, std::pair{1080, 2340}, std::pair{1440, 3200},
+          std::pair{1536, 2048}, std::pair{2048, 1536}, std::pair{1280, 800}}) {
         const std::string name = std::to_string(w) + "x" + std::to_string(h);
         SCOPED_TRACE(name);
-        const auto dir = std::filesystem::temp_directory_path() / ("hexrise-shapes-" + std::to_string(::getpid()));
+        const auto dir = std::filesystem::temp_directory_path() /
+                         ("hexrise-shapes-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         Storage::SetPrivatePath(dir);
@@ -184,8 +194,8 @@ TEST(ScreenShapes, EveryShapeDrawsTheHeaderTheBoardAndItsPanels) {
         ASSERT_TRUE(session.Settle());
         sdl::PngImage img;
         auto shoot = [&](const std::string& what) {
-            const std::string path =
-                (keep != nullptr ? std::string(keep) : dir.string()) + "/" + name + "-" + what + ".png";
+            const std::string path = (keep != nullptr ? std::string(keep) : dir.string()) + "/" +
+                                     name + "-" + what + ".png";
             ASSERT_TRUE(fe->Screenshot(session.scene(), path));
             std::string err;
             ASSERT_TRUE(sdl::ReadPng(path, img, err)) << err;
@@ -198,8 +208,8 @@ TEST(ScreenShapes, EveryShapeDrawsTheHeaderTheBoardAndItsPanels) {
             const Vec2 p = session.scene().MainCamera()->WorldToScreen(world);
             const int x = static_cast<int>(p.x), y = h - 1 - static_cast<int>(p.y);
             EXPECT_TRUE(x >= 0 && x < w && y >= 0 && y < h) << "off the picture";
-            const std::uint8_t* px =
-                &img.rgba[static_cast<std::size_t>((std::clamp(y, 0, h - 1) * w + std::clamp(x, 0, w - 1)) * 4)];
+            const std::uint8_t* px = &img.rgba[static_cast<std::size_t>(
+                (std::clamp(y, 0, h - 1) * w + std::clamp(x, 0, w - 1)) * 4)];
             return Color32{px[0], px[1], px[2], px[3]};
         };
         Board& board = session.board();
@@ -223,7 +233,8 @@ TEST(ScreenShapes, EveryShapeDrawsTheHeaderTheBoardAndItsPanels) {
         const Vec3 centre =
             (board.blockGrids.front()->Position() + board.blockGrids.back()->Position()) * 0.5f;
         const Color32 card = pixel(centre + Vec3{2.2f, 0.3f, 0.0f});
-        EXPECT_GT(std::min({card.r, card.g, card.b}), 200) << "the game-over card rests over the board";
+        EXPECT_GT(std::min({card.r, card.g, card.b}), 200)
+            << "the game-over card rests over the board";
         // The guided game below: its cells and the finger's white glove are drawn.
         board.OnGamePauseFromHelp();
         ASSERT_TRUE(session.Settle());

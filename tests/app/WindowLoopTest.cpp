@@ -1,14 +1,6 @@
 // The windowed main loop, driven by a stand-in front end: it steps the game
 // with the clock, draws only when something changed, and saves when the app
 // goes to the background and when the window closes.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "tests/support/ReturningPlayer.h"
 #include "app/App.h"
 #include "app/GameFrame.h"
 #include "app/Session.h"
@@ -23,6 +15,14 @@
 #include "scene/Sounds.h"
 #include "skills/ElectricPole.h"
 #include "skills/SkillSet.h"
+#include "tests/support/ReturningPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace hx {
 namespace {
@@ -35,7 +35,7 @@ struct Counters {
 };
 
 class FakeFrontEnd : public FrontEnd {
-public:
+  public:
     explicit FakeFrontEnd(Counters& c) : c_(c) {}
     Vec2 ScreenSize() const override { return {450.0f, 975.0f}; }
     AudioOut* Audio() override { return nullptr; }
@@ -50,25 +50,28 @@ public:
     double Seconds() const override { return now_; }
     void Wait(double) override {}
 
-private:
+  private:
     Counters& c_;
     double now_ = 0.0;
 };
 
 TEST(WindowLoop, DrawsOnlyOnChangeAndSavesOnTheWayOut) {
-    const std::string dir = std::filesystem::temp_directory_path() / ("hexrise-loop-" + std::to_string(::getpid()));
+    const std::string dir =
+        std::filesystem::temp_directory_path() / ("hexrise-loop-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     test::WriteReturningPlayerSave(dir);
     Counters c;
-    FrontEndFactory factory = [&c](const FrontEndSpec&) { return std::make_unique<FakeFrontEnd>(c); };
+    FrontEndFactory factory = [&c](const FrontEndSpec&) {
+        return std::make_unique<FakeFrontEnd>(c);
+    };
     std::vector<std::string> args = {"hexrise", "--data-dir", dir, "--seed", "5"};
     std::vector<char*> argv;
     for (auto& s : args) argv.push_back(s.data());
     ASSERT_EQ(RunApp(static_cast<int>(argv.size()), argv.data(), factory), 0);
     EXPECT_EQ(c.pumps, c.quitAt);
-    EXPECT_GT(c.renders, 10);                // the deal and its animations were drawn
-    EXPECT_LT(c.renders, c.pumps - 200);     // a quiet board is not drawn again
+    EXPECT_GT(c.renders, 10);             // the deal and its animations were drawn
+    EXPECT_LT(c.renders, c.pumps - 200);  // a quiet board is not drawn again
     auto saved = SaveData::Load(dir + "/HexriseSave.uml");
     ASSERT_TRUE(saved);
     bool running = false;
@@ -80,14 +83,15 @@ TEST(WindowLoop, DrawsOnlyOnChangeAndSavesOnTheWayOut) {
         saved->TryGetValue("BlksData_" + std::to_string(k), v);
         blocks += v != 0;
     }
-    EXPECT_EQ(blocks, 14) << "the dealt board came back after the background and was saved at the end";
+    EXPECT_EQ(blocks, 14)
+        << "the dealt board came back after the background and was saved at the end";
     std::filesystem::remove_all(dir);
 }
 
 // A front end whose clock moves only when the loop sleeps (by exactly the
 // time asked for) and whose pointer a test moves between passes.
 class SleepyFrontEnd : public FrontEnd {
-public:
+  public:
     double now = 0.0;
     int renders = 0;
     InputState next;  // handed to the loop on the next pump
@@ -110,7 +114,7 @@ public:
 };
 
 class SleepingLoop : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // Made on a worker thread in real time, which this clock outruns; the
         // scene stays awake until it is there.
@@ -119,7 +123,8 @@ protected:
         std::filesystem::remove_all(dir);
         Storage::EnsureFolder(dir);
         test::WriteReturningPlayerSave(dir);
-        frame = std::make_unique<GameFrame>(fe, Make({450.0f, 975.0f}), [this](Vec2 screen) { return Make(screen); });
+        frame = std::make_unique<GameFrame>(fe, Make({450.0f, 975.0f}),
+                                            [this](Vec2 screen) { return Make(screen); });
         // The strike's countdown would change the picture once a second.
         skills().electricPole->StopPoleTime();
     }
@@ -149,7 +154,8 @@ protected:
     SkillSet& skills() { return *frame->session().refs().skills; }
     Scene& scene() { return frame->session().scene(); }
     Vec2 ScreenOf(int cell) {
-        return scene().MainCamera()->WorldToScreen(board().blockGrids[static_cast<std::size_t>(cell)]->Position());
+        return scene().MainCamera()->WorldToScreen(
+            board().blockGrids[static_cast<std::size_t>(cell)]->Position());
     }
     void Press(int cell) {
         fe.next.pointer = ScreenOf(cell);
@@ -203,10 +209,12 @@ TEST_F(SleepingLoop, PicturesArePaintedAfterTheFirstPictureInQuietFramesThenTheL
     double wait = 0.0;
     ASSERT_TRUE(frame->Tick(wait));
     ASSERT_EQ(fe.renders, 1);
-    EXPECT_EQ(Unpainted(scene()).size(), waiting) << "the loop paints nothing before the first picture";
+    EXPECT_EQ(Unpainted(scene()).size(), waiting)
+        << "the loop paints nothing before the first picture";
     fe.Wait(wait);
     RunUntil(5.0);
-    EXPECT_TRUE(Unpainted(scene()).empty()) << "the pictures nobody showed yet were painted meanwhile";
+    EXPECT_TRUE(Unpainted(scene()).empty())
+        << "the pictures nobody showed yet were painted meanwhile";
     EXPECT_TRUE(frame->AtRest());
     const int passes = RunUntil(10.0);
     EXPECT_LE(passes, 5 * 3) << "with nothing left to paint, the idle loop sleeps again";
@@ -249,8 +257,10 @@ TEST_F(SleepingLoop, TapsAfterALongRestMoveABlockAtOnce) {
     fe.Wait(wait);
     Release(from);
     RunUntil(fe.now + 0.05);
-    EXPECT_EQ(board().fromGrid, board().blockGrids[static_cast<std::size_t>(from)]) << "the block is picked";
-    EXPECT_NEAR(scene().Time(), fe.now, 2.0 * Session::kFrame) << "game time caught up before the tap";
+    EXPECT_EQ(board().fromGrid, board().blockGrids[static_cast<std::size_t>(from)])
+        << "the block is picked";
+    EXPECT_NEAR(scene().Time(), fe.now, 2.0 * Session::kFrame)
+        << "game time caught up before the tap";
     EXPECT_LT(fe.now - pressedAt, 0.1);
     Press(to);
     frame->Tick(wait);
@@ -261,7 +271,8 @@ TEST_F(SleepingLoop, TapsAfterALongRestMoveABlockAtOnce) {
     // dropped anywhere else, its old cell included.
     const Block* arrived = board().blockGrids[static_cast<std::size_t>(to)]->block;
     ASSERT_NE(arrived, nullptr);
-    EXPECT_TRUE(arrived->blockValue == value || arrived->blockValue == value + 2) << arrived->blockValue;
+    EXPECT_TRUE(arrived->blockValue == value || arrived->blockValue == value + 2)
+        << arrived->blockValue;
     EXPECT_TRUE(frame->AtRest());
 }
 

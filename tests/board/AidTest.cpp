@@ -1,14 +1,13 @@
 // The block-choice aid: which blocks it rates bad and good, how it counts a
 // cell's neighbours, and the developer keys that flash its lists.
-#include "tests/board/GameFixture.h"
-
 #include "board/GameAid.h"
+#include "tests/board/GameFixture.h"
 
 namespace hx::test {
 namespace {
 
 class Aid : public GameTest {
-protected:
+  protected:
     void SetUp() override { StartEmpty(5, 8); }
     const GameAid& aid() { return *board().gameAid; }
     // The cells of the blocks in `blocks`, in list order.
@@ -58,10 +57,10 @@ TEST_F(Aid, GetBlkStaysInItsRowAndOnTheBoard) {
         int idx, chg, expected;  // the cell whose block comes back, -1 for none
     } cases[] = {
         {9, +1, -1},  // column 4: index 10 is the next row's first cell
-        {9, 0, 9},   {8, +1, 9},  {10, -1, -1}, {5, -1, -1}, {4, +1, -1},
-        {-5, 0, -1},  // below the first row
-        {-1, +1, -1}, {44, 0, -1}, {39, 0, 39}, {40, -1, -1},
-        {1, -1, 0},  {3, +1, 4},
+        {9, 0, 9},    {8, +1, 9},  {10, -1, -1},
+        {5, -1, -1},  {4, +1, -1}, {-5, 0, -1},  // below the first row
+        {-1, +1, -1}, {44, 0, -1}, {39, 0, 39},
+        {40, -1, -1}, {1, -1, 0},  {3, +1, 4},
     };
     for (const Case& c : cases) {
         const Block* b = aid().GetBlk(c.idx, c.chg);
@@ -126,17 +125,23 @@ TEST_F(Aid, BadAndGoodListsOnSmallBoards) {
         std::vector<int> bad, good;
     } cases[] = {
         {"every block has an equal neighbour",
-         {{0, 3}, {1, 3}, {12, 4}, {13, 4}}, {}, {0, 1, 12, 13}},
+         {{0, 3}, {1, 3}, {12, 4}, {13, 4}},
+         {},
+         {0, 1, 12, 13}},
         // 0 and 1 touch; 20 stands alone: good are the blocks with no neighbour.
         {"no equal neighbours", {{0, 3}, {1, 4}, {20, 5}}, {0, 1}, {20}},
         // 12 has two 6s beside it, 13 and 17 one each plus other values.
-        {"the most equal neighbours win", {{12, 6}, {13, 6}, {7, 6}, {17, 2}, {30, 6}, {31, 6}},
-         {17}, {12}},
+        {"the most equal neighbours win",
+         {{12, 6}, {13, 6}, {7, 6}, {17, 2}, {30, 6}, {31, 6}},
+         {17},
+         {12}},
         // Equal counts of own value: the fewest others wins, in cell order.
         {"ties of the same count", {{0, 5}, {1, 5}, {30, 7}, {31, 7}, {26, 9}}, {26}, {0, 1}},
         // 0 and 1 come first with one other beside them; 30 and 31 have none.
         {"fewer others replace the kept ones",
-         {{0, 7}, {1, 7}, {5, 9}, {30, 7}, {31, 7}}, {5}, {30, 31}},
+         {{0, 7}, {1, 7}, {5, 9}, {30, 7}, {31, 7}},
+         {5},
+         {30, 31}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

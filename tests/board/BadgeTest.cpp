@@ -1,17 +1,16 @@
 // The level badge follows the score: stars, the ring, the shake with its arc
 // and darker sky, the full look with its sweeping light, and a badge rebuilt
 // from a saved game.
-#include "tests/board/GameFixture.h"
-
 #include "runtime/Camera.h"
 #include "runtime/Render.h"
 #include "skills/BadgeExchg.h"
+#include "tests/board/GameFixture.h"
 
 namespace hx::test {
 namespace {
 
 class Badge : public GameTest {
-protected:
+  protected:
     void SetUp() override { StartEmpty(5, 8); }
     BadgeExchg& badge() { return *skills().clsBadgeExchg; }
     float Ring() { return badge().rndProgress->localEuler.z; }
@@ -112,10 +111,12 @@ TEST_F(Badge, AJumpOverSeveralLevelsLightsThemAllWithOneSoundAndOneShake) {
     std::vector<bool> popped(20, false);
     for (int f = 0; f < 60; ++f) {
         session->Step();
-        for (int k = 0; k < 20; ++k) popped[k] = popped[k] || badge().starFrames[k]->localScale.x > 1.01f;
+        for (int k = 0; k < 20; ++k)
+            popped[k] = popped[k] || badge().starFrames[k]->localScale.x > 1.01f;
     }
     for (int k = 0; k < 20; ++k) EXPECT_EQ(popped[k], k < 5) << "star " << k;
-    for (GameObject* s : badge().starFrames) EXPECT_EQ(s->localScale, Vec3::One()) << "back at rest";
+    for (GameObject* s : badge().starFrames)
+        EXPECT_EQ(s->localScale, Vec3::One()) << "back at rest";
 }
 
 TEST_F(Badge, ALevelGainedDuringAShakeSoundsButDoesNotShakeAgain) {
@@ -152,7 +153,8 @@ TEST_F(Badge, TheFullBadgeComesWithoutSoundOrShakeAndSweepsEverySixSeconds) {
         if (xs[f] != start || xs[f + 1] == start) continue;
         starts.push_back(static_cast<int>(f));
         const auto arrive = std::find(xs.begin() + static_cast<long>(f), xs.end(), end);
-        if (arrive != xs.end()) lengths.push_back(static_cast<int>(arrive - xs.begin()) - static_cast<int>(f));
+        if (arrive != xs.end())
+            lengths.push_back(static_cast<int>(arrive - xs.begin()) - static_cast<int>(f));
     }
     ASSERT_EQ(starts.size(), 3u) << "a sweep at once, after 6 s and after 12 s";
     EXPECT_NEAR(starts[1] - starts[0], 360, 1);
@@ -194,7 +196,8 @@ TEST_F(Badge, ARestoredGameRebuildsTheBadgeSilently) {
         int score, stars;
         bool full, shakes;
     };
-    for (Case c : {Case{34567, 3, false, true}, Case{9000, 0, false, false}, Case{250000, 20, true, false}}) {
+    for (Case c : {Case{34567, 3, false, true}, Case{9000, 0, false, false},
+                   Case{250000, 20, true, false}}) {
         SCOPED_TRACE("score " + std::to_string(c.score));
         StartEmpty(5, 8);
         session->SetScore(c.score);

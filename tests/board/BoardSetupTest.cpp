@@ -1,8 +1,7 @@
-#include <map>
-
+#include "scene/MainScene.h"
 #include "tests/board/GameFixture.h"
 
-#include "scene/MainScene.h"
+#include <map>
 
 namespace hx::test {
 namespace {
@@ -21,10 +20,28 @@ TEST_F(BoardSetup, NeighbourListsRunClockwiseFromStraightBelow) {
         std::map<int, std::vector<int>> expected;
     };
     const std::vector<Case> cases = {
-        {3, 2, {{0, {3, 1}}, {1, {0, 3, 4, 5, 2}}, {2, {1, 5}}, {3, {0, 4, 1}}, {4, {1, 3, 5}}, {5, {2, 1, 4}}}},
-        {4, 3, {{0, {4, 1}}, {1, {0, 4, 5, 6, 2}}, {2, {1, 6, 3}}, {3, {2, 6, 7}}, {4, {0, 8, 5, 1}},
-                {5, {1, 4, 8, 9, 10, 6}}, {6, {2, 1, 5, 10, 7, 3}}, {7, {3, 6, 10, 11}}, {8, {4, 9, 5}},
-                {9, {5, 8, 10}}, {10, {6, 5, 9, 11, 7}}, {11, {7, 10}}}},
+        {3,
+         2,
+         {{0, {3, 1}},
+          {1, {0, 3, 4, 5, 2}},
+          {2, {1, 5}},
+          {3, {0, 4, 1}},
+          {4, {1, 3, 5}},
+          {5, {2, 1, 4}}}},
+        {4,
+         3,
+         {{0, {4, 1}},
+          {1, {0, 4, 5, 6, 2}},
+          {2, {1, 6, 3}},
+          {3, {2, 6, 7}},
+          {4, {0, 8, 5, 1}},
+          {5, {1, 4, 8, 9, 10, 6}},
+          {6, {2, 1, 5, 10, 7, 3}},
+          {7, {3, 6, 10, 11}},
+          {8, {4, 9, 5}},
+          {9, {5, 8, 10}},
+          {10, {6, 5, 9, 11, 7}},
+          {11, {7, 10}}}},
         {1, 4, {{0, {1}}, {1, {0, 2}}, {2, {1, 3}}, {3, {2}}}},
         {4, 1, {{0, {1}}, {1, {0, 2}}, {2, {1, 3}}, {3, {2}}}},
     };
@@ -60,7 +77,8 @@ TEST_F(BoardSetup, ColumnsAreCentredOnZero) {
     StartGame(5, 2);
     EXPECT_NEAR(cell(2)->Position().x, 0.0f, 1e-5);  // odd count: the middle column
     StartGame(4, 2);
-    EXPECT_NEAR(cell(1)->Position().x + cell(2)->Position().x, 0.0f, 1e-5);  // even: between the middle two
+    EXPECT_NEAR(cell(1)->Position().x + cell(2)->Position().x, 0.0f,
+                1e-5);  // even: between the middle two
     EXPECT_LT(cell(1)->Position().x, 0.0f);
 }
 
@@ -74,7 +92,7 @@ TEST_F(BoardSetup, ASecondBoardsPreviewRowDropsOntoItsOwnCells) {
     MainSceneRefs second = BuildMainScene(session->scene(), o);
     ASSERT_NE(second.board, &board());
     ASSERT_EQ(second.board->blockGrids.size(), 4u);  // it builds its own cells
-    session->RunSeconds(3.0);  // its deal, and its row filled
+    session->RunSeconds(3.0);                        // its deal, and its row filled
     ASSERT_FALSE(second.buffer->blocks.empty());
     for (BlockGrid* g : second.board->blockGrids) {
         if (g->block != nullptr) session->scene().Destroy(&g->block->gameObject());

@@ -1,8 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "runtime/Log.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
@@ -10,6 +5,11 @@
 #include "view/ImageFlashEffect.h"
 #include "view/Ranking.h"
 #include "view/ShowFPS.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace hx {
 namespace {
@@ -25,7 +25,9 @@ Sprite MakeTestSprite(const std::string& name) {
 struct LogCapture {
     std::vector<std::pair<LogLevel, std::string>> lines;
     Log::Sink old;
-    LogCapture() { old = Log::SetSink([this](LogLevel l, const std::string& m) { lines.emplace_back(l, m); }); }
+    LogCapture() {
+        old = Log::SetSink([this](LogLevel l, const std::string& m) { lines.emplace_back(l, m); });
+    }
     ~LogCapture() { Log::SetSink(old); }
 };
 
@@ -128,12 +130,14 @@ TEST(DmgTxt, TextsThatDoNotAddUpStackWithoutOverlapping) {
     struct Case {
         const char* name;
         std::vector<std::pair<float, std::string>> spawns;  // seconds after the previous one, text
-        std::size_t most;                                  // texts on screen at once, at most
+        std::size_t most;                                   // texts on screen at once, at most
     };
     const Case cases[] = {
         {"points after the window", {{0.0f, "+20"}, {0.45f, "+40"}, {0.45f, "+80"}}, 3},
         {"words", {{0.0f, "COMBO"}, {0.0f, "x2"}, {0.05f, "+10"}}, 3},
-        {"points after a word", {{0.0f, "+10"}, {0.05f, "GREAT"}, {0.05f, "+10"}, {0.05f, "+10"}}, 3},
+        {"points after a word",
+         {{0.0f, "+10"}, {0.05f, "GREAT"}, {0.05f, "+10"}, {0.05f, "+10"}},
+         3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,8 +150,11 @@ TEST(DmgTxt, TextsThatDoNotAddUpStackWithoutOverlapping) {
                 for (std::size_t j = i + 1; j < shown.size(); ++j) {
                     const GameObject& a = shown[i]->gameObject();
                     const GameObject& b = shown[j]->gameObject();
-                    const float room = (shown[i]->height * a.LossyScale().y + shown[j]->height * b.LossyScale().y) * 0.5f;
-                    ASSERT_GE(a.Position().y - b.Position().y, room) << shown[i]->text << " over " << shown[j]->text;
+                    const float room = (shown[i]->height * a.LossyScale().y +
+                                        shown[j]->height * b.LossyScale().y) *
+                                       0.5f;
+                    ASSERT_GE(a.Position().y - b.Position().y, room)
+                        << shown[i]->text << " over " << shown[j]->text;
                 }
             }
         };

@@ -1,17 +1,16 @@
 // The energy bar: what merges and combos yield, the run of sparks that brings
 // it, the fill, the release of the bar's skill and its overflow, and the bar
 // across a restart.
-#include "tests/board/GameFixture.h"
-
-#include <cmath>
-#include <sstream>
-
 #include "app/Scenario.h"
 #include "persist/SaveData.h"
 #include "runtime/Log.h"
 #include "runtime/Random.h"
 #include "runtime/Render.h"
 #include "skills/EnegyBar.h"
+#include "tests/board/GameFixture.h"
+
+#include <cmath>
+#include <sstream>
 
 namespace hx::test {
 namespace {
@@ -25,10 +24,10 @@ TEST(LowValueChoice, TheMostFrequentValueFromOneToFourWins) {
         std::vector<int> expected;
     } cases[] = {
         {{}, {1, 2, 3, 4}},
-        {{0, 5, 6, 30}, {1, 2, 3, 4}},           // no low block: all four, empty
+        {{0, 5, 6, 30}, {1, 2, 3, 4}},  // no low block: all four, empty
         {{1, 2, 2, 3, 0}, {2}},
-        {{4, 4, 4, 1, 9, 9, 9, 9, 9}, {4}},      // higher values never count
-        {{1, 1, 3, 2, 3, 5, 5, 5}, {1, 3}},      // a tie
+        {{4, 4, 4, 1, 9, 9, 9, 9, 9}, {4}},  // higher values never count
+        {{1, 1, 3, 2, 3, 5, 5, 5}, {1, 3}},  // a tie
         {{4, 3, 2, 1}, {1, 2, 3, 4}},
         {{-1, 1, 0}, {1}},
     };
@@ -52,7 +51,7 @@ TEST(LowValueChoice, TiedValuesAreDrawnWithEqualChance) {
 }
 
 class Energy : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         old_ = Log::SetSink([this](LogLevel, const std::string& m) {
             if (m.rfind("EnegyAddNum", 0) == 0) gains.push_back(m);
@@ -125,22 +124,20 @@ protected:
 
     Lines gains;  // the "EnegyAddNum" lines, in order
 
-private:
+  private:
     Log::Sink old_;
 };
 
 TEST_F(Energy, AMergeYieldsEnergyFromSevenAbsorbedBlocksAndItsRunShowsHowCloseItCame) {
     struct Case {
         int absorbed;
-        int runTo;          // the last marker the sparks reach
-        const char* gain;   // logged on arrival, or none
+        int runTo;         // the last marker the sparks reach
+        const char* gain;  // logged on arrival, or none
         int barAfter;
     } cases[] = {
-        {3, 3, nullptr, 0},
-        {6, 6, nullptr, 0},
-        {7, 7, "EnegyAddNum1", 1},
-        {8, 7, "EnegyAddNum2", 2},
-        {11, 7, "EnegyAddNum4", 0},  // 5 clamped to 4: a full bar, released at once
+        {3, 3, nullptr, 0},        {6, 6, nullptr, 0},         {7, 7, "EnegyAddNum1", 1},
+        {8, 7, "EnegyAddNum2", 2}, {11, 7, "EnegyAddNum4", 0},  // 5 clamped to 4: a full bar,
+                                                                // released at once
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.absorbed);

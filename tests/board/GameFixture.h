@@ -1,14 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "app/Session.h"
 #include "board/Block.h"
 #include "board/BlockBuffer.h"
@@ -18,13 +9,23 @@
 #include "skills/SkillSet.h"
 #include "tests/support/ReturningPlayer.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace hx::test {
 
 // A temporary save folder that is removed again.
 class TempDir {
-public:
+  public:
     TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "hexrise-test-XXXXXX").string();
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "hexrise-test-XXXXXX").string();
         std::vector<char> buf(tmpl.begin(), tmpl.end());
         buf.push_back('\0');
         path_ = mkdtemp(buf.data());
@@ -36,7 +37,7 @@ public:
     const std::string& path() const { return path_; }
     std::string File(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -44,7 +45,7 @@ private:
 // started (loaded or dealt) when the fixture hands it over; an empty folder
 // is a returning player's (StartFirstTime meets the guided first game).
 class GameTest : public ::testing::Test {
-protected:
+  protected:
     void StartGame(int cols = 5, int rows = 8, std::uint64_t seed = 7) {
         WriteReturningPlayerSave(dir.path());
         StartFirstTime(cols, rows, seed);
@@ -73,7 +74,8 @@ protected:
     }
     void RemoveSaves() {
         std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(dir.path(), ec)) std::filesystem::remove(e.path(), ec);
+        for (const auto& e : std::filesystem::directory_iterator(dir.path(), ec))
+            std::filesystem::remove(e.path(), ec);
     }
     Board& board() { return session->board(); }
     SkillSet& skills() { return *session->refs().skills; }
@@ -92,13 +94,15 @@ protected:
     // How often `clip` started since the play log was last cleared.
     int Played(const std::string& clip) {
         const auto& log = session->scene().PlayLog();
-        return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const PlayRecord& r) { return r.clip == clip; }));
+        return static_cast<int>(std::count_if(log.begin(), log.end(),
+                                              [&](const PlayRecord& r) { return r.clip == clip; }));
     }
     // Fills every empty cell not in `except` with values from 10 up such that
     // no two neighbours are equal, so nothing there can ever merge.
     void FillNoMerge(const std::vector<int>& except = {}) {
         for (int k = 0; k < session->CellCount(); ++k) {
-            if (value(k) != 0 || std::find(except.begin(), except.end(), k) != except.end()) continue;
+            if (value(k) != 0 || std::find(except.begin(), except.end(), k) != except.end())
+                continue;
             int v = 10;
             auto taken = [&](int c) {
                 for (BlockGrid* n : cell(k)->adjoinBlocks) {

@@ -1,12 +1,11 @@
-#include "tests/board/GameFixture.h"
-
 #include "persist/SaveData.h"
+#include "tests/board/GameFixture.h"
 
 namespace hx::test {
 namespace {
 
 class GameOver : public GameTest {
-protected:
+  protected:
     void SetUp() override { StartEmpty(5, 8); }
     std::string MainFile() const { return dir.File("HexriseSave.uml"); }
     bool SavedBool(const std::string& key) {
@@ -76,7 +75,8 @@ TEST_F(GameOver, RecordsRiseOnlyWhenBeatenAndTakeTheFirstHighestColour) {
     EXPECT_EQ(board().bestScoreBlkVal->sprite, board().numSprites[8]);
     // The next start shows the colour of the value whatever the mode.
     board().RefreshBestScore();
-    EXPECT_EQ(board().bestScoreBlk->color, Color::From(board().blockColors[8 % board().blockColors.size()]));
+    EXPECT_EQ(board().bestScoreBlk->color,
+              Color::From(board().blockColors[8 % board().blockColors.size()]));
     session->ClearBoard();
     board().UpdateBestScore();  // an empty board leaves the best block alone
     EXPECT_EQ(board().bestBlockValue, 8);

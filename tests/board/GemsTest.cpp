@@ -1,22 +1,21 @@
 // The gem count: capped, spent only when there is enough, shown in a panel
 // as wide as its digits, saved; the gem dialog; the version label.
+#include "persist/SaveData.h"
+#include "runtime/Camera.h"
+#include "runtime/Render.h"
+#include "skills/GVersion.h"
+#include "skills/GameController.h"
 #include "tests/board/GameFixture.h"
 
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
-#include "persist/SaveData.h"
-#include "runtime/Camera.h"
-#include "runtime/Render.h"
-#include "skills/GVersion.h"
-#include "skills/GameController.h"
-
 namespace hx::test {
 namespace {
 
 class Gems : public GameTest {
-protected:
+  protected:
     void SetUp() override { StartEmpty(5, 8); }
     GameController& gc() { return *GameController::instance; }
     bool DialogShown() { return gc().dlgIAP->ActiveInHierarchy(); }
@@ -52,7 +51,8 @@ TEST_F(Gems, SpendingNeedsEnoughGemsAndOtherwiseShowsTheDialog) {
         bool paid;
         int left;
     };
-    for (Case c : {Case{9, 10, false, 9}, Case{10, 10, true, 0}, Case{0, 1, false, 0}, Case{7, 0, true, 7}}) {
+    for (Case c : {Case{9, 10, false, 9}, Case{10, 10, true, 0}, Case{0, 1, false, 0},
+                   Case{7, 0, true, 7}}) {
         SCOPED_TRACE(std::to_string(c.have) + " gems, spending " + std::to_string(c.spend));
         gc().OnHideIAPDlg();
         SetGems(c.have);
@@ -75,7 +75,8 @@ TEST_F(Gems, ThePanelIsAsWideAsItsDigits) {
     const GameObject& panel = gc().gemPanel->gameObject();
     float left = 0.0f;
     bool first = true;
-    for (Case c : {Case{5, 238}, Case{15, 268}, Case{500000000, 478}, Case{0, 238}, Case{1234, 328}}) {
+    for (Case c :
+         {Case{5, 238}, Case{15, 268}, Case{500000000, 478}, Case{0, 238}, Case{1234, 328}}) {
         SCOPED_TRACE(std::to_string(c.gems) + " gems");
         SetGems(c.gems);
         const float width = gc().gemPanel->size.x;
@@ -177,11 +178,13 @@ TEST_F(Gems, TheVersionLabelIsTheVersionTheChannelsInitialAndTheSuffix) {
         const char* ext;
         std::string shown;
     };
-    for (const Case& c : {Case{"Store", "", v + "(S)"}, Case{"", "", v}, Case{"Store", "-b", v + "(S)-b"},
-                          Case{"", "-b", v + "-b"}, Case{"x", "", v + "(x)"}}) {
+    for (const Case& c :
+         {Case{"Store", "", v + "(S)"}, Case{"", "", v}, Case{"Store", "-b", v + "(S)-b"},
+          Case{"", "-b", v + "-b"}, Case{"x", "", v + "(x)"}}) {
         label.sExt = c.ext;
         label.UpdateVerStr(c.channel);
-        EXPECT_EQ(label.Text(), c.shown) << "channel '" << c.channel << "', suffix '" << c.ext << "'";
+        EXPECT_EQ(label.Text(), c.shown)
+            << "channel '" << c.channel << "', suffix '" << c.ext << "'";
     }
 }
 

@@ -1,11 +1,10 @@
 // The screen fits every shape: everything a player needs is inside the view
 // and nothing covers anything else.
-#include "tests/support/ReturningPlayer.h"
-#include "tests/board/GameFixture.h"
-
 #include "runtime/Camera.h"
 #include "scene/ScreenLayout.h"
 #include "scene/ScreenRects.h"
+#include "tests/board/GameFixture.h"
+#include "tests/support/ReturningPlayer.h"
 #include "tutorial/HelpBoard.h"
 
 namespace hx::test {
@@ -15,11 +14,11 @@ struct Size {
     float w, h;
 };
 
-const Size kScreens[] = {{720, 1280}, {1080, 1920}, {1080, 2340}, {1440, 3200},
-                         {1536, 2048}, {2048, 1536}, {1280, 800}, {800, 600}};
+const Size kScreens[] = {{720, 1280},  {1080, 1920}, {1080, 2340}, {1440, 3200},
+                         {1536, 2048}, {2048, 1536}, {1280, 800},  {800, 600}};
 
 class Layout : public GameTest {
-protected:
+  protected:
     void Start(Size size, int cols = 5, int rows = 8) {
         session.reset();
         RemoveSaves();
@@ -43,7 +42,8 @@ protected:
         ScreenRect all = Rect(&cells.front()->gameObject());
         for (const BlockGrid* g : cells) {
             ScreenRect r = Rect(&g->gameObject());
-            const float x1 = std::max(all.x + all.w, r.x + r.w), y1 = std::max(all.y + all.h, r.y + r.h);
+            const float x1 = std::max(all.x + all.w, r.x + r.w),
+                        y1 = std::max(all.y + all.h, r.y + r.h);
             all.x = std::min(all.x, r.x);
             all.y = std::min(all.y, r.y);
             all.w = x1 - all.x;
@@ -55,14 +55,15 @@ protected:
     // The things a player must always see, by name.
     std::vector<std::pair<std::string, ScreenRect>> Essentials() {
         const ScreenParts& p = parts();
-        std::vector<std::pair<std::string, ScreenRect>> items = {{"board", Board()},
-                                                                 {"preview", Rect(p.tray)},
-                                                                 {"score", Rect(p.score)},
-                                                                 {"best caption", Rect(p.bestCaption)},
-                                                                 {"best score", Rect(p.bestScore)},
-                                                                 {"best block", Rect(p.bestBlock)},
-                                                                 {"pause", Rect(board().btnPause)},
-                                                                 {"swap", Rect(p.swapScore)}};
+        std::vector<std::pair<std::string, ScreenRect>> items = {
+            {"board", Board()},
+            {"preview", Rect(p.tray)},
+            {"score", Rect(p.score)},
+            {"best caption", Rect(p.bestCaption)},
+            {"best score", Rect(p.bestScore)},
+            {"best block", Rect(p.bestBlock)},
+            {"pause", Rect(board().btnPause)},
+            {"swap", Rect(p.swapScore)}};
         // The skills, once they draw something.
         for (auto [name, o] : {std::pair{"energy", p.energy}, std::pair{"poles", p.poles},
                                std::pair{"removal", p.removal}, std::pair{"badge", p.badge},
@@ -77,7 +78,8 @@ protected:
         const Vec2 view = session->scene().ScreenSize();
         auto items = Essentials();
         for (std::size_t a = 0; a < items.size(); ++a) {
-            EXPECT_TRUE(items[a].second.Inside(view.x, view.y)) << where << ": " << items[a].first << " is cut off";
+            EXPECT_TRUE(items[a].second.Inside(view.x, view.y))
+                << where << ": " << items[a].first << " is cut off";
             for (std::size_t b = a + 1; b < items.size(); ++b) {
                 EXPECT_FALSE(items[a].second.Overlaps(items[b].second))
                     << where << ": " << items[a].first << " overlaps " << items[b].first;
@@ -89,11 +91,13 @@ protected:
 TEST_F(Layout, EverythingShowsAndNothingOverlapsOnEveryScreen) {
     for (Size s : kScreens) {
         Start(s);
-        const std::string where = std::to_string(static_cast<int>(s.w)) + "x" + std::to_string(static_cast<int>(s.h));
+        const std::string where =
+            std::to_string(static_cast<int>(s.w)) + "x" + std::to_string(static_cast<int>(s.h));
         ExpectFits(where);
         const Camera& cam = *session->scene().MainCamera();
         if (s.h / s.w >= ScreenLayout::kDesignHeight / ScreenLayout::kDesignWidth) {
-            EXPECT_NEAR(cam.VisibleWidth(), ScreenLayout::kDesignWidth, 1e-3) << where << ": tall screens keep the width";
+            EXPECT_NEAR(cam.VisibleWidth(), ScreenLayout::kDesignWidth, 1e-3)
+                << where << ": tall screens keep the width";
         } else {
             EXPECT_GE(cam.VisibleWidth(), ScreenLayout::kDesignWidth) << where;
         }
@@ -108,7 +112,8 @@ TEST_F(Layout, EverythingShowsAndNothingOverlapsOnEveryScreen) {
 TEST_F(Layout, TheGuidedGameShowsWholeOnEveryScreen) {
     for (Size s : kScreens) {
         Start(s);
-        const std::string where = std::to_string(static_cast<int>(s.w)) + "x" + std::to_string(static_cast<int>(s.h));
+        const std::string where =
+            std::to_string(static_cast<int>(s.w)) + "x" + std::to_string(static_cast<int>(s.h));
         const ScreenParts& p = parts();
         HelpBoard& help = *session->refs().help;
         board().OnGamePauseFromHelp();
@@ -117,26 +122,35 @@ TEST_F(Layout, TheGuidedGameShowsWholeOnEveryScreen) {
         auto grid = [&] { return Cells(help.blockGrids); };
         auto* text = p.helpText->GetComponent<TextRenderer>();
         std::string longest;
-        for (const std::string& t : help.stepTexts) longest = t.size() > longest.size() ? t : longest;
+        for (const std::string& t : help.stepTexts)
+            longest = t.size() > longest.size() ? t : longest;
         text->text = longest;
         const Vec2 view = session->scene().ScreenSize();
-        auto expectApart = [&](const std::vector<std::pair<std::string, ScreenRect>>& items, const std::string& when) {
+        auto expectApart = [&](const std::vector<std::pair<std::string, ScreenRect>>& items,
+                               const std::string& when) {
             for (std::size_t a = 0; a < items.size(); ++a) {
-                EXPECT_TRUE(items[a].second.Inside(view.x, view.y)) << where << when << ": " << items[a].first << " is cut off";
+                EXPECT_TRUE(items[a].second.Inside(view.x, view.y))
+                    << where << when << ": " << items[a].first << " is cut off";
                 for (std::size_t b = a + 1; b < items.size(); ++b) {
                     EXPECT_FALSE(items[a].second.Overlaps(items[b].second))
-                        << where << when << ": " << items[a].first << " overlaps " << items[b].first;
+                        << where << when << ": " << items[a].first << " overlaps "
+                        << items[b].first;
                 }
             }
         };
         const ScreenRect line = Rect(p.helpText);
-        expectApart({{"grid", grid()}, {"preview", Rect(p.helpTray)}, {"line", line},
-                     {"removal", Rect(p.helpRemoval)}, {"help", Rect(p.help)}},
+        expectApart({{"grid", grid()},
+                     {"preview", Rect(p.helpTray)},
+                     {"line", line},
+                     {"removal", Rect(p.helpRemoval)},
+                     {"help", Rect(p.help)}},
                     "");
         EXPECT_GE(line.h, 18.0f) << where << ": the instruction line is too small to read";
 
         p.helpHand->SetActive(true);
-        expectApart({{"grid", grid()}, {"hand", Rect(p.helpHand)}, {"removal", Rect(p.helpRemoval)}}, ", hand");
+        expectApart(
+            {{"grid", grid()}, {"hand", Rect(p.helpHand)}, {"removal", Rect(p.helpRemoval)}},
+            ", hand");
         help.showMaskPanel();
         session->RunSeconds(1.5);
         const ScreenRect play = Rect(p.helpPlay);
@@ -196,12 +210,15 @@ TEST_F(Layout, TheFootUnderTheTutorialsCurtainIsLeftOutWhileTheCameraIsDown) {
     ASSERT_TRUE(p.badge->ActiveInHierarchy());
     board().OnGamePauseFromHelp();
     ASSERT_TRUE(session->Settle());
-    ASSERT_TRUE(p.helpCurtain->ActiveInHierarchy()) << "an upright screen sees the main screen's foot";
-    for (const GameObject* o : {p.badge, p.gems, p.version}) EXPECT_FALSE(o->ActiveInHierarchy()) << o->name;
+    ASSERT_TRUE(p.helpCurtain->ActiveInHierarchy())
+        << "an upright screen sees the main screen's foot";
+    for (const GameObject* o : {p.badge, p.gems, p.version})
+        EXPECT_FALSE(o->ActiveInHierarchy()) << o->name;
     board().OnGamePauseFromHelp();  // leave
     session->Step();
     session->Step();
-    for (const GameObject* o : {p.badge, p.gems, p.version}) EXPECT_TRUE(o->ActiveInHierarchy()) << o->name;
+    for (const GameObject* o : {p.badge, p.gems, p.version})
+        EXPECT_TRUE(o->ActiveInHierarchy()) << o->name;
 }
 
 // The finger nudges a couple of times, then keeps still for a while: a game
@@ -250,7 +267,8 @@ TEST_F(Layout, ControlsParkedOffScreenOrBehindTheQuestionTakeNoTaps) {
     }
     board().OnGamePause();
     session->RunSeconds(1.5);
-    for (const char* n : {"resume", "newgame", "mode", "sky"}) EXPECT_TRUE(Pressable(s, *named(n))) << n;
+    for (const char* n : {"resume", "newgame", "mode", "sky"})
+        EXPECT_TRUE(Pressable(s, *named(n))) << n;
     EXPECT_FALSE(Pressable(s, *named("pause")));
     session->refs().layout->parts.confirm->SetActive(true);
     session->Step();

@@ -1,12 +1,11 @@
-#include "tests/board/GameFixture.h"
-
 #include "runtime/Log.h"
+#include "tests/board/GameFixture.h"
 
 namespace hx::test {
 namespace {
 
 class Merge : public GameTest {
-protected:
+  protected:
     void SetUp() override { StartEmpty(5, 8); }
     // Moves the block on `from` to `to` and lets the turn play out.
     void Move(int from, int to) {
@@ -100,8 +99,19 @@ TEST_F(Merge, ComboClipChoiceFollowsTheListSize) {
         board().blockCombo.resize(c.clips);
         std::vector<int> played;
         // Four merges in one turn through the same core.
-        Place({{12, 1}, {7, 1}, {2, 1}, {11, 3}, {6, 3}, {1, 3}, {16, 5}, {21, 5}, {26, 5},
-               {22, 7}, {27, 7}, {32, 7}, {39, 1}});
+        Place({{12, 1},
+               {7, 1},
+               {2, 1},
+               {11, 3},
+               {6, 3},
+               {1, 3},
+               {16, 5},
+               {21, 5},
+               {26, 5},
+               {22, 7},
+               {27, 7},
+               {32, 7},
+               {39, 1}});
         Move(39, 17);
         EXPECT_EQ(value(17), 9);
         for (const auto& r : session->scene().PlayLog()) {

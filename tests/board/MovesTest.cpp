@@ -1,12 +1,11 @@
-#include "tests/board/GameFixture.h"
-
 #include "runtime/Camera.h"
+#include "tests/board/GameFixture.h"
 
 namespace hx::test {
 namespace {
 
 class Moves : public GameTest {
-protected:
+  protected:
     void SetUp() override { StartEmpty(5, 8); }
 };
 
@@ -73,7 +72,7 @@ TEST_F(Moves, AnUnreachableTargetIsRefusedAndTheSelectionStays) {
 TEST_F(Moves, AMoveToANeighbourSkipsTheTravel) {
     Place({{6, 2}});
     session->Tap(6);
-    session->Tap(11);  // 6 -> 11 is "above"
+    session->Tap(11);                             // 6 -> 11 is "above"
     EXPECT_EQ(cell(11)->block != nullptr, true);  // placed at once
     EXPECT_FALSE(cell(11)->block->blockCollider->enabled);
     ASSERT_TRUE(session->Settle());
@@ -125,7 +124,8 @@ TEST_F(Moves, ExchangeNeedsTheThresholdANeighbourAndAnotherValue) {
         bool exchanges;
     };
     // 13 is a neighbour of 12 holding 3; 22 is two cells away holding 3; 7 holds 2.
-    for (Case c : {Case{199999, 13, false}, Case{200000, 13, true}, Case{250000, 22, false}, Case{250000, 7, false}}) {
+    for (Case c : {Case{199999, 13, false}, Case{200000, 13, true}, Case{250000, 22, false},
+                   Case{250000, 7, false}}) {
         SCOPED_TRACE(std::to_string(c.score) + " tap " + std::to_string(c.tapped));
         StartEmpty(5, 8);
         FillNoMerge({12, 13, 22, 7, 0, 1, 2, 3, 4});

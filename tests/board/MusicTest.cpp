@@ -2,16 +2,16 @@
 // within a short stretch, and at the level the sound effects' headroom was
 // set for.
 
+#include "runtime/Audio.h"
+#include "runtime/Scene.h"
+#include "scene/Sounds.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-
-#include "runtime/Audio.h"
-#include "runtime/Scene.h"
-#include "scene/Sounds.h"
 
 namespace hx {
 namespace {

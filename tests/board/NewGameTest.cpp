@@ -1,19 +1,21 @@
-#include "tests/board/GameFixture.h"
-
 #include "runtime/Camera.h"
+#include "tests/board/GameFixture.h"
 
 namespace hx::test {
 namespace {
 
 using NewGame = GameTest;
 
-int Count(const std::vector<int>& v) { return static_cast<int>(std::count_if(v.begin(), v.end(), [](int x) { return x != 0; })); }
+int Count(const std::vector<int>& v) {
+    return static_cast<int>(std::count_if(v.begin(), v.end(), [](int x) { return x != 0; }));
+}
 
 TEST_F(NewGame, StartBlockNumIsCappedBelowTheCellCount) {
     struct Case {
         int asked, dealt, kept;
     };
-    for (Case c : {Case{20, 11, 11}, Case{12, 12, 12}, Case{5, 5, 5}, Case{0, 0, 0}, Case{-3, 0, -3}}) {
+    for (Case c :
+         {Case{20, 11, 11}, Case{12, 12, 12}, Case{5, 5, 5}, Case{0, 0, 0}, Case{-3, 0, -3}}) {
         SCOPED_TRACE(c.asked);
         StartEmpty(4, 3);
         board().startBlockNum = c.asked;
@@ -37,7 +39,8 @@ TEST_F(NewGame, DealtValuesAvoidTheirNeighbours) {
         for (int k = 0; k < session->CellCount(); ++k) {
             if (value(k) == 0 || value(k) >= numberMax) continue;
             for (BlockGrid* n : cell(k)->adjoinBlocks) {
-                EXPECT_NE(n->block != nullptr ? n->block->blockValue : 0, value(k)) << "seed " << seed << " cell " << k;
+                EXPECT_NE(n->block != nullptr ? n->block->blockValue : 0, value(k))
+                    << "seed " << seed << " cell " << k;
             }
         }
         EXPECT_EQ(Count(values()), 14);
@@ -62,7 +65,8 @@ TEST_F(NewGame, ModesCycleAndSkyColoursStepOrJump) {
         board().ChangeGameMode();
         seen.push_back(board().GMode);
     }
-    EXPECT_EQ(seen, (std::vector<GameMode>{GameMode::OnlyColor, GameMode::OnlyNumber, GameMode::Default}));
+    EXPECT_EQ(seen, (std::vector<GameMode>{GameMode::OnlyColor, GameMode::OnlyNumber,
+                                           GameMode::Default}));
     board().GMode = static_cast<GameMode>(7);  // a stored value outside the three
     board().ChangeGameMode();
     EXPECT_EQ(board().GMode, GameMode::Default);

@@ -1,6 +1,9 @@
 // The block colours as a player sees them: measured in CIELAB, where equal
 // distances look about equally different, and against the white numbers.
 
+#include "scene/Palette.h"
+#include "tests/board/GameFixture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -8,9 +11,6 @@
 #include <string>
 #include <tuple>
 #include <vector>
-
-#include "scene/Palette.h"
-#include "tests/board/GameFixture.h"
 
 namespace hx::test {
 namespace {

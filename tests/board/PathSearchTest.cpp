@@ -1,12 +1,11 @@
 #include "board/PathSearch.h"
+#include "tests/board/GameFixture.h"
 
 #include <algorithm>
 #include <array>
 #include <random>
 #include <string>
 #include <vector>
-
-#include "tests/board/GameFixture.h"
 
 namespace hx::test {
 namespace {
@@ -42,7 +41,7 @@ struct Grid {
 // entered again only along a strictly shorter path, its path list copied from
 // the caller's; nothing is entered beyond the target.
 class Recursion {
-public:
+  public:
     explicit Recursion(const Grid& g) : g_(g) {}
 
     std::vector<int> Path(int from, int to) {
@@ -52,7 +51,7 @@ public:
         return paths_[static_cast<std::size_t>(to)];
     }
 
-private:
+  private:
     void Check(int f, int t, const std::vector<int>* fs, int deep) {
         const auto fi = static_cast<std::size_t>(f);
         if (deep >= deep_[fi]) return;

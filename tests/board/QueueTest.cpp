@@ -1,12 +1,12 @@
-#include <set>
-
 #include "tests/board/GameFixture.h"
+
+#include <set>
 
 namespace hx::test {
 namespace {
 
 class Queue : public GameTest {
-protected:
+  protected:
     void SetUp() override { StartEmpty(5, 8); }
     BlockBuffer& buffer() { return *session->refs().buffer; }
     std::vector<int> Drop() {
@@ -52,7 +52,8 @@ TEST_F(Queue, DropsLandOnDistinctFreeCellsAndCallBackOnce) {
     auto landed = Drop();
     EXPECT_EQ(landed.size(), 4u);
     EXPECT_EQ(called, 1);
-    for (int k : landed) EXPECT_TRUE(k == 3 || k == 9 || k == 14 || k == 22 || k == 31 || k == 38 || k == 39);
+    for (int k : landed)
+        EXPECT_TRUE(k == 3 || k == 9 || k == 14 || k == 22 || k == 31 || k == 38 || k == 39);
     EXPECT_TRUE(buffer().bufferThree);  // 3 left free: the refill brings three
 }
 
@@ -98,7 +99,8 @@ TEST_F(Queue, ARefillToALargerBatchSlidesTheWaitingBlocksAndAddsTheRest) {
     EXPECT_EQ(std::vector<int>(row.begin(), row.begin() + 3), (std::vector<int>{1, 2, 3}));
     session->RunSeconds(2.0);
     const auto& slots = buffer().preBlockGrids[2];
-    for (std::size_t k = 0; k < 5; ++k) EXPECT_NEAR(buffer().blocks[k]->gameObject().Position().x, slots[k].x, 1e-3);
+    for (std::size_t k = 0; k < 5; ++k)
+        EXPECT_NEAR(buffer().blocks[k]->gameObject().Position().x, slots[k].x, 1e-3);
     buffer().PushBlocks(false);  // four or five: never shrinks, nothing new
     EXPECT_EQ(buffer().blocks.size(), 5u);
 }

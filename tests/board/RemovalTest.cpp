@@ -1,12 +1,11 @@
 // The removal button: its stock and refills on the device's clock, the
 // countdown and the mask, and the three random removals of low blocks.
-#include "tests/support/ReturningPlayer.h"
-#include "tests/board/GameFixture.h"
-
 #include "persist/SaveData.h"
 #include "runtime/Render.h"
 #include "scene/ScreenRects.h"
 #include "skills/BtnRandDel.h"
+#include "tests/board/GameFixture.h"
+#include "tests/support/ReturningPlayer.h"
 
 namespace hx::test {
 namespace {
@@ -80,9 +79,10 @@ TEST(RemovalChoice, TheCountdownShowsWholeSecondsWithinADay) {
         double seconds;
         const char* text;
     };
-    for (Case c : {Case{299.7, "00:04:59"}, Case{299.4, "00:04:59"}, Case{300.0, "00:05:00"}, Case{0.99, "00:00:00"},
-                   Case{0.0, "00:00:00"}, Case{-5.0, "00:00:00"}, Case{3600.0 * 25 + 61.9, "01:01:01"},
-                   Case{86399.5, "23:59:59"}, Case{1e6, "13:46:40"}}) {
+    for (Case c :
+         {Case{299.7, "00:04:59"}, Case{299.4, "00:04:59"}, Case{300.0, "00:05:00"},
+          Case{0.99, "00:00:00"}, Case{0.0, "00:00:00"}, Case{-5.0, "00:00:00"},
+          Case{3600.0 * 25 + 61.9, "01:01:01"}, Case{86399.5, "23:59:59"}, Case{1e6, "13:46:40"}}) {
         EXPECT_EQ(RefillCountdown(c.seconds), c.text) << c.seconds;
     }
     EXPECT_EQ(RefillCountdown(1e300).size(), 8u) << "a wild date still reads as a time of day";
@@ -102,7 +102,7 @@ TEST(RemovalChoice, TheMaskFillsOverTheLastPeriodBeforeTheRefill) {
 
 // A game whose device clock follows game time, as the scenario runner plays.
 class Removal : public GameTest {
-protected:
+  protected:
     void StartTimed() {
         session.reset();
         RemoveSaves();
@@ -151,7 +151,8 @@ protected:
 
 TEST_F(Removal, ANewGameStartsWithOneUseReadyAndTheChecksStopped) {
     StartTimed();
-    EXPECT_EQ(del().delCounts, 1) << "the stock of 2 is lowered to the limit of 1 at the first check";
+    EXPECT_EQ(del().delCounts, 1)
+        << "the stock of 2 is lowered to the limit of 1 at the first check";
     EXPECT_GE(del().nRandRemoveCount, 3);
     EXPECT_LE(del().nRandRemoveCount, 5);
     EXPECT_EQ(del().btnText->text, "Remove " + std::to_string(del().nRandRemoveCount));
@@ -160,8 +161,9 @@ TEST_F(Removal, ANewGameStartsWithOneUseReadyAndTheChecksStopped) {
     EXPECT_FALSE(del().Checking());
     EXPECT_TRUE(Pressable());
     EXPECT_EQ(SavedInt("delCounts"), 1);
-    EXPECT_NE(session->Dump().find("\"delCounts\":1,\"randRemoveCnt\":" + std::to_string(del().nRandRemoveCount) +
-                                   ",\"removeText\":\"Remove " + std::to_string(del().nRandRemoveCount) + "\""),
+    EXPECT_NE(session->Dump().find(
+                  "\"delCounts\":1,\"randRemoveCnt\":" + std::to_string(del().nRandRemoveCount) +
+                  ",\"removeText\":\"Remove " + std::to_string(del().nRandRemoveCount) + "\""),
               std::string::npos);
 }
 
@@ -175,7 +177,8 @@ TEST_F(Removal, APressTakesTheLowBlocksLeavesTheHighOneAndSpendsTheUse) {
     std::vector<int> want(40, 0);
     want[14] = 6;
     EXPECT_EQ(values(), want);
-    EXPECT_EQ(board().score, before + 10 + 20 + 40 + 40) << "each removed block scores as a merged one";
+    EXPECT_EQ(board().score, before + 10 + 20 + 40 + 40)
+        << "each removed block scores as a merged one";
     EXPECT_EQ(del().delCounts, 0);
     EXPECT_GE(del().nRandRemoveCount, 3) << "the next size is drawn";
     EXPECT_LE(del().nRandRemoveCount, 5);

@@ -1,27 +1,25 @@
-#include <fcntl.h>
-#include <sys/inotify.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <chrono>
-#include <climits>
-#include <condition_variable>
-#include <fstream>
-#include <iterator>
-#include <mutex>
-#include <sstream>
-#include <thread>
-
-#include "tests/board/GameFixture.h"
-#include "tests/support/FifoWatchdog.h"
-
 #include "persist/SaveData.h"
 #include "runtime/Log.h"
 #include "scene/MainScene.h"
 #include "skills/BtnRandDel.h"
 #include "skills/EnegyBar.h"
 #include "skills/GameController.h"
+#include "tests/board/GameFixture.h"
+#include "tests/support/FifoWatchdog.h"
+
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <sstream>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace hx::test {
 namespace {
@@ -47,7 +45,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 
 // The log lines of one level while alive.
 class LogLines {
-public:
+  public:
     explicit LogLines(LogLevel level)
         : old_(Log::SetSink([this, level](LogLevel l, const std::string& m) {
               if (l == level) lines.push_back(m);
@@ -59,13 +57,12 @@ public:
     }
     std::vector<std::string> lines;
 
-private:
+  private:
     Log::Sink old_;
 };
 
-
 class SaveGame : public GameTest {
-protected:
+  protected:
     std::string MainFile() const { return dir.File("HexriseSave.uml"); }
     std::string FixedFile() const { return dir.File("q7315SaveData.uml"); }
 
@@ -146,7 +143,9 @@ TEST_F(SaveGame, ReadingTheGameNeverWritesARecordWithAnEmptiedBoard) {
     for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) {
         for (char* p = buf; p < buf + n;) {
             auto* e = reinterpret_cast<inotify_event*>(p);
-            if ((e->mask & IN_MOVED_TO) != 0 && e->len > 0 && std::string(e->name) == "HexriseSave.uml") ++replaced;
+            if ((e->mask & IN_MOVED_TO) != 0 && e->len > 0 &&
+                std::string(e->name) == "HexriseSave.uml")
+                ++replaced;
             p += sizeof(inotify_event) + e->len;
         }
     }
@@ -196,7 +195,8 @@ TEST_F(SaveGame, AFileUnderTheOldFixedNameIsCarriedOverWithFifteenGems) {
     EXPECT_EQ(GameController::instance->gemsNum, 15);
     EXPECT_EQ(value(5), 3);
     EXPECT_EQ(board().score, 1234);
-    EXPECT_EQ(board().curPolesSec, 1) << "this way does not read the pole timer: 0 and the first tick";
+    EXPECT_EQ(board().curPolesSec, 1)
+        << "this way does not read the pole timer: 0 and the first tick";
     EXPECT_EQ(board().GMode, GameMode::Default) << "nor the mode";
     ASSERT_TRUE(std::filesystem::exists(MainFile()));
     EXPECT_EQ(SavedInt("gemsNum"), 15);
@@ -249,12 +249,12 @@ TEST_F(SaveGame, AnUnreadableFileIsKeptAsideAndANewGameStarts) {
 
 TEST_F(SaveGame, ValuesADamagedFileCanHoldAreMadeSafe) {
     SaveData s = Record();
-    s.Set("BlksData_0", 99);    // no such block value
+    s.Set("BlksData_0", 99);  // no such block value
     s.Set("BlksData_1", -4);
     s.Set("BlksData_2", 5);
     s.Set("score", -50);
     s.Set("bestBlockValue", 1000);
-    s.Set("enegyNum", 40);      // the bar holds 4: full, so it fires as the game opens
+    s.Set("enegyNum", 40);  // the bar holds 4: full, so it fires as the game opens
     s.Set("blkBufferCount", 2000000000);
     s.Set("BlkBuffer_0", 2);
     s.Set("BlkBuffer_1", 77);
@@ -324,10 +324,13 @@ TEST_F(SaveGame, ADamagedFileNeverOverwritesTheFilesKeptAsideBefore) {
     WriteAll(MainFile(), "<?xml version=\"1.0\"?><SaveData><serializedTy");
     StartGame();
     EXPECT_TRUE(board().isGameing);
-    EXPECT_EQ(ReadAll(MainFile() + ".unreadable-1000"), "<?xml version=\"1.0\"?><SaveData><serializedTy");
+    EXPECT_EQ(ReadAll(MainFile() + ".unreadable-1000"),
+              "<?xml version=\"1.0\"?><SaveData><serializedTy");
     EXPECT_EQ(ReadAll(MainFile() + ".unreadable"), "kept 0");
     for (int n = 1; n <= 999; ++n) {
-        ASSERT_EQ(ReadAll(MainFile() + ".unreadable-" + std::to_string(n)), "kept " + std::to_string(n)) << n;
+        ASSERT_EQ(ReadAll(MainFile() + ".unreadable-" + std::to_string(n)),
+                  "kept " + std::to_string(n))
+            << n;
     }
     ASSERT_TRUE(session->Settle());
     EXPECT_TRUE(SaveData::Load(MainFile()) != nullptr);
@@ -341,7 +344,8 @@ TEST_F(SaveGame, ADamagedFileThatCannotBeMovedAsideIsNeverSavedOver) {
     const std::size_t tempSuffix = ("." + std::to_string(::getpid()) + ".tmp").size();
     const std::string name(NAME_MAX - tempSuffix - 4, 'h');
     const std::string path = dir.File(name + ".uml");
-    if (name.size() + 4 + std::string(".unreadable").size() <= NAME_MAX) WriteAll(path + ".unreadable", "kept");
+    if (name.size() + 4 + std::string(".unreadable").size() <= NAME_MAX)
+        WriteAll(path + ".unreadable", "kept");
     const std::string damaged = "<?xml version=\"1.0\"?><SaveData><serializedTy";
     WriteAll(path, damaged);
     LogLines errors(LogLevel::Error);
@@ -371,28 +375,42 @@ TEST_F(SaveGame, ARowTheGameCannotTakeIsNamedAndTheFileIsKeptBeforeItIsSavedOver
     record.Set("BlksData_3", 7);
     const std::string clean = record.ToXml();
     auto value = [](const char* key, const char* type, const char* text) {
-        return std::string("<key>") + key + "</key>\n      <value xsi:type=\"" + type + "\">" + text + "</value>";
+        return std::string("<key>") + key + "</key>\n      <value xsi:type=\"" + type + "\">" +
+               text + "</value>";
     };
     struct Case {
         const char* name;
         std::string from, to;
         std::vector<std::string> logged;
     } cases[] = {
-        {"score as a bool", value("score", "xsd:int", "1234"), value("score", "xsd:boolean", "true"),
+        {"score as a bool",
+         value("score", "xsd:int", "1234"),
+         value("score", "xsd:boolean", "true"),
          {"row 'score' holds a bool (true), not an int; read as 0"}},
-        {"isGameing as an int", value("isGameing", "xsd:boolean", "true"), value("isGameing", "xsd:int", "1"),
+        {"isGameing as an int",
+         value("isGameing", "xsd:boolean", "true"),
+         value("isGameing", "xsd:int", "1"),
          {"row 'isGameing' holds an int (1), not a bool; read as false"}},
-        {"a key with an entity", "<key>score</key>", "<key>sc&amp;ore</key>",
+        {"a key with an entity",
+         "<key>score</key>",
+         "<key>sc&amp;ore</key>",
          {"row 'sc&ore' (an int (1234)) is not part of the game record"}},
-        {"a key written twice, once with a character reference", value("score", "xsd:int", "1234"),
+        {"a key written twice, once with a character reference",
+         value("score", "xsd:int", "1234"),
          value("score", "xsd:int", "1234") + "\n    </DataContainer>\n    <DataContainer>\n      " +
              value("sc&#111;re", "xsd:int", "99"),
          {"row 'score' comes again"}},
-        {"bestScore as a long", value("bestScore", "xsd:int", "5000"), value("bestScore", "xsd:long", "5000"),
+        {"bestScore as a long",
+         value("bestScore", "xsd:int", "5000"),
+         value("bestScore", "xsd:long", "5000"),
          {"'bestScore'", "'5000' has the unknown type 'xsd:long'"}},
-        {"bestScore beyond 32 bits", value("bestScore", "xsd:int", "5000"), value("bestScore", "xsd:int", "5000000000"),
+        {"bestScore beyond 32 bits",
+         value("bestScore", "xsd:int", "5000"),
+         value("bestScore", "xsd:int", "5000000000"),
          {"'bestScore'", "'5000000000' is not a 32-bit int"}},
-        {"a value out of range", value("score", "xsd:int", "1234"), value("score", "xsd:int", "-1234"),
+        {"a value out of range",
+         value("score", "xsd:int", "1234"),
+         value("score", "xsd:int", "-1234"),
          {"'score' = -1234 is out of range"}},
     };
     for (const Case& c : cases) {
@@ -408,9 +426,11 @@ TEST_F(SaveGame, ARowTheGameCannotTakeIsNamedAndTheFileIsKeptBeforeItIsSavedOver
             session->RunSeconds(2.0);  // more saves: still one copy
             session.reset();
             for (const std::string& part : c.logged) EXPECT_TRUE(warnings.Has(part)) << part;
-            EXPECT_TRUE(warnings.Has("kept a copy of it as it was read as '" + MainFile() + ".before-repair'"));
+            EXPECT_TRUE(warnings.Has("kept a copy of it as it was read as '" + MainFile() +
+                                     ".before-repair'"));
         }
-        EXPECT_TRUE(ReadAll(MainFile() + ".before-repair") == xml) << "the copy holds the file as read";
+        EXPECT_TRUE(ReadAll(MainFile() + ".before-repair") == xml)
+            << "the copy holds the file as read";
         EXPECT_TRUE(ReadAll(MainFile()) != xml);
         ASSERT_TRUE(SaveData::Load(MainFile()) != nullptr);
 
@@ -429,7 +449,8 @@ TEST_F(SaveGame, ACleanFileIsKeptNoCopyAndAnEarlierCopyIsNeverOverwritten) {
     ASSERT_TRUE(session->Settle());
     session.reset();
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(e.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"HexriseSave.uml"});
 
     SaveData damaged = Record();
@@ -471,11 +492,13 @@ TEST_F(SaveGame, ExtremeValuesInEveryRowAreTakenWithoutOverflow) {
         session.reset();
         RemoveSaves();
         SaveData s;
-        for (const char* key : {"bestScore", "bestBlockValue", "score", "gemsNum", "curSkyColorIdx", "blkBufferCount",
-                                "enegyNum", "delCounts", "randRemoveCnt", "curPolesSec"}) {
+        for (const char* key :
+             {"bestScore", "bestBlockValue", "score", "gemsNum", "curSkyColorIdx", "blkBufferCount",
+              "enegyNum", "delCounts", "randRemoveCnt", "curPolesSec"}) {
             s.Set(key, v);
         }
-        for (const char* key : {"isNewBestScore", "isGameing", "sndEnable", "mscEnable"}) s.Set(key, true);
+        for (const char* key : {"isNewBestScore", "isGameing", "sndEnable", "mscEnable"})
+            s.Set(key, true);
         s.Set("dtAdsTime", v > 0 ? latest : DateTime::Min());
         s.Set("lastADViewTime", v > 0 ? latest : DateTime::Min());
         s.Set("GMode", GameMode::OnlyColor);

@@ -1,13 +1,12 @@
-#include "tests/board/GameFixture.h"
-
 #include "runtime/Camera.h"
 #include "runtime/Easing.h"
+#include "tests/board/GameFixture.h"
 
 namespace hx::test {
 namespace {
 
 class Screen : public GameTest {
-protected:
+  protected:
     void SetUp() override { StartEmpty(5, 8); }
     Vec3 CameraPos() { return session->scene().MainCamera()->gameObject().Position(); }
     std::vector<const PlayRecord*> Clicks() {
@@ -112,7 +111,8 @@ TEST_F(Screen, ASlideStartedDuringAnotherStartsFromWhereThePanelIs) {
     session->Step();
     const float hide = board().panelPauseHide->Position().x;
     const float e = Evaluate(Ease::OutElastic, Session::kFrame / 1.0f);
-    EXPECT_NEAR(board().panelPause->Position().x, mid + (hide - mid) * e, 1e-3) << "it starts from where the panel is";
+    EXPECT_NEAR(board().panelPause->Position().x, mid + (hide - mid) * e, 1e-3)
+        << "it starts from where the panel is";
     session->RunSeconds(1.2);
     EXPECT_NEAR(board().panelPause->Position().x, board().panelPauseHide->Position().x, 1e-3);
 }
@@ -121,7 +121,8 @@ TEST_F(Screen, CameraSlidesToTheGuideBoardAndBack) {
     board().TableMoveUp();
     session->RunSeconds(0.55);
     EXPECT_NEAR(CameraPos().y, -22.0f, 1e-3);
-    EXPECT_TRUE(board().btnRandomHelp == nullptr || board().btnRandomHelp->gameObject().ActiveSelf());
+    EXPECT_TRUE(board().btnRandomHelp == nullptr ||
+                board().btnRandomHelp->gameObject().ActiveSelf());
     board().gamePauseImm = true;
     board().TableMoveDown();
     session->RunSeconds(0.55);

@@ -1,12 +1,5 @@
 // The electric-pole strike: the charge and its poles, the choice of a target
 // by pressing, dragging and letting go, and what a strike does to the board.
-#include "tests/support/ReturningPlayer.h"
-#include "tests/board/GameFixture.h"
-
-#include <climits>
-#include <functional>
-#include <optional>
-
 #include "app/GameFrame.h"
 #include "board/BoardStrike.h"
 #include "runtime/Camera.h"
@@ -17,6 +10,12 @@
 #include "skills/ElectricPole.h"
 #include "skills/EmitToTarget.h"
 #include "skills/SelBlock.h"
+#include "tests/board/GameFixture.h"
+#include "tests/support/ReturningPlayer.h"
+
+#include <climits>
+#include <functional>
+#include <optional>
 
 namespace hx::test {
 namespace {
@@ -42,7 +41,7 @@ TEST(StrikeTargets, LeaveOutOnlyTheHighestValueFromFiveUp) {
 }
 
 class Strike : public GameTest {
-protected:
+  protected:
     ElectricPole& pole() { return *skills().electricPole; }
     Vec3 PolesAt() { return pole().gameObject().Position(); }
     bool Choosing() { return pole().isPress && board().SelBoard->ActiveInHierarchy(); }
@@ -50,7 +49,8 @@ protected:
     std::vector<int> Marked() {
         std::vector<int> out;
         for (SelBlock* m : pole().selBlks) {
-            if (m->gameObject().ActiveSelf() && m->linkGrid != nullptr) out.push_back(m->linkGrid->gridIdx);
+            if (m->gameObject().ActiveSelf() && m->linkGrid != nullptr)
+                out.push_back(m->linkGrid->gridIdx);
         }
         std::sort(out.begin(), out.end());
         return out;
@@ -68,10 +68,13 @@ protected:
     // The text each countdown shows, "" where it is hidden.
     std::vector<std::string> Countdowns() {
         std::vector<std::string> out;
-        for (TextRenderer* t : pole().TextPoles) out.push_back(t->gameObject().ActiveInHierarchy() ? t->text : "");
+        for (TextRenderer* t : pole().TextPoles)
+            out.push_back(t->gameObject().ActiveInHierarchy() ? t->text : "");
         return out;
     }
-    bool Ticking() { return session->scene().Timers().IsInvoking(pole().gameObject().Id(), "OnTimeAdd"); }
+    bool Ticking() {
+        return session->scene().Timers().IsInvoking(pole().gameObject().Id(), "OnTimeAdd");
+    }
     void Charge() {
         session->SetPoles(800);
         session->Step();
@@ -108,8 +111,8 @@ TEST_F(Strike, PolesLightEvery200SecondsAndTheFourthMakesItReady) {
         std::vector<std::string> countdowns;
     };
     const Case cases[] = {
-        {0, 0, {"200", "", "", ""}},    {199, 0, {"1", "", "", ""}},  {200, 1, {"", "200", "", ""}},
-        {401, 2, {"", "", "199", ""}},  {799, 3, {"", "", "", "1"}},   {800, 4, {"", "", "", ""}},
+        {0, 0, {"200", "", "", ""}},   {199, 0, {"1", "", "", ""}}, {200, 1, {"", "200", "", ""}},
+        {401, 2, {"", "", "199", ""}}, {799, 3, {"", "", "", "1"}}, {800, 4, {"", "", "", ""}},
         {5000, 4, {"", "", "", ""}},
     };
     for (const Case& c : cases) {
@@ -376,14 +379,15 @@ TEST_F(Strike, TheChargeIsSavedAndRestored) {
         int lit;  // after the restore's immediate tick
         bool ready;
     };
-    for (const Case c : {Case{799, 4, true}, Case{600, 3, false}, Case{0, 0, false}, Case{800, 4, true},
-                         Case{INT32_MAX, 4, true}}) {
+    for (const Case c : {Case{799, 4, true}, Case{600, 3, false}, Case{0, 0, false},
+                         Case{800, 4, true}, Case{INT32_MAX, 4, true}}) {
         SCOPED_TRACE(c.saved);
         StartEmpty(5, 8);
         Place({{0, 1}, {3, 2}});
         board().curPolesSec = c.saved;
         session->Restart();  // saves as the app does when it quits
-        EXPECT_EQ(board().curPolesSec, c.saved < 800 ? c.saved + 1 : c.saved) << "a full charge does not tick";
+        EXPECT_EQ(board().curPolesSec, c.saved < 800 ? c.saved + 1 : c.saved)
+            << "a full charge does not tick";
         EXPECT_EQ(pole().PolesLit(), c.lit);
         EXPECT_EQ(pole().isActive, c.ready);
         EXPECT_EQ(values()[3], 2) << "the game itself came back";
@@ -467,7 +471,8 @@ TEST_F(Strike, AChargingStrikeChangesItsLookOnceASecond) {
 
 TEST_F(Strike, ThePolesKeepToTheirColumnWhileTheyLightAndBreathe) {
     for (Vec2 screen : {Vec2{1080, 2340}, Vec2{1280, 800}, Vec2{720, 1280}}) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y)));
+        SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + "x" +
+                     std::to_string(static_cast<int>(screen.y)));
         session.reset();
         RemoveSaves();
         Storage::SetPrivatePath(dir.path());
@@ -484,7 +489,8 @@ TEST_F(Strike, ThePolesKeepToTheirColumnWhileTheyLightAndBreathe) {
                 cells = r;
                 continue;
             }
-            const float x1 = std::max(cells->x + cells->w, r.x + r.w), y1 = std::max(cells->y + cells->h, r.y + r.h);
+            const float x1 = std::max(cells->x + cells->w, r.x + r.w),
+                        y1 = std::max(cells->y + cells->h, r.y + r.h);
             cells->x = std::min(cells->x, r.x), cells->y = std::min(cells->y, r.y);
             cells->w = x1 - cells->x, cells->h = y1 - cells->y;
         }
@@ -502,7 +508,7 @@ TEST_F(Strike, ThePolesKeepToTheirColumnWhileTheyLightAndBreathe) {
 // The windowed loop with a clock of its own: it sleeps until the next timer
 // and draws only when the picture changed.
 class SleepyClock : public FrontEnd {
-public:
+  public:
     double now = 0.0;
     int renders = 0;
     Vec2 ScreenSize() const override { return {450.0f, 975.0f}; }

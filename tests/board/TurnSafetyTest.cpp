@@ -1,21 +1,22 @@
 // Taps that do not wait for the turn, and saves in the middle of one.
+#include "runtime/Scene.h"
+#include "tests/board/GameFixture.h"
+
 #include <cstdlib>
 #include <random>
 #include <set>
-
-#include "tests/board/GameFixture.h"
-
-#include "runtime/Scene.h"
 
 namespace hx::test {
 namespace {
 
 using Cells = std::vector<int>;
 
-int Count(const Cells& c) { return static_cast<int>(std::count_if(c.begin(), c.end(), [](int v) { return v != 0; })); }
+int Count(const Cells& c) {
+    return static_cast<int>(std::count_if(c.begin(), c.end(), [](int v) { return v != 0; }));
+}
 
 class TurnSafety : public GameTest {
-protected:
+  protected:
     void SetUp() override { StartEmpty(5, 8); }
     // Runs frames until the turn is over, handing each frame's save record to `seen`.
     template <class Fn>
@@ -81,13 +82,16 @@ TEST_F(TurnSafety, ASaveDuringALongMoveAndItsDropRecordsTheBoardAsTheTurnLeavesI
     ASSERT_EQ(Count(final), 4);
     bool sawMoved = false, sawDrop = false;
     for (const auto& r : records) {
-        ASSERT_TRUE(r.cells == moved || r.cells == final) << "a save mid-turn recorded a board the turn never leaves";
+        ASSERT_TRUE(r.cells == moved || r.cells == final)
+            << "a save mid-turn recorded a board the turn never leaves";
         if (r.cells == moved) {
             sawMoved = true;
-            EXPECT_EQ(r.buffer, (std::vector<int>{2, 3, 2})) << "before the drop the row still waits";
+            EXPECT_EQ(r.buffer, (std::vector<int>{2, 3, 2}))
+                << "before the drop the row still waits";
         } else {
             sawDrop = true;
-            EXPECT_TRUE(r.buffer.empty() || r.buffer == bufferValues()) << "dropped blocks are not also waiting";
+            EXPECT_TRUE(r.buffer.empty() || r.buffer == bufferValues())
+                << "dropped blocks are not also waiting";
         }
         EXPECT_EQ(r.score, 0);
     }
@@ -103,7 +107,8 @@ TEST_F(TurnSafety, ASaveDuringAMergeChainCountsEachMergeInFlightAsDone) {
     const Cells first = With(moved, {{12, 0}, {7, 0}, {2, 0}, {17, 3}});
     const Cells second = With(first, {{11, 0}, {6, 0}, {1, 0}, {17, 5}});
     const Cells third = With(second, {{16, 0}, {21, 0}, {26, 0}, {17, 7}});
-    const std::vector<std::pair<Cells, int>> accepted = {{moved, 0}, {first, 30}, {second, 150}, {third, 270}};
+    const std::vector<std::pair<Cells, int>> accepted = {
+        {moved, 0}, {first, 30}, {second, 150}, {third, 270}};
     session->Tap(39);
     session->Tap(17);
     std::set<std::size_t> seen;
@@ -159,7 +164,8 @@ TEST_F(TurnSafety, AClosedAtAnyFrameOfATurnRestoresEveryBlock) {
         session.reset();  // closes the scene, which saves
         StartGame(5, 8);
         const Cells restored = values();
-        ASSERT_TRUE(restored == before || restored == final) << Count(restored) << " blocks came back";
+        ASSERT_TRUE(restored == before || restored == final)
+            << Count(restored) << " blocks came back";
         const std::size_t waiting = bufferValues().size();
         if (restored == before) {
             EXPECT_EQ(waiting, 4u) << "the row that had not dropped yet waits again";
@@ -179,14 +185,15 @@ int SoakGames(int base) {
 // Random games with taps at random moments, not waiting for the turn, and the
 // rules' promises checked at every frame and every turn's end.
 class Soak : public GameTest {
-protected:
+  protected:
     void Play(int cols, int rows, int games, int tapsPerGame) {
         for (int g = 0; g < games && !HasFailure(); ++g) {
             SCOPED_TRACE("game " + std::to_string(g));
             session.reset();
             RemoveSaves();
             StartGame(cols, rows, static_cast<std::uint64_t>(g) + 1);
-            std::mt19937 rnd(static_cast<unsigned>(g) * 7919u + static_cast<unsigned>(cols * 100 + rows));
+            std::mt19937 rnd(static_cast<unsigned>(g) * 7919u +
+                             static_cast<unsigned>(cols * 100 + rows));
             if (g % 3 == 2) {  // some games swap neighbours too
                 session->SetScore(200000);
                 board().UpdateBestScore();
@@ -200,7 +207,10 @@ protected:
                     return v[std::uniform_int_distribution<std::size_t>(0, v.size() - 1)(rnd)];
                 };
                 int target = static_cast<int>(rnd() % static_cast<unsigned>(n));
-                if (rnd() % 4 != 0) target = rnd() % 2 == 0 && !filled.empty() ? pick(filled) : !empty.empty() ? pick(empty) : target;
+                if (rnd() % 4 != 0)
+                    target = rnd() % 2 == 0 && !filled.empty() ? pick(filled)
+                             : !empty.empty()                  ? pick(empty)
+                                                               : target;
                 TapChecked(target);
                 const int wait = static_cast<int>(rnd() % 50);
                 for (int f = 0; f < wait; ++f) StepChecked();
@@ -213,7 +223,7 @@ protected:
         }
     }
 
-private:
+  private:
     void Reset() {
         inTurn_ = false;
         lastScore_ = board().score;
@@ -251,9 +261,9 @@ private:
             ASSERT_GE(b.bestScore, b.score);
             if (b.score == turnScore_) {
                 const int expect = std::min(static_cast<int>(v.size()), turnCount_ + turnWaiting_);
-                ASSERT_EQ(Count(v), expect) << "blocks were lost or made in a turn without a merge: before "
-                                            << turnCount_ << " + " << turnWaiting_ << " waiting; now "
-                                            << session->Dump();
+                ASSERT_EQ(Count(v), expect)
+                    << "blocks were lost or made in a turn without a merge: before " << turnCount_
+                    << " + " << turnWaiting_ << " waiting; now " << session->Dump();
             }
         }
         if (wasOpen_ && !b.canClick) {  // a turn began: what the board held before it
@@ -276,10 +286,18 @@ private:
     int turnCount_ = 0, turnWaiting_ = 0, turnScore_ = 0;
 };
 
-TEST_F(Soak, Board5x8) { Play(5, 8, SoakGames(24), 80); }
-TEST_F(Soak, Board3x3) { Play(3, 3, SoakGames(120), 40); }
-TEST_F(Soak, Board2x7) { Play(2, 7, SoakGames(80), 50); }
-TEST_F(Soak, Board16x16) { Play(16, 16, SoakGames(3), 80); }
+TEST_F(Soak, Board5x8) {
+    Play(5, 8, SoakGames(24), 80);
+}
+TEST_F(Soak, Board3x3) {
+    Play(3, 3, SoakGames(120), 40);
+}
+TEST_F(Soak, Board2x7) {
+    Play(2, 7, SoakGames(80), 50);
+}
+TEST_F(Soak, Board16x16) {
+    Play(16, 16, SoakGames(3), 80);
+}
 
 }  // namespace
 }  // namespace hx::test

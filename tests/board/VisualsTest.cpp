@@ -1,23 +1,23 @@
-#include <cmath>
-#include <set>
-
-#include "tests/board/GameFixture.h"
-
 #include "runtime/Physics.h"
+#include "tests/board/GameFixture.h"
 #include "view/BlockGo.h"
 #include "view/DmgTxt.h"
 #include "view/SoundPlayer.h"
+
+#include <cmath>
+#include <set>
 
 namespace hx::test {
 namespace {
 
 class Visuals : public GameTest {
-protected:
+  protected:
     void SetUp() override { StartEmpty(5, 8); }
     Block* blockAt(int k) { return cell(k)->block; }
     int SoundObjects() {
         int n = 0;
-        session->scene().ForEachObject([&n](GameObject& o) { n += o.GetComponent<SoundPlayer>() != nullptr; });
+        session->scene().ForEachObject(
+            [&n](GameObject& o) { n += o.GetComponent<SoundPlayer>() != nullptr; });
         return n;
     }
     static GameObject& Part(GameObject& o, const std::string& name) {
@@ -53,7 +53,9 @@ protected:
 
 TEST_F(Visuals, ColourAndNumberFollowValueAndMode) {
     board().blockColors.resize(10);  // a palette of 10: 3 and 13 share a colour
-    for (int k = 0; k < 10; ++k) board().blockColors[static_cast<std::size_t>(k)] = {static_cast<std::uint8_t>(k * 20), 50, 60, 128};
+    for (int k = 0; k < 10; ++k)
+        board().blockColors[static_cast<std::size_t>(k)] = {static_cast<std::uint8_t>(k * 20), 50,
+                                                            60, 128};
     Place({{0, 3}, {1, 13}});
     Block* a = blockAt(0);
     Block* b = blockAt(1);
@@ -105,7 +107,8 @@ TEST_F(Visuals, AFocusedBlockFlashesEverySecondRoundWithItsSound) {
     }
     // A flash at once, then one every two rounds of the 0.4 s focus loop.
     ASSERT_EQ(flashes.size(), 4u);
-    for (std::size_t k = 1; k < flashes.size(); ++k) EXPECT_NEAR(flashes[k] - flashes[k - 1], 0.8, 0.02);
+    for (std::size_t k = 1; k < flashes.size(); ++k)
+        EXPECT_NEAR(flashes[k] - flashes[k - 1], 0.8, 0.02);
     EXPECT_EQ(cell(12)->effect->EmittedTotal(), 8);
 
     session->Tap(12);  // drop the selection: the flashing stops
@@ -126,10 +129,8 @@ TEST_F(Visuals, TheSelectedBlockIsLiftedUntilTheSelectionEnds) {
         int last;
     };
     const Case cases[] = {
-        {"tapped again", 0, {12}, 12},
-        {"another block picked", 0, {13}, 12},
-        {"moved to a neighbour", 0, {17}, 17},
-        {"moved along a path", 0, {32}, 32},
+        {"tapped again", 0, {12}, 12},         {"another block picked", 0, {13}, 12},
+        {"moved to a neighbour", 0, {17}, 17}, {"moved along a path", 0, {32}, 32},
         {"exchanged", 200000, {13}, 13},
     };
     for (const Case& c : cases) {
@@ -160,7 +161,8 @@ TEST_F(Visuals, TheSelectedBlockIsLiftedUntilTheSelectionEnds) {
 
 TEST_F(Visuals, ARefusedTargetFlashesAndShakesThenLeavesEverythingAsItWas) {
     Place({{12, 2}});
-    for (BlockGrid* n : cell(0)->adjoinBlocks) ASSERT_TRUE(session->Place(n->gridIdx, 10 + n->gridIdx));
+    for (BlockGrid* n : cell(0)->adjoinBlocks)
+        ASSERT_TRUE(session->Place(n->gridIdx, 10 + n->gridIdx));
     ASSERT_TRUE(session->Path(12, 0).empty());
     restingHalfWidth = blockAt(12)->sprite->Extents().x;
     session->Tap(12);
@@ -237,7 +239,9 @@ TEST_F(Visuals, BonusTextsOfOneMergeAddUpIntoOne) {
 // Relative luminance contrast of two colours (1 to 21).
 double Contrast(Color a, Color b) {
     auto lum = [](Color c) {
-        auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        auto lin = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
         return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
     };
     double x = lum(a), y = lum(b);
@@ -292,7 +296,8 @@ TEST_F(Visuals, ARemovedBlockFliesOffInPiecesTintedWithItsColour) {
     const ObjectId goId = go->gameObject().Id();
     std::vector<GameObject*> pieces = go->singleParts;
     session->RunSeconds(0.4);  // every piece has started within 0.36 s
-    for (std::size_t k = 0; k < 6; ++k) EXPECT_GT(pieces[k]->Position().y, startY[k]) << "piece " << k;
+    for (std::size_t k = 0; k < 6; ++k)
+        EXPECT_GT(pieces[k]->Position().y, startY[k]) << "piece " << k;
     session->RunSeconds(2.5);  // 2.5 s rise after at most 0.3 s of delay: all gone
     EXPECT_FALSE(session->scene().Alive(goId));
 }
@@ -327,7 +332,8 @@ TEST_F(Visuals, ATravellingBlockRipplesTheCellsItLeaves) {
     for (int f = 0; f < 30; ++f) {
         session->Step();
         for (int k : {5, 10, 15, 20}) {
-            auto* ripple = cell(k)->gameObject().FindChild("Ripple")->GetComponent<SpriteRenderer>();
+            auto* ripple =
+                cell(k)->gameObject().FindChild("Ripple")->GetComponent<SpriteRenderer>();
             if (ripple->enabled) rippled.insert(k);
         }
     }

@@ -22,17 +22,16 @@
 #include <variant>
 
 #ifdef HEXRISE_FUZZ_GAME
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "app/Session.h"
 #include "board/Block.h"
 #include "board/BlockGrid.h"
 #include "board/Board.h"
 #include "runtime/Storage.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -42,9 +41,9 @@ namespace {
     std::abort();
 }
 
-#define FUZZ_CHECK(cond)                               \
-    do {                                               \
-        if (!(cond)) CheckFailed(#cond, __LINE__);     \
+#define FUZZ_CHECK(cond)                           \
+    do {                                           \
+        if (!(cond)) CheckFailed(#cond, __LINE__); \
     } while (false)
 
 // Reading a row as `T` agrees with the row's own kind.
@@ -116,7 +115,8 @@ bool KeptBeside(const std::string& dir, std::string_view bytes) {
         const std::string name = e.path().filename().string();
         if (name == "HexriseSave.uml" || name.rfind("HexriseSave.uml.", 0) != 0) continue;
         std::ifstream in(e.path(), std::ios::binary);
-        const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string kept((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
         if (kept == bytes) return true;
     }
     return false;
@@ -128,13 +128,16 @@ bool KeptBeside(const std::string& dir, std::string_view bytes) {
 // kept beside it (moved aside or copied) once the game has saved.
 [[maybe_unused]] int FuzzGameState(const std::uint8_t* data, std::size_t size) {
     static const std::string dir = [] {
-        std::string base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path().string();
+        std::string base = std::filesystem::exists("/dev/shm")
+                               ? "/dev/shm"
+                               : std::filesystem::temp_directory_path().string();
         std::string d = base + "/hexrise-fuzz-" + std::to_string(::getpid());
         std::filesystem::create_directories(d);
         return d;
     }();
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) std::filesystem::remove(e.path(), ec);
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+        std::filesystem::remove(e.path(), ec);
     {
         std::ofstream f(dir + "/HexriseSave.uml", std::ios::binary);
         f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -156,7 +159,8 @@ bool KeptBeside(const std::string& dir, std::string_view bytes) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     hx::LoadDetails details;
     const bool parsed = hx::SaveData::Parse(input, nullptr, &details) != nullptr;
-    if (!parsed || details.skippedRows > 0 || details.repeatedKeys > 0) FUZZ_CHECK(KeptBeside(dir, input));
+    if (!parsed || details.skippedRows > 0 || details.repeatedKeys > 0)
+        FUZZ_CHECK(KeptBeside(dir, input));
     return 0;
 }
 #endif

@@ -2,30 +2,28 @@
 // file, many files kept aside before, names that cannot be had. Nothing may
 // block, and nothing kept may ever be overwritten.
 
-#include "persist/AtomicFile.h"
-
 #include "PersistTestSupport.h"
-#include "tests/support/FifoWatchdog.h"
+#include "persist/AtomicFile.h"
 #include "persist/SaveData.h"
 #include "persist/SaveGuard.h"
+#include "tests/support/FifoWatchdog.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 
 namespace hx {
 namespace {
@@ -48,7 +46,6 @@ std::string LongestNameWithTemp(const TempDir& dir, const std::string& extension
     const std::size_t tempSuffix = TempPathFor("", static_cast<long>(::getpid())).size();
     return dir.File(std::string(NAME_MAX - tempSuffix - extension.size(), 'n') + extension);
 }
-
 
 TEST(KeptFile, AFifoIsNeverWaitedOnAndIsNoRegularFile) {
     TempDir dir;

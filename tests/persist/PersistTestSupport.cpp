@@ -1,22 +1,29 @@
 #include "PersistTestSupport.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <stdlib.h>
 #include <system_error>
 
 namespace hx {
 void PrintTo(LoadStatus status, std::ostream* os) {
     switch (status) {
-        case LoadStatus::Ok: *os << "Ok"; return;
-        case LoadStatus::Missing: *os << "Missing"; return;
-        case LoadStatus::WrongExtension: *os << "WrongExtension"; return;
-        case LoadStatus::Unreadable: *os << "Unreadable"; return;
+        case LoadStatus::Ok:
+            *os << "Ok";
+            return;
+        case LoadStatus::Missing:
+            *os << "Missing";
+            return;
+        case LoadStatus::WrongExtension:
+            *os << "WrongExtension";
+            return;
+        case LoadStatus::Unreadable:
+            *os << "Unreadable";
+            return;
     }
     *os << "LoadStatus(" << static_cast<int>(status) << ")";
 }
@@ -26,8 +33,8 @@ namespace hx::test {
 
 TempDir::TempDir() {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") +
-                          "/hexrise-persist-XXXXXX";
+    std::string pattern =
+        std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/hexrise-persist-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("mkdtemp failed for " + pattern);
     }
@@ -53,7 +60,9 @@ LogCapture::LogCapture() {
         [this](LogLevel level, const std::string& msg) { lines.emplace_back(level, msg); });
 }
 
-LogCapture::~LogCapture() { Log::SetSink(std::move(previous_)); }
+LogCapture::~LogCapture() {
+    Log::SetSink(std::move(previous_));
+}
 
 bool LogCapture::Has(LogLevel level, std::string_view part) const {
     return std::any_of(lines.begin(), lines.end(), [&](const auto& line) {
@@ -105,7 +114,8 @@ SaveData MakeGameRecord(std::int32_t seed, int bufferCount) {
     s.Set("GMode", static_cast<GameMode>(seed % 3));
     s.Set("lastADViewTime", date(-86'400, -300));
     for (int i = 0; i < 40; ++i) s.Set("BlksData_" + std::to_string(i), (seed + i) % 13);
-    for (int k = 0; k < bufferCount; ++k) s.Set("BlkBuffer_" + std::to_string(k), (seed + k) % 9 + 1);
+    for (int k = 0; k < bufferCount; ++k)
+        s.Set("BlkBuffer_" + std::to_string(k), (seed + k) % 9 + 1);
     return s;
 }
 

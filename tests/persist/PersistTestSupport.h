@@ -22,7 +22,7 @@ namespace hx::test {
 
 // A fresh folder under $TMPDIR (or /tmp), removed with everything in it.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -33,13 +33,13 @@ public:
     // Names of the entries in the folder, sorted.
     std::vector<std::string> Entries() const;
 
-private:
+  private:
     std::string path_;
 };
 
 // Records every log line while alive; restores the previous sink after.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -51,7 +51,7 @@ public:
 
     std::vector<std::pair<LogLevel, std::string>> lines;
 
-private:
+  private:
     Log::Sink previous_;
 };
 

@@ -1,9 +1,8 @@
 // Reading the game's rows from a loaded store: a row of another kind reads as
 // zero as before, but never silently.
 
-#include "persist/RecordReader.h"
-
 #include "PersistTestSupport.h"
+#include "persist/RecordReader.h"
 #include "persist/SaveData.h"
 
 #include <gmock/gmock.h>

@@ -1,8 +1,7 @@
 // The store's rows and kinds, and the document it reads and writes.
 
-#include "persist/SaveData.h"
-
 #include "PersistTestSupport.h"
+#include "persist/SaveData.h"
 #include "runtime/Object.h"
 
 #include <gmock/gmock.h>
@@ -42,7 +41,8 @@ std::vector<std::string> Keys(const SaveData& s) {
 }
 
 // A document in the writer's layout around the given DataContainer elements.
-std::string Document(const std::string& rows, const std::string& types = "  <serializedTypes />\n") {
+std::string Document(const std::string& rows,
+                     const std::string& types = "  <serializedTypes />\n") {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
            "<SaveData xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
            "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">\n"
@@ -202,7 +202,9 @@ TEST(SaveDataXml, TypeListFollowsFirstAppearance) {
         std::vector<SaveValue> values;
         std::vector<std::string> types;
     } cases[] = {
-        {"date first", {1, date, true, GameMode::OnlyColor, date, GameMode::Default}, {kDate, kMode}},
+        {"date first",
+         {1, date, true, GameMode::OnlyColor, date, GameMode::Default},
+         {kDate, kMode}},
         {"mode first", {GameMode::OnlyNumber, 2, date}, {kMode, kDate}},
         {"mode only", {false, GameMode::Default}, {kMode}},
     };
@@ -259,8 +261,10 @@ TEST(SaveDataXml, AwkwardKeysRoundTrip) {
     for (const std::string& key :
          {std::string(""), std::string(" "), std::string("  two  "), std::string("a<b>&c;"),
           std::string("line\nbreak"), std::string("cr\rlf\r\n"), std::string("tab\tx"),
-          std::string("ctl\x01\x1f"), std::string("\xc3\xbcnic\xc3\xb6" "de"), std::string("]]>"),
-          std::string("quote\"'"), std::string("&amp;")}) {
+          std::string("ctl\x01\x1f"),
+          std::string("\xc3\xbcnic\xc3\xb6"
+                      "de"),
+          std::string("]]>"), std::string("quote\"'"), std::string("&amp;")}) {
         s.Set(key, static_cast<std::int32_t>(s.Rows().size()));
     }
     auto back = ParseOk(s.ToXml());
@@ -274,20 +278,24 @@ TEST(SaveDataXml, AcceptsOtherWaysOfWritingTheSameDocument) {
         const char* name;
         std::string xml;
     } cases[] = {
-        {"no declaration", "<SaveData><serializedTypes/><serializedData><DataContainer><key>k</key>"
-                           "<value xsi:type=\"xsd:int\">5</value></DataContainer></serializedData>"
-                           "</SaveData>"},
+        {"no declaration",
+         "<SaveData><serializedTypes/><serializedData><DataContainer><key>k</key>"
+         "<value xsi:type=\"xsd:int\">5</value></DataContainer></serializedData>"
+         "</SaveData>"},
         {"byte order mark", "\xEF\xBB\xBF" + Document(Row("k", "xsd:int", "5"))},
-        {"CRLF lines", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<SaveData>\r\n"
-                       "<serializedTypes />\r\n<serializedData>\r\n<DataContainer>\r\n<key>k</key>"
-                       "\r\n<value xsi:type=\"xsd:int\">\r\n5\r\n</value>\r\n</DataContainer>\r\n"
-                       "</serializedData>\r\n</SaveData>\r\n"},
+        {"CRLF lines",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<SaveData>\r\n"
+         "<serializedTypes />\r\n<serializedData>\r\n<DataContainer>\r\n<key>k</key>"
+         "\r\n<value xsi:type=\"xsd:int\">\r\n5\r\n</value>\r\n</DataContainer>\r\n"
+         "</serializedData>\r\n</SaveData>\r\n"},
         {"white space and plus", Document(Row("k", "xsd:int", "  +5 "))},
         {"unknown listed kind", Document(Row("k", "xsd:int", "5"),
                                          "  <serializedTypes><string>Old.Kind</string>"
                                          "</serializedTypes>\n")},
-        {"mode not listed", Document(Row("k", "xsd:int", "5") + Row("m", "GameMode", "OnlyNumber"))},
-        {"extra elements", Document("<note>x</note>" + Row("k", "xsd:int", "5") + "<DataContainer/>")},
+        {"mode not listed",
+         Document(Row("k", "xsd:int", "5") + Row("m", "GameMode", "OnlyNumber"))},
+        {"extra elements",
+         Document("<note>x</note>" + Row("k", "xsd:int", "5") + "<DataContainer/>")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -316,7 +324,8 @@ TEST(SaveDataXml, HostileInputNeverCrashesAndIsRefusedOrSkipped) {
         {"rows nested too deep", "<SaveData><x><serializedTypes/><serializedData/></x></SaveData>"},
         {"mismatched tags", "<SaveData><serializedTypes></serializedData></SaveData>"},
         {"oversized", "<SaveData><serializedTypes/><serializedData>" +
-                          std::string(SaveData::kMaxFileBytes, ' ') + "</serializedData></SaveData>"},
+                          std::string(SaveData::kMaxFileBytes, ' ') +
+                          "</serializedData></SaveData>"},
     };
     for (const Unreadable& c : unreadable) {
         SCOPED_TRACE(c.name);
@@ -331,13 +340,24 @@ TEST(SaveDataXml, HostileInputNeverCrashesAndIsRefusedOrSkipped) {
         const char* type;
         const char* text;
     } badRows[] = {
-        {"xsd:int", "2147483648"}, {"xsd:int", "-2147483649"}, {"xsd:int", "12abc"},
-        {"xsd:int", ""},           {"xsd:int", "0x10"},        {"xsd:int", "1.5"},
-        {"xsd:boolean", "maybe"},  {"xsd:boolean", "TRUE"},    {"xsd:boolean", ""},
-        {"xsd:dateTime", "2024-13-01T00:00:00"}, {"xsd:dateTime", "2023-02-29T10:00:00"},
-        {"xsd:dateTime", "2024-01-01T24:00:00"}, {"xsd:dateTime", "2024-01-01"},
-        {"GameMode", "Fancy"},     {"GameMode", "1"},          {"GameMode", "onlycolor"},
-        {"xsd:string", "text"},    {"", "5"},
+        {"xsd:int", "2147483648"},
+        {"xsd:int", "-2147483649"},
+        {"xsd:int", "12abc"},
+        {"xsd:int", ""},
+        {"xsd:int", "0x10"},
+        {"xsd:int", "1.5"},
+        {"xsd:boolean", "maybe"},
+        {"xsd:boolean", "TRUE"},
+        {"xsd:boolean", ""},
+        {"xsd:dateTime", "2024-13-01T00:00:00"},
+        {"xsd:dateTime", "2023-02-29T10:00:00"},
+        {"xsd:dateTime", "2024-01-01T24:00:00"},
+        {"xsd:dateTime", "2024-01-01"},
+        {"GameMode", "Fancy"},
+        {"GameMode", "1"},
+        {"GameMode", "onlycolor"},
+        {"xsd:string", "text"},
+        {"", "5"},
     };
     for (const BadRow& c : badRows) {
         SCOPED_TRACE(std::string(c.type) + " '" + c.text + "'");
@@ -365,9 +385,10 @@ TEST(SaveDataXml, HostileInputNeverCrashesAndIsRefusedOrSkipped) {
 // that a caller can keep the file before anything is lost: skipped rows
 // (values of a type or range the reader cannot hold) and repeated keys.
 TEST(SaveDataXml, DetailsCountSkippedAndRepeatedRowsEachWithAWarning) {
-    const std::string xml = Document(Row("bestScore", "xsd:long", "5000") +
-                                     Row("gemsNum", "xsd:int", "3000000000") + Row("score", "xsd:int", "7") +
-                                     Row("sc&#111;re", "xsd:int", "8") + Row("good", "xsd:int", "1"));
+    const std::string xml =
+        Document(Row("bestScore", "xsd:long", "5000") + Row("gemsNum", "xsd:int", "3000000000") +
+                 Row("score", "xsd:int", "7") + Row("sc&#111;re", "xsd:int", "8") +
+                 Row("good", "xsd:int", "1"));
     LogCapture log;
     LoadDetails details;
     details.skippedRows = 99;  // replaced
@@ -379,9 +400,12 @@ TEST(SaveDataXml, DetailsCountSkippedAndRepeatedRowsEachWithAWarning) {
     EXPECT_EQ(details.skippedRows, 2);
     EXPECT_EQ(details.repeatedKeys, 1);
     EXPECT_EQ(details.read, ReadFileResult::Missing) << "Parse reads no file";
-    EXPECT_TRUE(log.Has(LogLevel::Warning, "'bestScore': the value '5000' has the unknown type 'xsd:long'"));
-    EXPECT_TRUE(log.Has(LogLevel::Warning, "'gemsNum': the value '3000000000' is not a 32-bit int"));
-    EXPECT_TRUE(log.Has(LogLevel::Warning, "row 'score' comes again; the earlier value is dropped"));
+    EXPECT_TRUE(log.Has(LogLevel::Warning,
+                        "'bestScore': the value '5000' has the unknown type 'xsd:long'"));
+    EXPECT_TRUE(
+        log.Has(LogLevel::Warning, "'gemsNum': the value '3000000000' is not a 32-bit int"));
+    EXPECT_TRUE(
+        log.Has(LogLevel::Warning, "row 'score' comes again; the earlier value is dropped"));
 
     // What the writer makes is clean.
     LoadDetails again;

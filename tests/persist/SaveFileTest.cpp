@@ -1,25 +1,23 @@
 // The save file on disk: which files load, how saves replace them, and that
 // a save killed at any moment leaves a whole file behind.
 
-#include "persist/SaveData.h"
-
 #include "PersistTestSupport.h"
 #include "persist/AtomicFile.h"
+#include "persist/SaveData.h"
 #include "runtime/Storage.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <random>
 #include <signal.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <random>
-#include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace hx {
 namespace {
@@ -41,7 +39,7 @@ std::size_t CountTempFiles(const TempDir& dir) {
 }
 
 class SaveFileTest : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
 };
 
@@ -56,7 +54,8 @@ TEST_F(SaveFileTest, SavedRecordLoadsBackWhole) {
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->Rows(), record.Rows());
     EXPECT_EQ(loaded->Rows().size(), 17u + 40u + 5u);
-    EXPECT_THAT(loaded->serializedTypes, ::testing::ElementsAre("Hexrise.DateTime", "Hexrise.GameMode"));
+    EXPECT_THAT(loaded->serializedTypes,
+                ::testing::ElementsAre("Hexrise.DateTime", "Hexrise.GameMode"));
     EXPECT_EQ(test::ReadFileOrEmpty(path), record.ToXml());
 
     // A loaded store keeps its type list until it is written again.
@@ -268,8 +267,8 @@ TEST_F(SaveFileTest, SaveKilledAtAnyMomentLeavesAWholeRecord) {
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int wstatus = 0;
         ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(wstatus)) << "the saving child stopped by itself, status "
-                                          << wstatus;
+        ASSERT_TRUE(WIFSIGNALED(wstatus))
+            << "the saving child stopped by itself, status " << wstatus;
         killedMidSave += ::access(TempPathFor(path, child).c_str(), F_OK) == 0;
 
         LoadStatus status = LoadStatus::Missing;

@@ -1,3 +1,9 @@
+#include "runtime/Camera.h"
+#include "runtime/Physics.h"
+#include "runtime/Random.h"
+#include "runtime/Scene.h"
+#include "view/FixedWidthCamera.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,12 +13,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "runtime/Camera.h"
-#include "runtime/Physics.h"
-#include "runtime/Random.h"
-#include "runtime/Scene.h"
-#include "view/FixedWidthCamera.h"
 
 namespace hx {
 namespace {
@@ -88,13 +88,27 @@ TEST(Physics, EveryWayOfComingApartIsNoticedOnceAndSwitchingOffIsQuiet) {
     auto enabled = [](GameObject& o) -> bool& { return o.GetComponent<Collider2D>()->enabled; };
     const std::vector<Case> cases = {
         {"nothing changes", [](Parts&) {}, {}},
-        {"the block moves away", [](Parts& p) { p.block.localPosition = {3, 0, 0}; }, both},
-        {"the cell's parent moves away", [](Parts& p) { p.board.localPosition = {0, 4, 0}; }, both},
-        {"the block's parent moves away", [](Parts& p) { p.carrier.localPosition = {-4, 0, 0}; },
+        {"the block moves away",
+         [](Parts& p) {
+             p.block.localPosition = {3, 0, 0};
+         },
+         both},
+        {"the cell's parent moves away",
+         [](Parts& p) {
+             p.board.localPosition = {0, 4, 0};
+         },
+         both},
+        {"the block's parent moves away",
+         [](Parts& p) {
+             p.carrier.localPosition = {-4, 0, 0};
+         },
          both},
         {"the block's parent turns it away", [](Parts& p) { p.carrier.localEuler.z = 180; }, both},
         {"the cell's parent shrinks it away",
-         [](Parts& p) { p.board.localScale = {0.1f, 0.1f, 1}; }, both},
+         [](Parts& p) {
+             p.board.localScale = {0.1f, 0.1f, 1};
+         },
+         both},
         {"the block shrinks", [&](Parts& p) { radius(p.block) = 0.05f; }, both},
         {"the cell is switched off", [&](Parts& p) { enabled(p.cell) = false; }, both},
         {"the cell's parent is hidden", [](Parts& p) { p.board.SetActive(false); }, both},
@@ -137,7 +151,7 @@ TEST(Physics, EveryWayOfComingApartIsNoticedOnceAndSwitchingOffIsQuiet) {
 // against every usable collider, triggers in creation order, partners by
 // address; a trigger that is not usable forgets quietly.
 class WholeComparison {
-public:
+  public:
     void Add(Collider2D* c) { order_.push_back(c); }
     void Remove(Collider2D* c) {
         std::erase(order_, c);
@@ -168,7 +182,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::vector<Collider2D*> order_;
     std::map<Collider2D*, std::set<Collider2D*>> touching_;
 };

@@ -1,18 +1,18 @@
 // The scene at rest: what keeps it awake, and what a frame at rest runs.
+#include "runtime/Render.h"
+#include "runtime/Scene.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "runtime/Render.h"
-#include "runtime/Scene.h"
-
 namespace hx {
 namespace {
 
 class Counter : public Component {
-public:
+  public:
     int updates = 0;
     bool awake = false;  // asks for the next frame from its Update
     void Update(float) override {
@@ -49,7 +49,8 @@ TEST(Rest, EveryKindOfPendingWorkKeepsTheSceneAwake) {
     const int busy = s.Routines().Start(o.Id(), [](float) { return false; });
     EXPECT_FALSE(s.Resting()) << "a routine";
     s.Routines().Stop(busy);
-    s.Routines().Start(o.Id(), [](float) { return false; }, /*background=*/true);
+    s.Routines().Start(
+        o.Id(), [](float) { return false; }, /*background=*/true);
     s.Step(0.1f);
     EXPECT_TRUE(s.Resting()) << "background routines never keep it awake";
 
@@ -73,10 +74,13 @@ TEST(Rest, AFrameAtRestRunsBackgroundRoutinesAndTimersButNoUpdate) {
     s.Step(0.1f);
     ASSERT_EQ(c.updates, 1);
     std::vector<float> steps;
-    s.Routines().Start(o.Id(), [&steps](float dt) {
-        steps.push_back(dt);
-        return false;
-    }, /*background=*/true);
+    s.Routines().Start(
+        o.Id(),
+        [&steps](float dt) {
+            steps.push_back(dt);
+            return false;
+        },
+        /*background=*/true);
     int fired = 0;
     s.Timers().Invoke(o.Id(), "later", 0.45, [&fired] { ++fired; });
     EXPECT_NEAR(s.NextTimerTime(), 0.55, 1e-6);

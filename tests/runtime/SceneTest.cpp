@@ -1,19 +1,20 @@
+#include "runtime/Camera.h"
+#include "runtime/Render.h"
+#include "runtime/Scene.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "runtime/Camera.h"
-#include "runtime/Render.h"
-#include "runtime/Scene.h"
 
 namespace hx {
 namespace {
 
 // Records the steps the scene calls, in order, into a shared journal.
 class Probe : public Component {
-public:
-    explicit Probe(std::vector<std::string>* journal, std::string tag) : log(journal), id(std::move(tag)) {}
+  public:
+    explicit Probe(std::vector<std::string>* journal, std::string tag)
+        : log(journal), id(std::move(tag)) {}
     void Awake() override { log->push_back(id + ".Awake"); }
     void Start() override { log->push_back(id + ".Start"); }
     void Update(float) override { log->push_back(id + ".Update"); }
@@ -129,7 +130,9 @@ TEST(Scene, TeardownRunsEveryOnDestroyWhileAllObjectsStillExist) {
         struct Saver : Component {
             GameObject* other = nullptr;
             bool* seen = nullptr;
-            void OnDestroy() override { *seen = other->Components().size() == 1 && other->name == "b"; }
+            void OnDestroy() override {
+                *seen = other->Components().size() == 1 && other->name == "b";
+            }
         };
         auto& saver = a.AddComponent<Saver>();
         saver.other = &b;

@@ -1,13 +1,13 @@
 // Pictures painted on first use: a sprite with a painter has its size at once,
 // gets its pixels the first time they are asked for, and PaintSomeSprite
 // paints the waiting ones in the order they were made.
+#include "runtime/Render.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "runtime/Render.h"
 
 namespace hx {
 namespace {
@@ -59,8 +59,8 @@ TEST(LazySprite, IdlePaintingTakesTheOldestStillInUseAndSaysWhenNoneIsLeft) {
     SpriteRef gone = Waiting("gone", 2, 2, 2, log);
     SpriteRef shown = Waiting("shown", 2, 2, 3, log);
     SpriteRef last = Waiting("last", 2, 2, 4, log);
-    gone.reset();      // nobody uses it any more: never painted
-    shown->Pixels();   // drawn before its turn came: not painted twice
+    gone.reset();     // nobody uses it any more: never painted
+    shown->Pixels();  // drawn before its turn came: not painted twice
     ASSERT_EQ(log, std::vector<std::string>{"shown"});
 
     EXPECT_TRUE(PaintSomeSprite());

@@ -1,9 +1,9 @@
+#include "runtime/Scene.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "runtime/Scene.h"
 
 namespace hx {
 namespace {
@@ -12,7 +12,8 @@ TEST(Timers, EqualDeadlinesFireFirstInFirstOut) {
     Scene s;
     GameObject& o = s.CreateObject("o");
     std::string order;
-    for (char c : std::string("abcd")) s.Timers().Invoke(o.Id(), std::string(1, c), 0.5, [&order, c] { order += c; });
+    for (char c : std::string("abcd"))
+        s.Timers().Invoke(o.Id(), std::string(1, c), 0.5, [&order, c] { order += c; });
     s.Timers().Invoke(o.Id(), "early", 0.25, [&order] { order += 'E'; });
     for (int k = 0; k < 30; ++k) s.Step(1.0f / 60.0f);
     EXPECT_EQ(order, "Eabcd");
@@ -53,7 +54,8 @@ TEST(Timers, ACallScheduledWhileRunningWaitsForTheNextFrame) {
     Scene s;
     int frameOfSecond = -1;
     s.Timers().Invoke({}, "first", 0.0, [&] {
-        s.Timers().Invoke({}, "second", 0.0, [&] { frameOfSecond = static_cast<int>(s.FrameCount()); });
+        s.Timers().Invoke({}, "second", 0.0,
+                          [&] { frameOfSecond = static_cast<int>(s.FrameCount()); });
     });
     s.Step(0.1f);
     EXPECT_EQ(frameOfSecond, -1);
@@ -83,7 +85,8 @@ TEST(Routines, StepOncePerFrameUntilDoneAndStopWithTheirOwner) {
 
 TEST(Routines, BackgroundRoutinesDoNotCountAsBusy) {
     Scene s;
-    s.Routines().Start({}, [](float) { return false; }, true);
+    s.Routines().Start(
+        {}, [](float) { return false; }, true);
     EXPECT_FALSE(s.Routines().Busy());
     EXPECT_EQ(s.Routines().Count(), 1u);
 }

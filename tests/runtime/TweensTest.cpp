@@ -1,11 +1,11 @@
+#include "runtime/Easing.h"
+#include "runtime/Scene.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include "runtime/Easing.h"
-#include "runtime/Scene.h"
 
 namespace hx {
 namespace {

@@ -1,21 +1,20 @@
 #pragma once
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <fcntl.h>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace hx::test {
 
 // Should the code under test wait on a FIFO, this opens it for writing after
 // a while, which lets that code go on: the test then fails instead of hanging.
 class FifoWatchdog {
-public:
+  public:
     explicit FifoWatchdog(std::string path) : path_(std::move(path)), thread_([this] { Run(); }) {}
     ~FifoWatchdog() {
         {
@@ -27,7 +26,7 @@ public:
     }
     bool Fired() const { return fired_; }
 
-private:
+  private:
     void Run() {
         std::unique_lock<std::mutex> lock(mutex_);
         if (wake_.wait_for(lock, std::chrono::seconds(3), [this] { return stop_; })) return;

@@ -4,10 +4,10 @@
 // switches and records of a start with no game running, so that the game
 // deals a new one instead of opening the guided first game.
 
+#include "persist/SaveData.h"
+
 #include <filesystem>
 #include <string>
-
-#include "persist/SaveData.h"
 
 namespace hx::test {
 

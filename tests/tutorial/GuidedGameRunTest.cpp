@@ -1,21 +1,20 @@
 // The guided first game played through the scenario runner, as a player
 // would: by following the finger, then the hand, then Play.
-#include <gtest/gtest.h>
+#include "app/Scenario.h"
+#include "app/Session.h"
+#include "board/Board.h"
+#include "runtime/Storage.h"
+#include "tests/support/ReturningPlayer.h"
 
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
-
-#include "app/Scenario.h"
-#include "app/Session.h"
-#include "board/Board.h"
-#include "runtime/Storage.h"
-#include "tests/support/ReturningPlayer.h"
 
 namespace hx::test {
 namespace {
@@ -25,7 +24,8 @@ namespace fs = std::filesystem;
 // What a dump says about the main game and the tutorial.
 struct State {
     int score = 0, gems = 0, step = 0, finger = -1;
-    bool gaming = false, canClick = false, shown = false, firstStart = false, hand = false, mask = false;
+    bool gaming = false, canClick = false, shown = false, firstStart = false, hand = false,
+         mask = false;
     std::vector<int> cells, buffer, helpCells;
     std::string played;
 };
@@ -79,17 +79,19 @@ State Read(const std::string& dump) {
 }
 
 int Blocks(const std::vector<int>& cells) {
-    return static_cast<int>(std::count_if(cells.begin(), cells.end(), [](int v) { return v != 0; }));
+    return static_cast<int>(
+        std::count_if(cells.begin(), cells.end(), [](int v) { return v != 0; }));
 }
 
 int Count(const std::string& text, const std::string& word) {
     int n = 0;
-    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++n;
     return n;
 }
 
 class GuidedGameRun : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
               ("hexrise-guided-" + std::to_string(::getpid()) + "-" +
@@ -115,7 +117,8 @@ protected:
         ScenarioError err;
         EXPECT_TRUE(ParseScenario(in, session->CellCount(), commands, err)) << err.message;
         std::ostringstream out;
-        EXPECT_TRUE(RunScenario(*session, commands, out, err)) << "line " << err.line << ": " << err.message;
+        EXPECT_TRUE(RunScenario(*session, commands, out, err))
+            << "line " << err.line << ": " << err.message;
         return out.str();
     }
     State Dump(const std::string& before = "") { return Read(Run(before + "dump\n")); }
@@ -143,7 +146,8 @@ TEST_F(GuidedGameRun, ANewPlayerFollowsTheFingerAndTheHandIntoTheFirstGame) {
 
     int moves = 0, chains = 0;
     for (State prev = st; const State& now : FollowTheFinger(st)) {
-        SCOPED_TRACE("step " + std::to_string(prev.step) + " on cell " + std::to_string(prev.finger));
+        SCOPED_TRACE("step " + std::to_string(prev.step) + " on cell " +
+                     std::to_string(prev.finger));
         EXPECT_EQ(now.step, prev.step + 1);
         // Only the moved block may stand on a cell that was free: nothing dropped.
         for (std::size_t k = 0; k < now.helpCells.size(); ++k) {
@@ -154,7 +158,8 @@ TEST_F(GuidedGameRun, ANewPlayerFollowsTheFingerAndTheHandIntoTheFirstGame) {
         EXPECT_EQ(Count(now.played, "blockOnGrid"), 0) << now.played;
         if (now.helpCells != prev.helpCells) {
             ++moves;
-            EXPECT_LE(Blocks(now.helpCells), Blocks(prev.helpCells) - 3) << "the move merged four or more";
+            EXPECT_LE(Blocks(now.helpCells), Blocks(prev.helpCells) - 3)
+                << "the move merged four or more";
             chains += Count(now.played, "blockValUp") >= 2 ? 1 : 0;
         }
         EXPECT_FALSE(Saved()) << "nothing is saved during the tutorial";
@@ -213,8 +218,9 @@ TEST_F(GuidedGameRun, TheHelpButtonLeavesTheGameAsItWas) {
         bool finished;
         bool throughToPlay;
     };
-    for (const Case c : {Case{"running, help again", false, false}, Case{"running, to play", false, true},
-                         Case{"finished, help again", true, false}, Case{"finished, to play", true, true}}) {
+    for (const Case c :
+         {Case{"running, help again", false, false}, Case{"running, to play", false, true},
+          Case{"finished, help again", true, false}, Case{"finished, to play", true, true}}) {
         SCOPED_TRACE(c.name);
         session.reset();
         fs::remove_all(dir);

@@ -1,10 +1,5 @@
 // The tutorial's script: the finger, the taps it takes and those it ignores,
 // the hand, the final removal, the end mask and starting over.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "board/Block.h"
 #include "board/BlockGrid.h"
 #include "board/Board.h"
@@ -12,11 +7,16 @@
 #include "tests/tutorial/TutorialFixture.h"
 #include "tutorial/HelpBoard.h"
 
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
 namespace hx::test {
 namespace {
 
 class HelpBoardScript : public TutorialBoardTest {
-protected:
+  protected:
     void Start(const std::vector<std::pair<int, int>>& blocks, const std::vector<int>& script) {
         help->startBlockPos.clear();
         help->startBlockVal.clear();

@@ -1,14 +1,6 @@
 // The main board and the tutorial board play the same turn; where their rules
 // differ, each does its own. Every row plays one scenario on both boards and
 // reads what the rule decides.
-#include <gtest/gtest.h>
-
-#include <array>
-#include <functional>
-#include <ostream>
-#include <string>
-#include <vector>
-
 #include "board/Block.h"
 #include "board/BlockBuffer.h"
 #include "board/BlockGrid.h"
@@ -17,6 +9,14 @@
 #include "persist/SaveData.h"
 #include "tests/tutorial/TutorialFixture.h"
 #include "tutorial/HelpBoard.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace hx::test {
 namespace {
@@ -31,7 +31,9 @@ std::vector<std::pair<int, int>> FullBoardBut(int hole) {
         const int n = HexNeighbours(5, 8, k, adj);
         for (int value = 1; value <= 7; ++value) {
             bool clash = false;
-            for (int i = 0; i < n; ++i) clash = clash || v[static_cast<std::size_t>(adj[static_cast<std::size_t>(i)])] == value;
+            for (int i = 0; i < n; ++i)
+                clash =
+                    clash || v[static_cast<std::size_t>(adj[static_cast<std::size_t>(i)])] == value;
             if (!clash) {
                 v[static_cast<std::size_t>(k)] = value;
                 break;
@@ -55,18 +57,20 @@ struct Row {
     const char* onTutorial;
 };
 
-void PrintTo(const Row& row, std::ostream* os) { *os << row.rule; }
+void PrintTo(const Row& row, std::ostream* os) {
+    *os << row.rule;
+}
 
 // Four blocks of 3: three in a column and one a step away, which the move
 // joins to them.
 const std::vector<std::pair<int, int>> kMergeOfFour = {{10, 3}, {15, 3}, {20, 3}, {30, 3}};
 // Eight blocks of 2 once the move is made: seven flying into the moved one.
-const std::vector<std::pair<int, int>> kMergeOfEight = {{0, 2}, {5, 2}, {10, 2}, {15, 2},
+const std::vector<std::pair<int, int>> kMergeOfEight = {{0, 2},  {5, 2},  {10, 2}, {15, 2},
                                                         {20, 2}, {25, 2}, {21, 2}, {30, 2}};
 
 // What the rows reach of the fixture.
 class RuleRows : public TutorialBoardTest, public ::testing::WithParamInterface<Row> {
-public:
+  public:
     void RowPrepare(Side& s, const std::vector<std::pair<int, int>>& b, const std::vector<int>& row,
                     const std::vector<int>& script) {
         Prepare(s, b, row, script);
@@ -133,8 +137,8 @@ const Row kRows[] = {
          t.RowTap(s, 7);
          t.RowTap(s, 8);
          t.RowSettle(s);
-         return "7=" + std::to_string(s.Value(7)) + " 8=" + std::to_string(s.Value(8)) + " selected " +
-                std::to_string(s.Selected());
+         return "7=" + std::to_string(s.Value(7)) + " 8=" + std::to_string(s.Value(8)) +
+                " selected " + std::to_string(s.Selected());
      },
      "7=2 8=1 selected -1", "7=1 8=2 selected 8"},
     {"merged blocks score, and the best score follows, on the main board only",
@@ -142,8 +146,9 @@ const Row kRows[] = {
          t.Game().SetScore(0);
          const int best = t.Main().bestScore;
          Moved(t, s, kMergeOfFour, 30, 25);
-         return "core " + std::to_string(s.Value(25)) + ", score " + std::to_string(t.Main().score) +
-                ", best up " + std::to_string(t.Main().bestScore - best);
+         return "core " + std::to_string(s.Value(25)) + ", score " +
+                std::to_string(t.Main().score) + ", best up " +
+                std::to_string(t.Main().bestScore - best);
      },
      "core 5, score 120, best up 120", "core 5, score 0, best up 0"},
     {"a merge of eight sends energy to the main board's bar only",
@@ -157,7 +162,8 @@ const Row kRows[] = {
     {"the end of a turn saves the main game, and only the main board's",
      [](RuleRows& t, Side& s) {
          Moved(t, s, {{7, 1}}, 7, 27);
-         return "cell 27 saved as " + std::to_string(t.SavedCell(27)) + (s.b->canClick ? ", input open" : "");
+         return "cell 27 saved as " + std::to_string(t.SavedCell(27)) +
+                (s.b->canClick ? ", input open" : "");
      },
      "cell 27 saved as 1, input open", "cell 27 saved as 0, input open"},
     {"a full board after a turn ends the game, or ends the tutorial with its mask",
@@ -167,7 +173,8 @@ const Row kRows[] = {
          t.RowTap(s, 39);
          t.RowSettle(s);
          const bool masked = s.help != nullptr && s.help->MaskShown();
-         return std::string(t.Main().isGameing ? "game on" : "game over") + (masked ? ", mask" : ", no mask");
+         return std::string(t.Main().isGameing ? "game on" : "game over") +
+                (masked ? ", mask" : ", no mask");
      },
      "game over, no mask", "game on, mask"},
     {"sound follows the main board's switch on both boards",
@@ -179,7 +186,8 @@ const Row kRows[] = {
          t.Main().isSoundPlay = true;
          t.RowTap(s, 7);
          const std::size_t heard = t.Game().scene().PlayLog().size() - silent;
-         return std::to_string(silent) + " while off, " + (heard > 0 ? "some" : "none") + " while on";
+         return std::to_string(silent) + " while off, " + (heard > 0 ? "some" : "none") +
+                " while on";
      },
      "0 while off, some while on", "0 while off, some while on"},
 };

@@ -3,15 +3,15 @@
 // A main game with a tutorial board of its own beside it, made from the main
 // board's templates and clips, for the tutorial's tests.
 
-#include <utility>
-#include <vector>
-
 #include "board/Block.h"
 #include "board/BlockBuffer.h"
 #include "board/BlockGrid.h"
 #include "board/Board.h"
 #include "tests/board/GameFixture.h"
 #include "tutorial/HelpBoard.h"
+
+#include <utility>
+#include <vector>
 
 namespace hx::test {
 
@@ -58,7 +58,7 @@ struct Side {
 };
 
 class TutorialBoardTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         StartEmpty(5, 8, {2, 3, 2});
         help = &MakeTutorialBoard(session->scene(), board());
@@ -66,8 +66,8 @@ protected:
     }
     // Empties both boards, puts `blocks` (cell, value) on the side's board and
     // `row` in its preview row; the tutorial's script becomes `script`.
-    void Prepare(Side& side, const std::vector<std::pair<int, int>>& blocks, const std::vector<int>& row,
-                 const std::vector<int>& script) {
+    void Prepare(Side& side, const std::vector<std::pair<int, int>>& blocks,
+                 const std::vector<int>& row, const std::vector<int>& script) {
         session->ClearBoard();
         board().isGameing = true;
         if (side.help != nullptr) {
@@ -76,7 +76,8 @@ protected:
             side.help->moveStepPos = script;
             side.help->HelpStart();
         }
-        for (auto [cell, value] : blocks) side.b->CreateBlockOn(side.b->blockGrids[static_cast<std::size_t>(cell)], value);
+        for (auto [cell, value] : blocks)
+            side.b->CreateBlockOn(side.b->blockGrids[static_cast<std::size_t>(cell)], value);
         side.b->preBlockBuffer->RestoreBlocks(row);
         side.b->canClick = true;
         session->Step();
@@ -86,7 +87,8 @@ protected:
         session->TapWorld(side.b->blockGrids[static_cast<std::size_t>(cell)]->Position());
     }
     void Settle(Side& side) {
-        for (int k = 0; k < 60 * 10 && (side.b->TurnInFlight() || side.b->numNeedToMove > 0); ++k) session->Step();
+        for (int k = 0; k < 60 * 10 && (side.b->TurnInFlight() || side.b->numNeedToMove > 0); ++k)
+            session->Step();
         session->RunSeconds(2.5);  // the energy run reaches the bar
     }
     Side MainSide() { return {&board(), nullptr}; }
