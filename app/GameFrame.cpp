@@ -146,7 +146,9 @@ bool GameFrame::Tick(double& wait) {
 }
 
 void GameFrame::Suspend() {
-    session_->board().SaveGameData();
+    // The player may not come back: the turn is played to its end first.
+    session_->FinishTurn();
+    session_->board().SaveGameNow();
 }
 
 std::string GameFrame::State() const {

@@ -61,6 +61,7 @@ void Session::Build() {
 }
 
 void Session::Restart() {
+    FinishTurn();
     refs_ = {};
     clockGame_ += scene_->Time();
     scene_.reset();  // the board's end saves the game
@@ -86,6 +87,8 @@ std::string Session::Layout() const {
 }
 
 Session::~Session() {
+    // A close in the middle of a move saves the turn as it ends.
+    if (scene_ != nullptr && refs_.board != nullptr) FinishTurn();
     if (options_.clockFollowsGame) {
         clockGame_ += scene_ != nullptr ? scene_->Time() : 0.0;
         scene_.reset();
@@ -162,6 +165,16 @@ bool Session::Settled() const {
         turnOver = b.canClick || !b.isGameing;
     }
     return turnOver && scene_->Tweens().Count() == 0 && !scene_->Routines().Busy();
+}
+
+bool Session::FinishTurn(double limit) {
+    const Board& b = *refs_.board;
+    const double end = scene_->Time() + limit;
+    while (b.TurnRunning()) {
+        if (scene_->Time() > end) return false;
+        Step();
+    }
+    return true;
 }
 
 bool Session::Settle(double limit) {

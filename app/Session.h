@@ -47,6 +47,11 @@ class Session {
     // game time.
     bool Settle(double limit = 60.0);
     bool Settled() const;
+    // Plays the main board's running turn to its end (its merges, chains and
+    // drop), so that a save now records the turn as it ends. Used when the
+    // game closes or goes to the background. False when the turn is still
+    // running after `limit` seconds of game time.
+    bool FinishTurn(double limit = 30.0);
 
     // Whether the guided game shows (its board's root is active), and, for a
     // first start, whether it is the one that opened by itself.

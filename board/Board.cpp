@@ -50,7 +50,7 @@ void Board::Start() {
 }
 
 void Board::OnDestroy() {
-    SaveGameData();
+    SaveGameNow();
 }
 
 Board::~Board() = default;

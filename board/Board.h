@@ -142,7 +142,15 @@ class Board : public HexBoard {
     void ReNewTest();
 
     // ---- saving -----------------------------------------------------------
+    // Writes the game-state record. While a turn runs, what it will decide is
+    // not known yet: only the records and settings rows of the file are
+    // brought up to date, and the whole record follows when the turn ends.
+    // A record that differs from the last one written in the pole charge
+    // alone is written at most once a minute of game time.
     void SaveGameData();
+    // As SaveGameData, but a changed charge is written at once: for the
+    // moments that matter (pause, close, going to the background).
+    void SaveGameNow();
     void LoadGameData();
     std::string SaveFilePath() const;
     // The board as the running turn will leave it, for the save record: a
@@ -155,6 +163,8 @@ class Board : public HexBoard {
         int score = 0;  // with the blocks of a merge in flight counted as arrived
     };
     TurnRecord RecordedBoard() const;
+    // Energy as the run on its way will leave it once it arrives.
+    int RecordedEnergy() const;
     // What a damaged save file held, kept safe until a save may replace it.
     SaveGuard saveGuard;
 
@@ -268,7 +278,10 @@ class Board : public HexBoard {
     void ScoreRemoval(int v) override { ScoreUp(v); }
     void OnMergeArrived(int samenum) override;
     void OnMergeRisen() override { UpdateBestScore(); }
-    void OnTurnEnd() override { SetClickEnable(true); }
+    void OnTurnEnd() override {
+        SetClickEnable(true);
+        if (savePending_) SaveGameData();
+    }
     void OnBoardFull() override { DoGameOverEnd(); }
 
   private:
@@ -305,6 +318,22 @@ class Board : public HexBoard {
     bool loading_ = false;
     bool savePending_ = false;
     void LoadGameRecord();
+    // The whole record, or only its records and settings rows while a turn runs.
+    void SaveRecord(bool chargeNow);
+    void SaveRecordsOnly();
+    // A score above the best is the best at once, whatever scored it; the
+    // file follows at the end of the frame (one write for a removal of many
+    // blocks) or with the next save.
+    void RaiseBestScore();
+    bool recordsDirty_ = false;
+    // The highest records this board has read from or written to the file:
+    // no write ever puts a lower one there.
+    int savedBestScore_ = 0;
+    int savedBestBlock_ = 0;
+    // The last whole record written, apart from its charge, and when.
+    std::string lastSavedRecord_;
+    int lastSavedCharge_ = -1;
+    double lastSavedAt_ = 0.0;
     bool leavingHelp_ = false;  // the camera is on its way back from the tutorial
     int panelSlide_ = 0;        // running slide of the pause panel (tween id)
     int delBtnSlide_ = 0;       // running slide of the removal button (tween id)

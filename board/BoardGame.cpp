@@ -26,6 +26,8 @@ bool Shown(const GameObject* o) {
 // ---- new game ---------------------------------------------------------------
 
 void Board::ReNew(bool restore) {
+    // The old game's score counts for the record before the new one resets it.
+    UpdateBestScore();
     canClick = false;
     comboNum = 0;
     isGameing = true;
@@ -246,10 +248,12 @@ void Board::UpdateBestScore() {
         }
     }
     if (score > bestScore) {
-        bestScore = score;
-        if (bestScoreText != nullptr) bestScoreText->text = std::to_string(bestScore);
-        isNewBestScore = true;
+        RaiseBestScore();
         WriteBestScoreInfo();
+    } else if (recordsDirty_) {
+        // Raised by a score change since the last write: written now, with
+        // the block record when both changed.
+        if (top <= bestBlockValue) WriteBestScoreInfo();
     }
     if (top > bestBlockValue) {
         bestBlockValue = top;
@@ -261,6 +265,14 @@ void Board::UpdateBestScore() {
         isNewBestScore = true;
         WriteBestScoreInfo();
     }
+}
+
+void Board::RaiseBestScore() {
+    if (score <= bestScore) return;
+    bestScore = score;
+    if (bestScoreText != nullptr) bestScoreText->text = std::to_string(bestScore);
+    isNewBestScore = true;
+    recordsDirty_ = true;
 }
 
 void Board::RefreshBestScore() {

@@ -57,6 +57,7 @@ void Board::SetScore(std::optional<int> v) {
     }
     if (curScore != nullptr) curScore->text = std::to_string(score);
     skills->UpdateBadge(score);
+    RaiseBestScore();
 }
 
 }  // namespace hx

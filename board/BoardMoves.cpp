@@ -15,6 +15,10 @@ bool Shown(const GameObject* o) {
 void Board::Update(float) {
     ReadPointer();
     ReadDeveloperKeys();
+    // A record raised by a score change since the last write: a skill's
+    // removal of many blocks writes once. In a turn the merge's own record
+    // check writes it.
+    if (recordsDirty_ && !loading_ && !TurnRunning()) WriteBestScoreInfo();
 }
 
 bool Board::InputClosed() const {

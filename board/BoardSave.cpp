@@ -26,6 +26,8 @@ namespace {
 constexpr const char* kFixedSaveName = "/q7315SaveData.uml";
 constexpr int kMaxGems = 500000000;
 constexpr int kMaxBufferRows = 64;
+// A record whose only change is the pole charge is written at most this often.
+constexpr double kChargeSaveSeconds = 60.0;
 
 // A file that exists but cannot be read is kept under a name that says so,
 // so that nothing overwrites what the player may still want back; an earlier
@@ -77,19 +79,44 @@ std::string Board::SaveFilePath() const {
 }
 
 void Board::SaveGameData() {
+    SaveRecord(false);
+}
+
+void Board::SaveGameNow() {
+    SaveRecord(true);
+}
+
+int Board::RecordedEnergy() const {
+    const int energy = skills->Energy();
+    if (!progressRunning_ || progressPayload_ <= 0) return energy;
+    // As the bar takes it on arrival: at most one bar's worth, capped at full.
+    const int max = std::max(skills->EnergyMax(), 0);
+    const long long sum = static_cast<long long>(energy) + std::min(progressPayload_, max);
+    return static_cast<int>(std::min<long long>(sum, max));
+}
+
+void Board::SaveRecord(bool chargeNow) {
     if (bIsNewPlayerHelpUIShow) return;
-    if (loading_) {
+    if (loading_ || TurnRunning()) {
         savePending_ = true;
+        if (!loading_) SaveRecordsOnly();
         return;
     }
     const TurnRecord rec = RecordedBoard();
-    SaveData s;
-    const BoardSkills::RemovalStock removal = skills->Removal();
-    // A merge in flight is saved as arrived, so the records follow it.
     const int topValue =
         rec.cells.empty() ? 0 : *std::max_element(rec.cells.begin(), rec.cells.end());
-    s.Set("bestScore", std::max(bestScore, rec.score));
-    s.Set("bestBlockValue", std::max(bestBlockValue, topValue));
+    if (rec.score > bestScore) {
+        bestScore = rec.score;
+        if (bestScoreText != nullptr) bestScoreText->text = std::to_string(bestScore);
+    }
+    bestBlockValue = std::max(bestBlockValue, topValue);
+    const int best = std::max(bestScore, savedBestScore_);
+    const int bestBlock = std::max(bestBlockValue, savedBestBlock_);
+
+    SaveData s;
+    const BoardSkills::RemovalStock removal = skills->Removal();
+    s.Set("bestScore", best);
+    s.Set("bestBlockValue", bestBlock);
     s.Set("score", rec.score);
     s.Set("gemsNum", skills->Gems());
     s.Set("isNewBestScore", isNewBestScore);
@@ -98,11 +125,13 @@ void Board::SaveGameData() {
     s.Set("mscEnable", isMusicPlay);
     s.Set("curSkyColorIdx", curSkyColorIdx);
     s.Set("blkBufferCount", static_cast<int>(rec.buffer.size()));
-    s.Set("enegyNum", skills->Energy());
+    s.Set("enegyNum", RecordedEnergy());
     s.Set("delCounts", removal.count);
     s.Set("dtAdsTime", removal.refill);
     s.Set("randRemoveCnt", removal.size);
-    s.Set("curPolesSec", curPolesSec);
+    // The charge is the row that changes every second: the record is
+    // compared with the last one written without it (a 0 in its place).
+    s.Set("curPolesSec", 0);
     const bool knownMode =
         GMode == GameMode::Default || GMode == GameMode::OnlyNumber || GMode == GameMode::OnlyColor;
     s.Set("GMode", knownMode ? GMode : GameMode::Default);
@@ -111,9 +140,58 @@ void Board::SaveGameData() {
         s.Set("BlksData_" + std::to_string(k), rec.cells[k]);
     for (std::size_t k = 0; k < rec.buffer.size(); ++k)
         s.Set("BlkBuffer_" + std::to_string(k), rec.buffer[k]);
+    const std::string withoutCharge = s.ToXml();
+
+    // A record that only counts the charge on is not worth a write a second:
+    // it waits for a minute, or for a moment that matters.
+    const double now = scene().Time();
+    if (!chargeNow && withoutCharge == lastSavedRecord_ && curPolesSec != lastSavedCharge_ &&
+        now - lastSavedAt_ < kChargeSaveSeconds) {
+        savePending_ = false;
+        return;
+    }
+    s.Set("curPolesSec", curPolesSec);
+
     if (!Storage::EnsureFolder(Storage::PrivatePath())) return;
     if (!saveGuard.ReadyToReplace(SaveFilePath())) return;
-    s.Save(SaveFilePath());
+    if (!s.Save(SaveFilePath())) return;
+    savePending_ = false;
+    recordsDirty_ = false;
+    savedBestScore_ = best;
+    savedBestBlock_ = bestBlock;
+    if (withoutCharge != lastSavedRecord_ || curPolesSec != lastSavedCharge_) lastSavedAt_ = now;
+    lastSavedRecord_ = withoutCharge;
+    lastSavedCharge_ = curPolesSec;
+}
+
+void Board::SaveRecordsOnly() {
+    if (!Storage::EnsureFolder(Storage::PrivatePath())) return;
+    const std::string path = SaveFilePath();
+    LoadDetails details;
+    auto store = LoadOrMoveAside(path, &saveGuard, details);
+    if (!store) store = std::make_unique<SaveData>();
+    // A file written by an older build may hold higher records than this
+    // board knows: keep them.
+    int fileBest = 0;
+    int fileBlock = 0;
+    store->TryGetValue("bestScore", fileBest);
+    store->TryGetValue("bestBlockValue", fileBlock);
+    const int best = std::max({bestScore, savedBestScore_, fileBest});
+    const int bestBlock = std::max({bestBlockValue, savedBestBlock_, fileBlock});
+    store->Set("bestScore", best);
+    store->Set("bestBlockValue", bestBlock);
+    store->Set("gemsNum", skills->Gems());
+    store->Set("sndEnable", isSoundPlay);
+    store->Set("mscEnable", isMusicPlay);
+    store->Set("curSkyColorIdx", curSkyColorIdx);
+    const bool knownMode =
+        GMode == GameMode::Default || GMode == GameMode::OnlyNumber || GMode == GameMode::OnlyColor;
+    store->Set("GMode", knownMode ? GMode : GameMode::Default);
+    if (!saveGuard.ReadyToReplace(path)) return;
+    if (!store->Save(path)) return;
+    recordsDirty_ = false;
+    savedBestScore_ = best;
+    savedBestBlock_ = bestBlock;
 }
 
 void Board::WriteBestScoreInfo() {
@@ -128,10 +206,19 @@ void Board::WriteBestScoreInfo() {
     LoadDetails details;
     auto store = LoadOrMoveAside(path, &saveGuard, details);
     if (!store) store = std::make_unique<SaveData>();
-    store->Set("bestScore", bestScore);
-    store->Set("bestBlockValue", bestBlockValue);
+    int fileBest = 0;
+    int fileBlock = 0;
+    store->TryGetValue("bestScore", fileBest);
+    store->TryGetValue("bestBlockValue", fileBlock);
+    const int best = std::max({bestScore, savedBestScore_, fileBest});
+    const int bestBlock = std::max({bestBlockValue, savedBestBlock_, fileBlock});
+    store->Set("bestScore", best);
+    store->Set("bestBlockValue", bestBlock);
     if (!saveGuard.ReadyToReplace(path)) return;
-    store->Save(path);
+    if (!store->Save(path)) return;
+    recordsDirty_ = false;
+    savedBestScore_ = best;
+    savedBestBlock_ = bestBlock;
 }
 
 void Board::LoadGameData() {
@@ -190,6 +277,8 @@ void Board::LoadGameRecord() {
         const int lastValue = std::max(0, static_cast<int>(numSprites.size()) - 1);
         bestScore = Clamped(r, "bestScore", r.Int("bestScore"), 0, INT32_MAX);
         bestBlockValue = Clamped(r, "bestBlockValue", r.Int("bestBlockValue"), 0, lastValue);
+        savedBestScore_ = bestScore;
+        savedBestBlock_ = bestBlockValue;
         score = Clamped(r, "score", r.Int("score"), 0, INT32_MAX);
         isNewBestScore = r.Bool("isNewBestScore");
         isGameing = r.Bool("isGameing");

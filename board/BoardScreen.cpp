@@ -27,6 +27,7 @@ void Board::OnGamePause() {
     DelRandomBtnMoveRight();
     PanelPauseShow();
     Show(panelPauseMask, true);
+    SaveGameNow();
 }
 
 void Board::OnGameResume(bool renew) {

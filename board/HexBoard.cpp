@@ -184,6 +184,7 @@ void HexBoard::OnBlockHit(BlockGrid* grid) {
     fromGrid->block = nullptr;
     canClick = false;
     comboNum = 0;
+    turnRunning_ = true;
     blk->SetTrail(true);
     BeginFlight(blk, grid, false);
     if (grid->pathGrid.size() == 2) {

@@ -74,6 +74,10 @@ class HexBoard : public Component {
     // settling, flying into a merge, being exchanged or dropping from the
     // preview row.
     bool TurnInFlight() const;
+    // Whether a move or an exchange has started and its turn is not over yet:
+    // from the tap that sends the block until the turn's end (input given back
+    // or the board found full). What the turn decides is not known before.
+    bool TurnRunning() const { return turnRunning_; }
     void PlaySnd(const ClipRef& src, const Vec3& pos, float delay, float volum);
 
     // ---- the policy: what the board is shown with -------------------------------
@@ -145,6 +149,7 @@ class HexBoard : public Component {
     void OnAdjoinBlockExchageEnd(BlockGrid* grid, Block* blk);
 
   private:
+    bool turnRunning_ = false;
     // Searches the path of the block on `from` to `to`: `to`'s pathGrid gets
     // it, start first, and its pathdeep the number of steps; pathGrid stays
     // empty when `to` cannot be reached. Every other cell's scratch is reset.

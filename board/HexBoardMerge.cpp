@@ -116,9 +116,11 @@ void HexBoard::AutoCheck(BlockGrid* from) {
         if (preBlockBuffer != nullptr) preBlockBuffer->PushBlocks(true);
     } else if (GetGridsFree().empty()) {
         if (preBlockBuffer != nullptr) preBlockBuffer->PushBlocks(true);
+        turnRunning_ = false;
         OnBoardFull();
         return;
     }
+    turnRunning_ = false;
     OnTurnEnd();
 }
 
@@ -142,6 +144,7 @@ void HexBoard::OnAfterDrop() {
 void HexBoard::AdjoinBlockExchage(BlockGrid* fromgrid, BlockGrid* togrid) {
     canClick = false;
     comboNum = 0;
+    turnRunning_ = true;
     Block* a = fromgrid->block;
     Block* b = togrid->block;
     SetGridBlock(fromgrid, b);
@@ -199,6 +202,7 @@ void HexBoard::DropFlights() {
         if (!onAnyCell) scene().Destroy(o);
     }
     flights_.clear();
+    turnRunning_ = false;
     mergeCore_ = nullptr;
     mergeFlyers_.clear();
     numNeedToMove = 0;

@@ -321,11 +321,9 @@ TEST_F(Energy, TheBarComesBackFromTheSaveAndAFullOneFiresAsTheGameOpens) {
         SCOPED_TRACE(level);
         Start();
         Place({{0, 1}, {2, 1}, {12, 2}});
-        MoveOnto(30, 9);  // busy: a full bar cannot fire before the game closes
-        SetLevel(level);
+        SetLevel(level);  // set directly: a full bar has not fired before the game closes
         session->Restart();
         EXPECT_EQ(value(12), 2);
-        EXPECT_EQ(value(30), 9);
         if (level == 4) {
             EXPECT_EQ(value(0), 0) << "released at once";
             EXPECT_EQ(value(2), 0);
