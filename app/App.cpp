@@ -19,6 +19,7 @@
 #include <optional>
 #include <sstream>
 #include <system_error>
+#include <time.h>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,12 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double ProcessCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
 std::uint64_t SeedFrom(const Args& a) {
@@ -190,6 +197,17 @@ int RunWindow(const Args& a, const FrontEndFactory& factory, Clock::time_point p
     double firstFrameMs = -1.0;
     frame->OnFirstPicture(
         [&firstFrameMs, processStart] { firstFrameMs = Ms(Clock::now() - processStart); });
+    if (a.stats) {
+        // One line a picture, read while the game runs by tools that measure
+        // it (bench/compare): the monotonic clock in seconds and the CPU time
+        // of the whole process in milliseconds.
+        frame->OnPicture([] {
+            std::printf("picture %.4f %.3f\n",
+                        std::chrono::duration<double>(Clock::now().time_since_epoch()).count(),
+                        ProcessCpuMs());
+            std::fflush(stdout);
+        });
+    }
     fe->Run(*frame);
     const std::vector<double> updateMs = frame->UpdateMs();
     const std::vector<double> drawMs = frame->DrawMs();

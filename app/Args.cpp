@@ -84,7 +84,8 @@ const char* Usage() {
            "  --size WxH            window or screenshot size in pixels (64..8192 each; default "
            "450x975)\n"
            "  --fps                 show the frame rate\n"
-           "  --stats               print start-up and frame timings at exit\n"
+           "  --stats               print a line per picture shown, and start-up and frame\n"
+           "                        timings at exit\n"
            "  --help                this text\n";
 }
 

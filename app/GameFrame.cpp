@@ -127,6 +127,7 @@ bool GameFrame::Tick(double& wait) {
             fe_.Render(scene);
             if (stats_) drawMs_.push_back(ThreadCpuMs() - d0);
             if (!drawnOnce_ && onFirstPicture_) onFirstPicture_();
+            if (onPicture_) onPicture_();
             drawnOnce_ = true;
             lastHash_ = h;
             changed = true;

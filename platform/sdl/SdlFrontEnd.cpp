@@ -253,6 +253,9 @@ bool SdlFrontEnd::Open(int width, int height, bool offscreen, bool withAudio) {
     SDL_RendererInfo info;
     bool software =
         SDL_GetRendererInfo(renderer_, &info) != 0 || std::strcmp(info.name, "software") == 0;
+    if (!offscreen)
+        Log::Info(std::string("video: drawing with SDL's '") + (software ? "software" : info.name) +
+                  "' renderer");
     if (offscreen) {
         target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                     width, height);
