@@ -4,16 +4,21 @@
 #ifndef __EMSCRIPTEN__
 #include "platform/sdl/Png.h"
 #endif
+#include "platform/sdl/RendererChoice.h"
 #include "platform/sdl/SceneDrawer.h"
 #include "platform/sdl/WebHost.h"
 #include "runtime/Camera.h"
 #include "runtime/Log.h"
 #include "runtime/Scene.h"
+#include "runtime/Storage.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -49,9 +54,8 @@ bool MapKey(SDL_Keycode code, Key& out) {
 #ifndef __EMSCRIPTEN__
 // Whether the current GL context of an accelerated renderer draws on the
 // processor (Mesa's llvmpipe or softpipe, SwiftShader): a machine without a
-// graphics driver. SDL_RENDER_DRIVER, when set, is obeyed as it is.
+// graphics driver.
 bool GlIsSoftware() {
-    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr) return false;
     using GetString = const unsigned char* (*)(unsigned int);
     auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     if (getString == nullptr || SDL_GL_GetCurrentContext() == nullptr) return false;
@@ -61,6 +65,24 @@ bool GlIsSoftware() {
     return renderer.find("llvmpipe") != std::string::npos ||
            renderer.find("softpipe") != std::string::npos ||
            renderer.find("SwiftShader") != std::string::npos;
+}
+
+// The display the window is on, as the renderer memory names it.
+std::string DisplayName() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver != nullptr ? driver : "";
+    const char* display = std::getenv(name == "wayland" ? "WAYLAND_DISPLAY" : "DISPLAY");
+    return name + " " + (display != nullptr ? display : "");
+}
+
+std::string RendererMemoryFile() {
+    return Storage::PrivatePath() + "/renderer.txt";
+}
+
+std::int64_t NowSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 #else
 // SDL's GL renderer makes the GL program for each kind of drawing (plain
@@ -126,6 +148,8 @@ class SdlFrontEnd final : public FrontEnd {
     void Release(InputState& in, Vec2 at);
     void FollowSize(const Scene& scene);
     void ToggleFullscreen();
+    // Makes renderer_ for the window (see ChooseRenderer).
+    void OpenWindowRenderer();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -230,21 +254,7 @@ bool SdlFrontEnd::Open(int width, int height, bool offscreen, bool withAudio) {
         renderer_ =
             SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     } else {
-        renderer_ =
-            SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-#ifndef __EMSCRIPTEN__
-        if (renderer_ != nullptr && GlIsSoftware()) {
-            // A GL that rasterises on the processor redraws the whole window
-            // for every picture; SDL's own renderer redraws only what changed,
-            // straight into the window (not through that GL either).
-            Log::Info("video: GL draws on the processor here; using SDL's software renderer");
-            SDL_DestroyRenderer(renderer_);
-            renderer_ = nullptr;
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        }
-#endif
-        if (renderer_ == nullptr)
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        OpenWindowRenderer();
     }
     if (renderer_ == nullptr) {
         Log::Error(std::string("video: no renderer (") + SDL_GetError() + ")");
@@ -286,6 +296,57 @@ bool SdlFrontEnd::Open(int width, int height, bool offscreen, bool withAudio) {
     }
 #endif
     return true;
+}
+
+void SdlFrontEnd::OpenWindowRenderer() {
+    constexpr Uint32 kAccelerated = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+    auto software = [this] {
+        // The window's own pixels, not a GL texture standing in for them.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    };
+#ifdef __EMSCRIPTEN__
+    renderer_ = SDL_CreateRenderer(window_, -1, kAccelerated);
+#else
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    RendererFacts facts;
+    facts.driverNamed = named != nullptr && named[0] != '\0';
+    const std::string display = DisplayName();
+#if defined(__linux__) && !defined(__ANDROID__)
+    facts.graphicsDevice = HasGraphicsDevice();
+#endif
+    if (!facts.driverNamed && facts.graphicsDevice)
+        facts.rememberedSoftware = RemembersSoftwareGl(RendererMemoryFile(), display, NowSeconds());
+    switch (ChooseRenderer(facts)) {
+        case RendererPlan::AsAsked:
+            if (std::strcmp(named, "software") == 0) {
+                software();
+            } else {
+                renderer_ = SDL_CreateRenderer(window_, -1, kAccelerated);
+            }
+            break;
+        case RendererPlan::Software:
+            Log::Info(facts.graphicsDevice
+                          ? "video: GL drew on the processor on this display before"
+                          : "video: no graphics device on this machine");
+            software();
+            break;
+        case RendererPlan::TryAccelerated:
+            renderer_ = SDL_CreateRenderer(window_, -1, kAccelerated);
+            if (renderer_ != nullptr && GlIsSoftware()) {
+                // A GL that rasterises on the processor redraws the whole
+                // window for every picture; SDL's own renderer redraws only
+                // what changed, straight into the window. Later starts on this
+                // display go there at once.
+                Log::Info("video: GL draws on the processor here");
+                SDL_DestroyRenderer(renderer_);
+                renderer_ = nullptr;
+                RememberSoftwareGl(RendererMemoryFile(), display, NowSeconds());
+            }
+            break;
+    }
+#endif
+    if (renderer_ == nullptr) software();
 }
 
 Vec2 SdlFrontEnd::FromWindow(float x, float y) const {
