@@ -33,6 +33,7 @@ void SceneDrawer::Forget() {
     if (keep_ != nullptr) SDL_DestroyTexture(keep_);
     keep_ = nullptr;
     keepValid_ = false;
+    keptIn_ = {};
     last_.clear();
 }
 
@@ -73,6 +74,8 @@ void SceneDrawer::Draw(const Scene& scene, int width, int height) {
     stats_.items = static_cast<int>(items_.size());
     provisional_.assign(items_.size(), false);
 
+    changedWhole_ = true;
+    changed_.clear();
     if (!software_) {
         DrawAll(nullptr);
     } else {
@@ -82,11 +85,14 @@ void SceneDrawer::Draw(const Scene& scene, int width, int height) {
         view.F(ppu_);
         view.C(background_);
         // Where the kept picture lives: the target itself when it keeps its
-        // pixels, else a texture of our own that is copied out at the end.
+        // pixels (a persistent texture, or the window's own pixels), else a
+        // texture of our own that is copied out at the end.
         SDL_Texture* out = SDL_GetRenderTarget(renderer_);
-        SDL_Texture* picture = out != nullptr && out == persistent_ ? out : nullptr;
-        if (picture == nullptr) {
+        const bool inPlace = out != nullptr ? out == persistent_ : windowKeeps_;
+        SDL_Texture* picture = out;
+        if (!inPlace) {
             if (keep_ != nullptr && (keepW_ != width || keepH_ != height)) {
+                if (keptIn_.texture == keep_) keptIn_ = {};
                 SDL_DestroyTexture(keep_);
                 keep_ = nullptr;
             }
@@ -96,21 +102,23 @@ void SceneDrawer::Draw(const Scene& scene, int width, int height) {
                 if (keep_ != nullptr) SDL_SetTextureBlendMode(keep_, SDL_BLENDMODE_NONE);
                 keepW_ = width;
                 keepH_ = height;
-                if (keptIn_ != persistent_) keepValid_ = false;
             }
             picture = keep_;
         }
-        if (picture == nullptr ||
+        const Kept here{picture, picture == nullptr};
+        if ((!inPlace && picture == nullptr) ||
             (picture != out && SDL_SetRenderTarget(renderer_, picture) != 0)) {
             SDL_SetRenderTarget(renderer_, out);
             DrawAll(nullptr);
             keepValid_ = false;
         } else {
-            if (keepValid_ && keptIn_ == picture && keepView_ == view.h &&
-                FindDirty(width, height)) {
+            if (keepValid_ && keptIn_ == here && pictureW_ == width && pictureH_ == height &&
+                keepView_ == view.h && FindDirty(width, height)) {
                 for (const SDL_Rect& r : dirty_.Rects()) DrawAll(&r);
                 stats_.redrawnPercent =
                     static_cast<int>(dirty_.Area() * 100 / (static_cast<long>(width) * height));
+                changedWhole_ = !inPlace;
+                if (inPlace) changed_ = dirty_.Rects();
             } else {
                 DrawAll(nullptr);
             }
@@ -120,7 +128,9 @@ void SceneDrawer::Draw(const Scene& scene, int width, int height) {
                 SDL_RenderCopy(renderer_, picture, nullptr, nullptr);
             }
             keepValid_ = true;
-            keptIn_ = picture;
+            keptIn_ = here;
+            pictureW_ = width;
+            pictureH_ = height;
             keepView_ = view.h;
         }
         Remember();

@@ -59,6 +59,18 @@ class SceneDrawer {
         persistent_ = target;
         keepValid_ = false;
     }
+    // Whether the renderer's default target (the window) keeps its pixels
+    // from one draw to the next, as the software renderer's window does
+    // until the window changes size: the drawer then updates the window's
+    // picture in place, and ChangedRects says where.
+    void SetWindowKeepsPicture(bool keeps) {
+        windowKeeps_ = keeps;
+        keepValid_ = false;
+    }
+    // What the last draw changed on its target: all of it when ChangedWhole,
+    // else these rectangles (none when nothing changed).
+    bool ChangedWhole() const { return changedWhole_; }
+    const std::vector<SDL_Rect>& ChangedRects() const { return changed_; }
 
     struct Stats {
         int items = 0;             // drawables found
@@ -161,13 +173,25 @@ class SceneDrawer {
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;
 
+    // Where a picture is kept: a texture, or the window's own pixels.
+    struct Kept {
+        SDL_Texture* texture = nullptr;
+        bool window = false;
+        bool operator==(const Kept&) const = default;
+    };
+
     // The last picture, and what it showed.
     SDL_Texture* persistent_ = nullptr;
+    bool windowKeeps_ = false;
     SDL_Texture* keep_ =
-        nullptr;  // the drawer's own copy, when the target does not keep its pixels
-    SDL_Texture* keptIn_ = nullptr;  // where the last picture is
-    int keepW_ = 0;
+        nullptr;   // the drawer's own copy, when the target does not keep its pixels
+    Kept keptIn_;  // where the last picture is
+    bool changedWhole_ = true;
+    std::vector<SDL_Rect> changed_;
+    int keepW_ = 0;  // keep_'s size
     int keepH_ = 0;
+    int pictureW_ = 0;  // the kept picture's size
+    int pictureH_ = 0;
     bool keepValid_ = false;
     std::uint64_t keepView_ = 0;
     std::vector<Last> last_;  // sorted by component

@@ -136,6 +136,21 @@ class SdlFrontEnd final : public FrontEnd {
     const SceneDrawer& Drawer() const {
         return *drawer_;
     }
+    const std::vector<Rect>& Presented() const {
+        return presentedRects_;
+    }
+    // The picture the renderer's default target holds now, as RGBA rows.
+    bool ReadPicture(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+        width = drawW_;
+        height = drawH_;
+        rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+        SDL_Texture* was = SDL_GetRenderTarget(renderer_);
+        SDL_SetRenderTarget(renderer_, target_);
+        const int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(),
+                                            width * 4);
+        SDL_SetRenderTarget(renderer_, was);
+        return rc == 0;
+    }
     SceneDrawer& Drawer() {
         return *drawer_;
     }
@@ -166,10 +181,13 @@ class SdlFrontEnd final : public FrontEnd {
     bool fingerHeld_ = false;
     SDL_FingerID finger_ = 0;
     Vec2 lastPointer_;
-    bool audioIdle_ = false;   // SDL's audio is up without a device: stop it once idle
-    bool audioLater_ = false;  // open the sound once the first picture is out
-    bool redraw_ = false;      // the window needs its picture again (shown, resized, reset)
-    bool presented_ = false;   // Render has run at least once
+    bool audioIdle_ = false;       // SDL's audio is up without a device: stop it once idle
+    bool audioLater_ = false;      // open the sound once the first picture is out
+    bool redraw_ = false;          // the window needs its picture again (shown, resized, reset)
+    bool partialPresent_ = false;  // a present may send only the changed rectangles
+    bool presentAll_ = true;       // the display lost the window's picture: send all of it
+    std::vector<Rect> presentedRects_;
+    bool presented_ = false;  // Render has run at least once
     Uint64 start_ = 0;
     double ticksPerSecond_ = 1.0;
 };
@@ -283,6 +301,11 @@ bool SdlFrontEnd::Open(int width, int height, bool offscreen, bool withAudio) {
     }
     drawer_ = std::make_unique<SceneDrawer>(renderer_, software);
     drawer_->SetPersistentTarget(target_);
+    // SDL's software renderer draws into the window's own pixels, which stay
+    // as they are between presents: the drawer changes only what changed
+    // there, and a present sends only that to the display.
+    partialPresent_ = software && !offscreen;
+    drawer_->SetWindowKeepsPicture(partialPresent_);
 #ifdef __EMSCRIPTEN__
     MakeGlPrograms(renderer_);
     Mark("context made");
@@ -390,6 +413,7 @@ FrontEnd::Event SdlFrontEnd::Pump(InputState& in, const Scene& scene) {
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
                 redraw_ = true;
+                presentAll_ = true;
                 break;
             case SDL_RENDER_TARGETS_RESET:
             case SDL_RENDER_DEVICE_RESET:
@@ -401,10 +425,16 @@ FrontEnd::Event SdlFrontEnd::Pump(InputState& in, const Scene& scene) {
                     case SDL_WINDOWEVENT_CLOSE:
                         raise(Event::Quit);
                         break;
-                    case SDL_WINDOWEVENT_EXPOSED:
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    case SDL_WINDOWEVENT_RESTORED:
+                        // The window's pixels are made anew at the new size.
+                        drawer_->ForgetPicture();
                         redraw_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_RESTORED:
+                        // The display lost what it showed; the window's pixels are still right.
+                        redraw_ = true;
+                        presentAll_ = true;
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         // The release may never come once another window has the mouse.
@@ -515,10 +545,19 @@ void SdlFrontEnd::Render(const Scene& scene) {
 #endif
     if (offscreen_) SDL_SetRenderTarget(renderer_, target_);
     drawer_->Draw(scene, drawW_, drawH_);
+    presentedRects_.clear();
     if (offscreen_) {
         SDL_RenderFlush(renderer_);
+    } else if (partialPresent_ && !presentAll_ && !drawer_->ChangedWhole()) {
+        SDL_RenderFlush(renderer_);
+        const std::vector<SDL_Rect>& rects = drawer_->ChangedRects();
+        if (!rects.empty())
+            SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+        for (const SDL_Rect& r : rects) presentedRects_.push_back({r.x, r.y, r.w, r.h});
     } else {
         SDL_RenderPresent(renderer_);
+        presentedRects_.push_back({0, 0, drawW_, drawH_});
+        presentAll_ = false;
     }
 #ifdef __EMSCRIPTEN__
     if (!presented_) TellFirstPicture();
@@ -610,7 +649,13 @@ FrameStats LastFrameStats(const FrontEnd& fe) {
     out.bakedTextures = s.bakedTextures;
     out.textTextures = s.textTextures;
     out.textsRasterised = s.textsRasterised;
+    out.presented = sdl->Presented();
     return out;
+}
+
+bool ReadWindowPicture(FrontEnd& fe, std::vector<std::uint8_t>& rgba, int& width, int& height) {
+    auto* sdl = dynamic_cast<SdlFrontEnd*>(&fe);
+    return sdl != nullptr && sdl->ReadPicture(rgba, width, height);
 }
 
 void ForgetLastPicture(FrontEnd& fe) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace hx::sdl {
 
@@ -16,6 +17,11 @@ namespace hx::sdl {
 // is null. Returns null, with a log line, when no video can be opened.
 std::unique_ptr<FrontEnd> CreateFrontEnd(int width, int height, bool offscreen, bool withAudio);
 
+// A rectangle of pixels, from the top left.
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
 // What drawing the last frame involved, for measuring tools and tests.
 struct FrameStats {
     int items = 0;             // drawable components found
@@ -25,11 +31,18 @@ struct FrameStats {
     std::size_t bakedTextures = 0;  // sprites kept tinted and scaled
     std::size_t textTextures = 0;
     std::uint64_t textsRasterised = 0;  // since the front end opened
+    // What the last picture's present sent to the window: only what changed
+    // where the renderer allows it, all of it otherwise; nothing offscreen.
+    std::vector<Rect> presented;
 };
 // Zeros for a front end that this file did not make.
 FrameStats LastFrameStats(const FrontEnd& fe);
 // The next draw paints the whole picture instead of only what changed (the
 // front end does this itself when the window's pixels were lost).
 void ForgetLastPicture(FrontEnd& fe);
+// The picture the last draw left in the window (or, offscreen, the picture),
+// `width` x `height` RGBA pixels row by row from the top; false when it
+// cannot be read or the front end is not this file's.
+bool ReadWindowPicture(FrontEnd& fe, std::vector<std::uint8_t>& rgba, int& width, int& height);
 
 }  // namespace hx::sdl
