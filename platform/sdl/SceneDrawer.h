@@ -77,6 +77,7 @@ class SceneDrawer {
         int drawn = 0;             // draw calls made
         int redrawnPercent = 100;  // share of the picture drawn again
         int provisional = 0;       // items drawn with a stand-in texture, to be drawn again
+        int hidden = 0;            // items left out where an opaque picture covers them
         std::size_t spriteTextures = 0;
         std::size_t bakedTextures = 0;
         std::size_t textTextures = 0;
@@ -95,6 +96,7 @@ class SceneDrawer {
         std::uint64_t sig;  // changes whenever the item's pixels may change
         SDL_Rect bounds;    // on screen, clipped to it; empty when off screen
         bool exact;         // drawn the same whether or not it is clipped
+        SDL_Rect opaque;    // on screen, where it leaves no pixel of what lies under it
     };
     // What an item was in the last picture (the component is only compared, never used).
     struct Last {
@@ -117,12 +119,19 @@ class SceneDrawer {
     // Gathering and comparing.
     void Collect(const GameObject& o);
     std::uint64_t Signature(const Component& c, Kind kind) const;
-    // Where the item may draw (generously) and whether clipping leaves its pixels as they are.
-    void Measure(Item& it) const;
+    // Where the item may draw (generously), whether clipping leaves its
+    // pixels as they are, and where it hides what lies under it.
+    void Measure(Item& it);
+    // The screen rectangle that a picture drawn by DrawPicture at `q` covers
+    // with opaque pixels (a part of it); empty when none worth knowing.
+    SDL_Rect OpaqueOnScreen(const Sprite& s, const Quad& q, const Color& tint);
     SDL_Rect TextBounds(std::string_view text, SDL_FPoint at, float emX, float emY, float anchorX01,
                         float angle, bool shadow) const;
     // Fills `dirty_` with what must be drawn again; false when that is most of the picture.
     bool FindDirty(int width, int height);
+    // Cuts each dirty rectangle along the opaque picture that hides most of
+    // it, into `pieces_`, so that under that picture nothing is drawn.
+    void SplitByOccluders();
     void Remember();
 
     // Drawing.
@@ -132,6 +141,10 @@ class SceneDrawer {
     void DrawItem(const Item& it);
     void DrawSprite(const SpriteRenderer& sr);
     void DrawPicture(const Sprite& s, const Quad& q, const Color& tint);
+    // A picture that is not upright, with the software renderer.
+    void DrawTurned(const Sprite& s, const Quad& q, const Color& tint);
+    // Fills `r` with `c`, blended by its alpha.
+    void Fill(const SDL_Rect& r, Color32 c);
     void DrawTextSprite(const GameObject& o, const Sprite& s, const Color& tint);
     void DrawText(const TextRenderer& t);
     void DrawTextAt(std::string_view text, SDL_FPoint at, float emX, float emY, float anchorX01,
@@ -165,8 +178,11 @@ class SceneDrawer {
     TextCache text_;
     SpriteCache sprites_;
     SDL_Texture* dot_ = nullptr;
-    bool inexact_ = false;       // the item being drawn used a stand-in texture
-    SDL_Rect clip_{0, 0, 0, 0};  // what is being drawn now
+    SDL_Texture* flat_ = nullptr;  // a band of one colour, for Fill
+    int flatW_ = 0;
+    Color32 flatColour_{0, 0, 0, 0};  // what flat_ holds; none yet
+    bool inexact_ = false;            // the item being drawn used a stand-in texture
+    SDL_Rect clip_{0, 0, 0, 0};       // what is being drawn now
 
     std::vector<Item> items_;
     std::vector<bool> provisional_;  // per item of this frame
@@ -197,6 +213,7 @@ class SceneDrawer {
     std::vector<Last> last_;  // sorted by component
     std::vector<Last> now_;
     DirtyRects dirty_;
+    std::vector<SDL_Rect> pieces_;
 
     std::uint32_t seq_ = 0;
     std::uint64_t frame_ = 0;

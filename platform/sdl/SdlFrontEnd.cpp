@@ -645,6 +645,7 @@ FrameStats LastFrameStats(const FrontEnd& fe) {
     out.items = s.items;
     out.drawCalls = s.drawn;
     out.redrawnPercent = s.redrawnPercent;
+    out.hidden = s.hidden;
     out.spriteTextures = s.spriteTextures;
     out.bakedTextures = s.bakedTextures;
     out.textTextures = s.textTextures;

@@ -27,6 +27,7 @@ struct FrameStats {
     int items = 0;             // drawable components found
     int drawCalls = 0;         // of those, drawn (each particle counts)
     int redrawnPercent = 100;  // share of the picture drawn again (the rest was kept)
+    int hidden = 0;            // drawables not drawn where an opaque picture covers them
     std::size_t spriteTextures = 0;
     std::size_t bakedTextures = 0;  // sprites kept tinted and scaled
     std::size_t textTextures = 0;
