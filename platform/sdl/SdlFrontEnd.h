@@ -13,8 +13,11 @@ namespace hx::sdl {
 // window to see: drawing goes to a picture of exactly `width` x `height`
 // pixels made by the software renderer, so screenshots come out the same on
 // every machine. Without `withAudio`, or when no sound device opens, Audio()
-// is null. Returns null, with a log line, when no video can be opened.
-std::unique_ptr<FrontEnd> CreateFrontEnd(int width, int height, bool offscreen, bool withAudio);
+// is null; with `recordAudio` too, a machine without a sound device still
+// mixes (into SDL's dummy device), so that the mix can be recorded. Returns
+// null, with a log line, when no video can be opened.
+std::unique_ptr<FrontEnd> CreateFrontEnd(int width, int height, bool offscreen, bool withAudio,
+                                         bool recordAudio = false);
 
 // What drawing the last frame involved, for measuring tools and tests.
 struct FrameStats {

@@ -6,7 +6,6 @@
 #include "runtime/FrontEnd.h"
 #include "runtime/Render.h"
 #include "scene/ScreenRects.h"
-#include "scene/Sounds.h"
 #include "skills/ElectricPole.h"
 #include "skills/EmitToTarget.h"
 #include "skills/SelBlock.h"
@@ -521,7 +520,6 @@ class SleepyClock : public FrontEnd {
 };
 
 TEST_F(Strike, AnIdleGameDrawsTheCountdownOnceASecondAndLittleMoreWhenReady) {
-    sounds::Music();  // made on a worker thread otherwise, which this clock outruns
     Storage::SetPrivatePath(dir.path());
     WriteReturningPlayerSave(dir.path());
     SleepyClock fe;
