@@ -264,8 +264,12 @@ TEST_F(MixRecording, AWindowRecordsWhatItMixesEvenWithoutASoundDevice) {
     if (x.display.empty()) GTEST_SKIP() << "no Xvfb to open a window on";
     const std::string wavPath = dir + "/window.wav";
     const std::string base = dir + "/window";
-    const pid_t pid = Start({"--data-dir", dir + "/data", "--seed", "4", "--audio", wavPath}, base,
-                            {"DISPLAY=" + x.display, "SDL_AUDIODRIVER=no-such-driver"});
+    // The window's system libraries (loaded and dropped again by SDL as it
+    // runs) leave allocations that the leak checker cannot place; the game's
+    // own code is checked for leaks by every other run.
+    const pid_t pid = Start(
+        {"--data-dir", dir + "/data", "--seed", "4", "--audio", wavPath}, base,
+        {"DISPLAY=" + x.display, "SDL_AUDIODRIVER=no-such-driver", "LSAN_OPTIONS=detect_leaks=0"});
     ASSERT_GT(pid, 0);
     // The header counts the sound once a second: wait for two seconds of it.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
