@@ -321,6 +321,11 @@ class Board : public HexBoard {
     // The whole record, or only its records and settings rows while a turn runs.
     void SaveRecord(bool chargeNow);
     void SaveRecordsOnly();
+    // Brings the file's best-record rows (and with `settingsToo` the gems,
+    // switches, sky and mode) up to date, keeping every other row.
+    void UpdateFileRows(bool settingsToo);
+    // The mode as the file stores it: an unknown one as Default.
+    GameMode SavedMode() const;
     // A score above the best is the best at once, whatever scored it; the
     // file follows at the end of the frame (one write for a removal of many
     // blocks) or with the next save.

@@ -132,9 +132,7 @@ void Board::SaveRecord(bool chargeNow) {
     // The charge is the row that changes every second: the record is
     // compared with the last one written without it (a 0 in its place).
     s.Set("curPolesSec", 0);
-    const bool knownMode =
-        GMode == GameMode::Default || GMode == GameMode::OnlyNumber || GMode == GameMode::OnlyColor;
-    s.Set("GMode", knownMode ? GMode : GameMode::Default);
+    s.Set("GMode", SavedMode());
     s.Set("lastADViewTime", lastADViewTime);
     for (std::size_t k = 0; k < rec.cells.size(); ++k)
         s.Set("BlksData_" + std::to_string(k), rec.cells[k]);
@@ -165,33 +163,7 @@ void Board::SaveRecord(bool chargeNow) {
 }
 
 void Board::SaveRecordsOnly() {
-    if (!Storage::EnsureFolder(Storage::PrivatePath())) return;
-    const std::string path = SaveFilePath();
-    LoadDetails details;
-    auto store = LoadOrMoveAside(path, &saveGuard, details);
-    if (!store) store = std::make_unique<SaveData>();
-    // A file written by an older build may hold higher records than this
-    // board knows: keep them.
-    int fileBest = 0;
-    int fileBlock = 0;
-    store->TryGetValue("bestScore", fileBest);
-    store->TryGetValue("bestBlockValue", fileBlock);
-    const int best = std::max({bestScore, savedBestScore_, fileBest});
-    const int bestBlock = std::max({bestBlockValue, savedBestBlock_, fileBlock});
-    store->Set("bestScore", best);
-    store->Set("bestBlockValue", bestBlock);
-    store->Set("gemsNum", skills->Gems());
-    store->Set("sndEnable", isSoundPlay);
-    store->Set("mscEnable", isMusicPlay);
-    store->Set("curSkyColorIdx", curSkyColorIdx);
-    const bool knownMode =
-        GMode == GameMode::Default || GMode == GameMode::OnlyNumber || GMode == GameMode::OnlyColor;
-    store->Set("GMode", knownMode ? GMode : GameMode::Default);
-    if (!saveGuard.ReadyToReplace(path)) return;
-    if (!store->Save(path)) return;
-    recordsDirty_ = false;
-    savedBestScore_ = best;
-    savedBestBlock_ = bestBlock;
+    UpdateFileRows(true);
 }
 
 void Board::WriteBestScoreInfo() {
@@ -200,12 +172,17 @@ void Board::WriteBestScoreInfo() {
         savePending_ = true;
         return;
     }
-    // The two records go in at once, keeping every other row of the file.
+    UpdateFileRows(false);
+}
+
+void Board::UpdateFileRows(bool settingsToo) {
     if (!Storage::EnsureFolder(Storage::PrivatePath())) return;
     const std::string path = SaveFilePath();
     LoadDetails details;
     auto store = LoadOrMoveAside(path, &saveGuard, details);
     if (!store) store = std::make_unique<SaveData>();
+    // The file may hold higher records than this board knows (written by
+    // another build, say): they stay.
     int fileBest = 0;
     int fileBlock = 0;
     store->TryGetValue("bestScore", fileBest);
@@ -214,11 +191,24 @@ void Board::WriteBestScoreInfo() {
     const int bestBlock = std::max({bestBlockValue, savedBestBlock_, fileBlock});
     store->Set("bestScore", best);
     store->Set("bestBlockValue", bestBlock);
+    if (settingsToo) {
+        store->Set("gemsNum", skills->Gems());
+        store->Set("sndEnable", isSoundPlay);
+        store->Set("mscEnable", isMusicPlay);
+        store->Set("curSkyColorIdx", curSkyColorIdx);
+        store->Set("GMode", SavedMode());
+    }
     if (!saveGuard.ReadyToReplace(path)) return;
     if (!store->Save(path)) return;
     recordsDirty_ = false;
     savedBestScore_ = best;
     savedBestBlock_ = bestBlock;
+}
+
+GameMode Board::SavedMode() const {
+    const bool known =
+        GMode == GameMode::Default || GMode == GameMode::OnlyNumber || GMode == GameMode::OnlyColor;
+    return known ? GMode : GameMode::Default;
 }
 
 void Board::LoadGameData() {
