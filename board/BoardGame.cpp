@@ -26,6 +26,7 @@ bool Shown(const GameObject* o) {
 // ---- new game ---------------------------------------------------------------
 
 void Board::ReNew(bool restore) {
+    renewOnResume_ = false;
     canClick = false;
     comboNum = 0;
     isGameing = true;
@@ -61,6 +62,19 @@ void Board::ReNew(bool restore) {
                                 [this] { TimerCallCanClick(); });
     }
     skills->ShowPoles(curPolesSec);
+}
+
+void Board::NewGameIfEmptied() {
+    for (const BlockGrid* g : blockGrids) {
+        if (g->block != nullptr) return;
+    }
+    // Dealt under the pause panel, the new game would take the panel away
+    // while the camera still looks at it.
+    if (Paused()) {
+        renewOnResume_ = true;
+        return;
+    }
+    ReNew(false);
 }
 
 void Board::ResetBadge() {
@@ -233,6 +247,13 @@ void Board::DoGameOverEnd() {
     UpdateBestScore();
     isGameing = false;
     SaveGameData();
+    if (Paused()) {
+        // The card would cover the pause panel and take its taps; it slides
+        // in when the player resumes.
+        canClick = false;
+        comboNum = 0;
+        return;
+    }
     ShowGameOverGirl(true);
 }
 
