@@ -337,6 +337,44 @@ TEST_F(Removal, TheCountdownAndMaskFollowTheWait) {
     EXPECT_EQ(SavedInt("delCounts"), 1) << "the refill saves";
 }
 
+// The checks come once a second from wherever they started; the one before
+// the moment must not leave the button at "00:00:00" for most of a second.
+TEST_F(Removal, AUseComesBackInTheFrameItFallsDue) {
+    for (double left : {300.0, 10.5, 0.4}) {
+        SCOPED_TRACE(left);
+        StartEmptyTimed();
+        const bool press = left == 300.0;
+        if (press) {
+            Place({{0, 1}, {2, 2}, {4, 3}, {10, 4}, {12, 1}, {14, 2}, {30, 12}});
+            ASSERT_TRUE(session->Press("remove"));
+        } else {
+            Spend(left);
+        }
+        ASSERT_EQ(del().delCounts, 0);
+        const DateTime due = del().dtAdsTime;
+        int frames = 0;
+        int zeroFrames = 0;
+        while (LocalClock::Now().SecondsSince(due) < 0.0) {
+            ASSERT_LT(++frames, 60 * 310);
+            ASSERT_EQ(del().delCounts, 0) << "early, " << due.SecondsSince(LocalClock::Now());
+            if (del().btnText->text == "00:00:00") ++zeroFrames;
+            session->Step();
+        }
+        int late = 0;
+        while (del().delCounts == 0 && late < 120) {
+            session->Step();
+            ++late;
+        }
+        EXPECT_LE(late, 1) << "frames after the moment";
+        EXPECT_EQ(del().delCounts, 1);
+        EXPECT_EQ(del().curCount->text, "1");
+        EXPECT_EQ(del().btnText->text, "Remove " + std::to_string(del().nRandRemoveCount));
+        if (press) {
+            EXPECT_LE(zeroFrames, 2) << "from 00:00:01 straight to the use";
+        }
+    }
+}
+
 TEST_F(Removal, TheWaitingButtonChangesOnceASecondNotEveryFrame) {
     StartEmptyTimed();
     Spend(200.0);
