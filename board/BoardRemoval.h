@@ -36,7 +36,8 @@ struct RemovalPlan {
 // What a removal of `kind` does on a board with `pool`. `count` is the asked
 // size (ignored for Gems, whose size the caller draws once the plan says
 // Remove, from 3 to 5). `canClick` is the board's input gate, `canSub` whether
-// the button has a use in stock.
+// the button has a use in stock. A board without a block plans a new game,
+// once past the gates of its kind.
 RemovalPlan PlanRemoval(RemovalKind kind, const RemovalPool& pool, int count, bool canClick,
                         bool canSub);
 

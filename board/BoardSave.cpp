@@ -308,7 +308,9 @@ void Board::LoadGameRecord() {
         ResetBadge();
         SetScore(score);
         skills->ShowEnergy();
-        if (fullRecord) skills->InitRemoval(delCounts, randRemoveCnt, adsTime);
+        // A file of the fixed name holds no stock: the button keeps what it had
+        // before the load, and its refill check starts all the same.
+        skills->InitRemoval(delCounts, randRemoveCnt, adsTime);
         RemoveAllBlocks();
         const int lastValue = static_cast<int>(numSprites.size()) - 1;
         // A block row's value: 0 for none; a value no block can have reads as none.

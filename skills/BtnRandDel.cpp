@@ -13,6 +13,7 @@
 namespace hx {
 namespace {
 constexpr const char* kCheck = "UpdateAdInfo";
+constexpr double kCheckPeriod = 1.0;  // seconds between refill checks
 }  // namespace
 
 // ---- the refill's look -----------------------------------------------------------
@@ -65,7 +66,7 @@ void BtnRandDel::UpdateBtn() {
             break;
         case WorkMode::byTimer:
             if (!Checking()) {
-                scene().Timers().InvokeRepeating(gameObject().Id(), kCheck, 0.0, 1.0,
+                scene().Timers().InvokeRepeating(gameObject().Id(), kCheck, 0.0, kCheckPeriod,
                                                  [this] { UpdateAdInfo(); });
             }
             break;
@@ -95,6 +96,13 @@ void BtnRandDel::UpdateAdInfo() {
     } else {
         SetText(curCount, std::to_string(delCounts));
         SetFill(RefillFill(-d, delSecMax));
+        // The next check would come after the use is due, leaving the button
+        // waiting at "00:00:00" meanwhile: check again when it is due.
+        if (-d < kCheckPeriod && Checking()) {
+            scene().Timers().Cancel(gameObject().Id(), kCheck);
+            scene().Timers().InvokeRepeating(gameObject().Id(), kCheck, -d, kCheckPeriod,
+                                             [this] { UpdateAdInfo(); });
+        }
     }
     if (delCounts <= 0) {
         const std::string text = RefillCountdown(-d);

@@ -198,8 +198,16 @@ TEST_F(SaveGame, AFileUnderTheOldFixedNameIsCarriedOverWithFifteenGems) {
     EXPECT_EQ(board().curPolesSec, 1)
         << "this way does not read the pole timer: 0 and the first tick";
     EXPECT_EQ(board().GMode, GameMode::Default) << "nor the mode";
+    // Nor the removal's stock, which starts empty; its refill check runs, and
+    // with no refill pending brings a use at once.
+    const BtnRandDel& del = *skills().btnRandDel;
+    EXPECT_EQ(del.delCounts, 1);
+    EXPECT_EQ(del.curCount->text, "1");
+    EXPECT_EQ(del.btnText->text, "Remove " + std::to_string(del.nRandRemoveCount));
+    EXPECT_FALSE(del.Checking()) << "the stock is at its limit";
     ASSERT_TRUE(std::filesystem::exists(MainFile()));
     EXPECT_EQ(SavedInt("gemsNum"), 15);
+    EXPECT_EQ(SavedInt("delCounts"), 1);
 }
 
 TEST_F(SaveGame, NothingIsSavedWhileTheFirstStartGuideIsUp) {
