@@ -4,6 +4,7 @@
 #include "board/BlockBuffer.h"
 #include "board/BlockGrid.h"
 #include "board/Board.h"
+#include "board/BoardRemoval.h"
 #include "board/BoardSkills.h"
 #include "persist/AtomicFile.h"
 #include "persist/RecordReader.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr const char* kFixedSaveName = "/q7315SaveData.uml";
 constexpr int kMaxGems = 500000000;
-constexpr int kMaxBufferRows = 64;
 
 // A file that exists but cannot be read is kept under a name that says so,
 // so that nothing overwrites what the player may still want back; an earlier
@@ -59,15 +59,6 @@ std::unique_ptr<SaveData> LoadOrMoveAside(const std::string& path, SaveGuard* gu
     auto store = SaveData::Load(path, &status, &details);
     if (!store && status == LoadStatus::Unreadable) MoveAside(path, details, guard);
     return store;
-}
-
-// Clamps a value a damaged file may hold, with a log line naming the row.
-int Clamped(RecordReader& r, const char* key, int v, int lo, int hi) {
-    if (v >= lo && v <= hi) return v;
-    int c = std::clamp(v, lo, hi);
-    r.Damage(std::string("'") + key + "' = " + std::to_string(v) + " is out of range; using " +
-             std::to_string(c));
-    return c;
 }
 
 }  // namespace
@@ -188,9 +179,9 @@ void Board::LoadGameRecord() {
         reader = std::make_unique<RecordReader>(*store, "save file '" + path + "'");
         RecordReader& r = *reader;
         const int lastValue = std::max(0, static_cast<int>(numSprites.size()) - 1);
-        bestScore = Clamped(r, "bestScore", r.Int("bestScore"), 0, INT32_MAX);
-        bestBlockValue = Clamped(r, "bestBlockValue", r.Int("bestBlockValue"), 0, lastValue);
-        score = Clamped(r, "score", r.Int("score"), 0, INT32_MAX);
+        bestScore = r.IntIn("bestScore", 0, INT32_MAX);
+        bestBlockValue = r.IntIn("bestBlockValue", 0, lastValue);
+        score = r.IntIn("score", 0, INT32_MAX);
         isNewBestScore = r.Bool("isNewBestScore");
         isGameing = r.Bool("isGameing");
         isSoundPlay = r.Bool("sndEnable");
@@ -202,16 +193,16 @@ void Board::LoadGameRecord() {
                      " is no sky colour; using 0");
             curSkyColorIdx = 0;
         }
-        bufferCount = Clamped(r, "blkBufferCount", r.Int("blkBufferCount"), 0, kMaxBufferRows);
-        const int energyMax = skills->EnergyMax();
-        int energy = Clamped(r, "enegyNum", r.Int("enegyNum"), 0, energyMax);
+        const int mostWaiting = preBlockBuffer != nullptr ? preBlockBuffer->MostWaiting() : 0;
+        bufferCount = r.IntIn("blkBufferCount", 0, mostWaiting);
+        int energy = r.IntIn("enegyNum", 0, std::max(0, skills->EnergyMax()));
         int gems = 15;  // a file carried over from the fixed name brings 15 gems
         if (fullRecord) {
-            gems = Clamped(r, "gemsNum", r.Int("gemsNum"), 0, kMaxGems);
-            delCounts = Clamped(r, "delCounts", r.Int("delCounts"), 0, INT32_MAX);
+            gems = r.IntIn("gemsNum", 0, kMaxGems);
+            delCounts = r.IntIn("delCounts", 0, skills->RemovalMax());
             adsTime = r.Date("dtAdsTime");
-            randRemoveCnt = Clamped(r, "randRemoveCnt", r.Int("randRemoveCnt"), 0, 1000);
-            curPolesSec = Clamped(r, "curPolesSec", r.Int("curPolesSec"), 0, INT32_MAX);
+            randRemoveCnt = r.IntIn("randRemoveCnt", kRemovalSizeMin, kRemovalSizeMax);
+            curPolesSec = r.IntIn("curPolesSec", 0, std::max(0, skills->PolesFullSeconds()));
             GMode = r.Mode("GMode");
             lastADViewTime = r.Date("lastADViewTime");
         }
