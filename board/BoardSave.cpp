@@ -20,6 +20,7 @@
 #include <string>
 #include <system_error>
 #include <unordered_set>
+#include <vector>
 
 namespace hx {
 namespace {
@@ -32,16 +33,20 @@ constexpr int kMaxGems = 500000000;
 // kept file is never overwritten either. When no name can be had the file
 // stays, and `guard` (when given) keeps the saves from destroying it: they
 // first keep a copy of what was read, or, with nothing read, leave it alone.
-void MoveAside(const std::string& path, const LoadDetails& details, SaveGuard* guard) {
+// `rowsRead` is the number of rows that could still be read from it.
+void MoveAside(const std::string& path, const LoadDetails& details, SaveGuard* guard,
+               std::size_t rowsRead) {
+    const std::string taken = rowsRead == 0 ? "starting afresh"
+                                            : "the " + std::to_string(rowsRead) +
+                                                  " rows that could still be read are taken";
     std::string error;
     const std::string aside = MoveAsideUnderFreeName(path, ".unreadable", &error);
     if (!aside.empty()) {
-        Log::Warning("save file '" + path + "' is unreadable; kept as '" + aside +
-                     "', starting afresh");
+        Log::Warning("save file '" + path + "' is unreadable; kept as '" + aside + "', " + taken);
         return;
     }
     Log::Error("save file '" + path + "' is unreadable and could not be moved aside (" + error +
-               "); it stays where it is, starting afresh");
+               "); it stays where it is, " + taken);
     if (guard == nullptr) return;
     if (details.read == ReadFileResult::Ok) {
         guard->KeepCopyBeforeReplacing(path, details.bytes, ".unreadable");
@@ -52,13 +57,31 @@ void MoveAside(const std::string& path, const LoadDetails& details, SaveGuard* g
     }
 }
 
-// Loads `path`; an unreadable file is moved aside and gives no store.
+// Loads `path`. An unreadable file is moved aside; the rows that can still be
+// read from it (a file cut short, or with garbage after or among its rows)
+// come back in a store of their own, with `salvaged` set and the rows it lost
+// counted in `details`, and no store when none can.
 std::unique_ptr<SaveData> LoadOrMoveAside(const std::string& path, SaveGuard* guard,
-                                          LoadDetails& details) {
+                                          LoadDetails& details, bool* salvaged = nullptr) {
+    if (salvaged != nullptr) *salvaged = false;
     LoadStatus status = LoadStatus::Ok;
     auto store = SaveData::Load(path, &status, &details);
-    if (!store && status == LoadStatus::Unreadable) MoveAside(path, details, guard);
+    if (store || status != LoadStatus::Unreadable) return store;
+    if (details.read == ReadFileResult::Ok) {
+        store = SaveData::Salvage(details.bytes, "'" + path + "'", &details);
+        if (store->Rows().empty()) store.reset();
+    }
+    MoveAside(path, details, guard, store ? store->Rows().size() : 0);
+    if (salvaged != nullptr) *salvaged = store != nullptr;
     return store;
+}
+
+// The keys of the board's `cells` and of `bufferCount` waiting blocks.
+std::vector<std::string> BoardKeys(std::size_t cells, int bufferCount) {
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < cells; ++i) keys.push_back("BlksData_" + std::to_string(i));
+    for (int k = 0; k < bufferCount; ++k) keys.push_back("BlkBuffer_" + std::to_string(k));
+    return keys;
 }
 
 }  // namespace
@@ -157,14 +180,15 @@ void Board::LoadGameRecord() {
     LoadDetails details;
     std::string path;
     bool fullRecord = false;
+    bool salvaged = false;
     if (std::filesystem::exists(mainPath, ec)) {
         path = mainPath;
-        store = LoadOrMoveAside(mainPath, &saveGuard, details);
+        store = LoadOrMoveAside(mainPath, &saveGuard, details, &salvaged);
         fullRecord = true;
     } else if (std::filesystem::exists(fixedPath, ec)) {
         // Never saved over, so nothing of it needs keeping.
         path = fixedPath;
-        store = LoadOrMoveAside(fixedPath, nullptr, details);
+        store = LoadOrMoveAside(fixedPath, nullptr, details, &salvaged);
     } else {
         // No save file at all: a first start opens the guided first game.
         Log::Info("no save file in '" + Storage::PrivatePath() + "': first start");
@@ -210,6 +234,27 @@ void Board::LoadGameRecord() {
         skills->SetEnergy(energy);
         ChangeSkyColor(curSkyColorIdx);
         skills->ShowGems();
+        // What comes back of a damaged file are its records and settings; its
+        // running game only when the damage cost no row (none was cut or
+        // broken, and no cell or waiting block is missing), since a board with
+        // blocks left out is not the game that was saved.
+        if (salvaged && isGameing) {
+            std::string lost;
+            if (details.skippedRows > 0) {
+                lost = std::to_string(details.skippedRows) + " of its rows could not be read";
+            } else {
+                for (const std::string& key : BoardKeys(blockGrids.size(), bufferCount)) {
+                    if (store->HasKey(key)) continue;
+                    lost = "its row " + QuotedForLog(key) + " is lost";
+                    break;
+                }
+            }
+            if (!lost.empty()) {
+                Log::Warning("save file '" + path + "': its running game is not restored, " + lost +
+                             "; a new game starts with its records");
+                isGameing = false;
+            }
+        }
     } else {
         isGameing = false;
     }
@@ -249,8 +294,9 @@ void Board::LoadGameRecord() {
     // A file that held more than the game took from it (rows of another kind,
     // values out of range, rows skipped, repeated or not in the record) is
     // copied as it was read before anything saves over it. The copy waits for
-    // that save: ReNew below may be the first to save.
-    if (fullRecord && reader) {
+    // that save: ReNew below may be the first to save. A damaged file was kept
+    // whole when it was moved aside.
+    if (fullRecord && reader && !salvaged) {
         std::unordered_set<std::string> recordKeys = {
             "bestScore", "bestBlockValue", "score",     "gemsNum",        "isNewBestScore",
             "isGameing", "sndEnable",      "mscEnable", "curSkyColorIdx", "blkBufferCount",

@@ -522,6 +522,68 @@ TEST_F(SaveGame, ExtremeValuesInEveryRowAreTakenWithoutOverflow) {
     }
 }
 
+// A damaged file is kept aside as it was, and every row that can still be read
+// from it comes back: the records and settings always, the running game only
+// when no row of it was lost.
+TEST_F(SaveGame, ADamagedFileGivesBackEveryRowThatCanStillBeRead) {
+    SaveData record = Record();
+    record.Set("BlksData_3", 7);
+    record.Set("blkBufferCount", 4);
+    for (int k = 0; k < 4; ++k) record.Set("BlkBuffer_" + std::to_string(k), 4 - k);
+    const std::string clean = record.ToXml();
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool restored;
+    } cases[] = {
+        {"cut at 19/20 of its length", clean.substr(0, clean.size() * 19 / 20), false},
+        {"garbage after its records", clean + "\n<<<\x01 garbage", true},
+        {"a broken row among them",
+         Replaced(clean, "<key>BlksData_12</key>", "<key>BlksData_12</kez>"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.reset();
+        RemoveSaves();
+        ASSERT_TRUE(SaveData::Parse(c.bytes) == nullptr) << "the damage makes the file unreadable";
+        WriteAll(MainFile(), c.bytes);
+        {
+            LogLines warnings(LogLevel::Warning);
+            StartGame();
+            EXPECT_TRUE(warnings.Has("kept as '" + MainFile() + ".unreadable', the "));
+            EXPECT_TRUE(warnings.Has("rows that could still be read are taken"));
+            EXPECT_EQ(warnings.Has("its running game is not restored"), !c.restored);
+        }
+        EXPECT_TRUE(ReadAll(MainFile() + ".unreadable") == c.bytes) << "kept byte for byte";
+        EXPECT_EQ(board().bestScore, 5000);
+        EXPECT_EQ(board().bestBlockValue, 9);
+        EXPECT_EQ(GameController::instance->gemsNum, 42);
+        EXPECT_TRUE(board().isSoundPlay);
+        EXPECT_FALSE(board().isMusicPlay);
+        EXPECT_EQ(board().curSkyColorIdx, 2);
+        EXPECT_EQ(board().GMode, GameMode::OnlyColor);
+        EXPECT_TRUE(board().isGameing);
+        if (c.restored) {
+            EXPECT_EQ(board().score, 1234);
+            EXPECT_EQ(value(3), 7);
+            EXPECT_EQ(bufferValues(), (std::vector<int>{4, 3, 2, 1}));
+            EXPECT_EQ(skills().btnRandDel->nRandRemoveCount, 4);
+        } else {
+            EXPECT_EQ(board().score, 0) << "a new game";
+        }
+        ASSERT_TRUE(session->Settle());
+        session.reset();
+        EXPECT_EQ(SavedInt("bestScore"), 5000);
+        EXPECT_EQ(SavedInt("gemsNum"), 42);
+
+        // The file the game wrote is whole: the next start takes it quietly.
+        LogLines warnings(LogLevel::Warning);
+        StartGame();
+        EXPECT_TRUE(warnings.lines.empty()) << warnings.lines.front();
+        EXPECT_EQ(board().bestScore, 5000);
+    }
+}
+
 // A stock far beyond its limit with its refill due once overflowed when the
 // refill added a use, and the wrapped stock was saved.
 TEST_F(SaveGame, AStockAtTheEndOfTheIntRangeWithARefillDueIsTakenAtItsLimit) {
