@@ -584,6 +584,53 @@ TEST_F(SaveGame, ADamagedFileGivesBackEveryRowThatCanStillBeRead) {
     }
 }
 
+// A game whose saves keep failing says so once for each reason, and once more
+// when saving works again, however often it saves meanwhile. The obstacles
+// stop root too: a folder at the save's temporary name, then a storage folder
+// whose parent is a file.
+TEST_F(SaveGame, SavesThatKeepFailingAreToldOnceAndAgainWhenSavingWorks) {
+    StartGame();
+    ASSERT_TRUE(session->Settle());
+    session->SetPoles(0);  // a charging strike changes the record every second
+    session->RunSeconds(1.0);
+    const int savedBefore = SavedInt("curPolesSec");
+    const std::string temp = MainFile() + "." + std::to_string(::getpid()) + ".tmp";
+    {
+        LogLines errors(LogLevel::Error);
+        ASSERT_EQ(::mkdir(temp.c_str(), 0755), 0);
+        WriteAll(temp + "/in the way", "");
+        session->RunSeconds(60.0);
+        EXPECT_EQ(errors.lines.size(), 1u);
+        EXPECT_TRUE(errors.Has("cannot save '" + MainFile() + "'"));
+    }
+    {
+        LogLines infos(LogLevel::Info);
+        std::filesystem::remove_all(temp);
+        session->RunSeconds(2.0);
+        EXPECT_TRUE(infos.Has("saving '" + MainFile() + "' works again"));
+        EXPECT_GE(SavedInt("curPolesSec"), savedBefore + 60);
+    }
+    const std::string file = dir.File("a file");
+    const std::string folder = file + "/data";
+    WriteAll(file, "");
+    Storage::SetPrivatePath(folder);
+    {
+        LogLines errors(LogLevel::Error);
+        session->RunSeconds(60.0);
+        EXPECT_EQ(errors.lines.size(), 1u);
+        EXPECT_TRUE(errors.Has("cannot create the storage folder '" + folder + "'"));
+    }
+    {
+        LogLines infos(LogLevel::Info);
+        std::filesystem::remove(file);
+        session->RunSeconds(2.0);
+        EXPECT_TRUE(infos.Has("the storage folder '" + folder + "' is in place again"));
+        EXPECT_TRUE(std::filesystem::exists(folder + "/HexriseSave.uml"));
+    }
+    session.reset();
+    Storage::SetPrivatePath(dir.path());
+}
+
 // A stock far beyond its limit with its refill due once overflowed when the
 // refill added a use, and the wrapped stock was saved.
 TEST_F(SaveGame, AStockAtTheEndOfTheIntRangeWithARefillDueIsTakenAtItsLimit) {
