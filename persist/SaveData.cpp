@@ -556,17 +556,31 @@ std::unique_ptr<SaveData> SaveData::Salvage(std::string_view xml, const std::str
     constexpr std::string_view kOpen = "<DataContainer";
     constexpr std::string_view kClose = "</DataContainer";
     const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
+    constexpr std::size_t kNone = std::string_view::npos;
+    // Each search goes on from where the last one ended, so that a hostile
+    // file of many starts and no ends costs one pass, not one per start.
+    std::size_t close = 0;  // the first end tag after `at`, once searched
+    bool closeSearched = false;
     std::size_t at = FindTag(xml, kOpen, 0);
-    while (at != std::string_view::npos) {
+    while (at != kNone) {
+        if (!closeSearched || close < at) {
+            close = xml.find(kClose, at + kOpen.size());
+            closeSearched = true;
+        }
+        if (close == kNone) {
+            rows.Skip("a row cut short at byte " + std::to_string(at));
+            break;
+        }
         const std::size_t next = FindTag(xml, kOpen, at + kOpen.size());
-        const std::size_t close = xml.find(kClose, at + kOpen.size());
-        const std::size_t end =
-            close == std::string_view::npos ? close : xml.find('>', close + kClose.size());
-        // A row cut short, or whose end tag was lost: another row starts first.
-        if (end == std::string_view::npos || (next != std::string_view::npos && next < close)) {
-            rows.Skip("a row that is cut short or broken at byte " + std::to_string(at));
+        if (next != kNone && next < close) {
+            rows.Skip("a row whose end is lost at byte " + std::to_string(at));
             at = next;
             continue;
+        }
+        const std::size_t end = xml.find('>', close + kClose.size());
+        if (end == kNone) {
+            rows.Skip("a row cut short at byte " + std::to_string(at));
+            break;
         }
         const std::string_view element = xml.substr(at, end + 1 - at);
         pugi::xml_document doc;
