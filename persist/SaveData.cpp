@@ -293,11 +293,12 @@ std::unique_ptr<SaveData> ParseDocument(std::string_view xml, LoadStatus* status
     return store;
 }
 
-// Where the next element named `name` starts in `xml` from `from` on: "<name"
-// followed by '>', '/' or white space; npos when none.
-std::size_t FindTag(std::string_view xml, std::string_view name, std::size_t from) {
-    while ((from = xml.find(name, from)) != std::string_view::npos) {
-        const std::size_t after = from + name.size();
+// Where the next `tag` (an element's opening, such as "<DataContainer")
+// followed by '>', '/' or white space lies in `xml` from `from` on; npos when
+// none.
+std::size_t FindTag(std::string_view xml, std::string_view tag, std::size_t from) {
+    while ((from = xml.find(tag, from)) != std::string_view::npos) {
+        const std::size_t after = from + tag.size();
         if (after < xml.size() && std::strchr("> \t\r\n/", xml[after]) != nullptr &&
             xml[after] != '\0') {
             return from;
