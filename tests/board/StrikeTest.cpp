@@ -13,6 +13,7 @@
 #include "tests/board/GameFixture.h"
 #include "tests/support/ReturningPlayer.h"
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <optional>
@@ -385,8 +386,9 @@ TEST_F(Strike, TheChargeIsSavedAndRestored) {
         StartEmpty(5, 8);
         Place({{0, 1}, {3, 2}});
         board().curPolesSec = c.saved;
-        session->Restart();  // saves as the app does when it quits
-        EXPECT_EQ(board().curPolesSec, c.saved < 800 ? c.saved + 1 : c.saved)
+        session->Restart();                        // saves as the app does when it quits
+        const int taken = std::min(c.saved, 800);  // a charge beyond full is a full one
+        EXPECT_EQ(board().curPolesSec, taken < 800 ? taken + 1 : taken)
             << "a full charge does not tick";
         EXPECT_EQ(pole().PolesLit(), c.lit);
         EXPECT_EQ(pole().isActive, c.ready);
