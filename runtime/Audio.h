@@ -63,7 +63,7 @@ class AudioSource : public Component {
 
   private:
     int voice_ = -1;
-    int record_ = -1;
+    std::int64_t record_ = -1;
     double startedAt_ = -1.0;
 };
 
