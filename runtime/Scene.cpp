@@ -195,7 +195,6 @@ void Scene::Step(float dt) {
     assert(!inStep_ && "Scene::Step is not re-entrant");
     inStep_ = true;
     keepAwake_ = false;
-    dt_ = dt;
     time_ += dt;
     ++frame_;
     auto alive = [this](ObjectId id) { return Alive(id); };
@@ -242,7 +241,6 @@ bool Scene::Resting() const {
 void Scene::StepAtRest(float dt) {
     assert(!inStep_ && "Scene::StepAtRest is not re-entrant");
     inStep_ = true;
-    dt_ = dt;
     time_ += dt;
     ++frame_;
     auto alive = [this](ObjectId id) { return Alive(id); };

@@ -92,7 +92,6 @@ class Scene {
     // The frame rate a component asked for (0: the front end's own choice).
     int TargetFrameRate() const { return targetFrameRate_; }
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
-    float DeltaTime() const { return dt_; }
     std::uint64_t FrameCount() const { return frame_; }
 
     TimerQueue& Timers() { return timers_; }
@@ -136,7 +135,6 @@ class Scene {
     // the oldest going first.
     static constexpr std::size_t kPlayLogCap = 4096;
     void SetRecordPlays(bool on);
-    bool RecordsPlays() const { return recordPlays_; }
     // Records a start and returns its number (the count of starts recorded
     // before it in this scene, dropped ones included); -1 while off.
     std::int64_t RecordPlay(PlayRecord r);
@@ -187,7 +185,6 @@ class Scene {
     double time_ = 0.0;
     std::function<double()> realClock_;
     int targetFrameRate_ = 0;
-    float dt_ = 0.0f;
     std::uint64_t frame_ = 0;
     bool inStep_ = false;
     bool keepAwake_ = false;
