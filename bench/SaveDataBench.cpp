@@ -3,6 +3,7 @@
 // Files go to a fresh folder under $TMPDIR (or /tmp), removed at exit.
 // Links with hexrise_persist and benchmark::benchmark (own main below).
 
+#include "bench/BenchMain.h"
 #include "persist/SaveData.h"
 #include "runtime/Log.h"
 
@@ -184,9 +185,5 @@ int main(int argc, char** argv) {
     // Only errors matter here (a failing save also skips its benchmark).
     hx::Log::SetMinLevel(hx::LogLevel::Error);
     Folder();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return hx::bench::Main(argc, argv);
 }

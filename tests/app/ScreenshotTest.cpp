@@ -204,7 +204,7 @@ TEST(ScreenShapes, EveryShapeDrawsTheHeaderTheBoardAndItsPanels) {
             shoot(what);
             return !::testing::Test::HasFatalFailure();
         };
-        auto pixel = [&](const Vec3& world) {
+        auto pixel = [&, w = w, h = h](const Vec3& world) {
             const Vec2 p = session.scene().MainCamera()->WorldToScreen(world);
             const int x = static_cast<int>(p.x), y = h - 1 - static_cast<int>(p.y);
             EXPECT_TRUE(x >= 0 && x < w && y >= 0 && y < h) << "off the picture";
