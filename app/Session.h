@@ -31,6 +31,9 @@ class Session {
         // first session of the process started), so a script's waits also
         // pass on the clock that the removal button's refills read.
         bool clockFollowsGame = false;
+        // The scene keeps its play log (Scene::PlayLog), which the runner's
+        // dump and the tests read; a game in a window keeps none.
+        bool recordPlays = false;
         // The scenes' sound goes here, and every step mixes its 1/60 s of it:
         // the mix follows game time, however fast the steps run. Outlives
         // the session.
@@ -111,10 +114,10 @@ class Session {
     void Build();
 
     Options options_;
-    double clockGame_ = 0.0;              // game seconds of earlier scenes of this session
-    double clockExtra_ = 0.0;             // seconds the clock was moved on by hand
-    mutable std::size_t playedUpTo_ = 0;  // the play log entries a dump has told
-    std::vector<std::int16_t> mixed_;     // a step's sound
+    double clockGame_ = 0.0;               // game seconds of earlier scenes of this session
+    double clockExtra_ = 0.0;              // seconds the clock was moved on by hand
+    mutable std::int64_t playedUpTo_ = 0;  // the number of the first record no dump has told
+    std::vector<std::int16_t> mixed_;      // a step's sound
     std::unique_ptr<Scene> scene_;
     MainSceneRefs refs_;
 };

@@ -33,7 +33,6 @@ class WavFile final : public MixSink {
     bool Finish(std::string& error);
     // Closes and removes the file.
     void Discard();
-    std::uint64_t FramesWritten() const { return frames_; }
 
   private:
     WavFile(std::FILE* f, std::string path) : file_(f), path_(std::move(path)) {}

@@ -40,7 +40,7 @@ class MixSink {
 };
 
 // What the front end provides to make sound. Without one the game is silent
-// and only records what would have played.
+// (a scene asked to can still record what would have played).
 class AudioOut {
   public:
     virtual ~AudioOut() = default;
@@ -85,7 +85,7 @@ class AudioSource : public Component {
 
   private:
     int voice_ = -1;
-    int record_ = -1;
+    std::int64_t record_ = -1;
     double startedAt_ = -1.0;
 };
 

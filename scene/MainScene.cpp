@@ -73,7 +73,6 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
     const Art& art = GetArt();
     MainSceneRefs refs;
     s.Assets().AddSheet("BlkNumbers_Effect", art.numbers);
-    for (const auto& c : sounds::All()) s.Assets().AddClip(c);
 
     // Camera.
     Camera& cam = BuildCamera(s);
