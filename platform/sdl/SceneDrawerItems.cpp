@@ -200,6 +200,7 @@ void SceneDrawer::DrawTextAt(std::string_view text, SDL_FPoint at, float emX, fl
         const float w = static_cast<float>(e.width) * kx;
         const float h = static_cast<float>(e.height) * ky;
         if (e.px != px) inexact_ = true;
+        if (e.px < px) ++stats_.textsEnlarged;
         return Quad{p, w, h, {w * anchorX01, e.anchorY * ky}, angle, SDL_FLIP_NONE};
     };
     // The outline colour is a shadow a little below and to the right.
