@@ -67,6 +67,8 @@ class HexBoard : public Component {
     // Destroys the cell's block with its fly-off pieces; it scores what the
     // policy says. A cell without a block is passed over.
     void DelBlock(BlockGrid* grid);
+    // World height of the top edge of the highest cell.
+    float TopEdge() const;
     // The path a block on `from` would take to `to` now, start first; empty
     // when unreachable. Moves nothing.
     std::vector<BlockGrid*> PathBetween(int from, int to);

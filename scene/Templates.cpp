@@ -282,16 +282,21 @@ Template BlockGo() {
                 const Art& a = GetArt();
                 Scene& s = o.scene();
                 auto& go = o.AddComponent<hx::BlockGo>();
+                GameObject& flash = s.CreateObject("Flash", &o);
+                go.flash = &AddSprite(flash, a.block, {kBoard, 7});
+                go.flash->enabled = false;
                 for (int k = 0; k < 6; ++k) {
                     GameObject& piece = s.CreateObject("Piece" + std::to_string(k), &o);
                     float ang = 1.0471976f * static_cast<float>(k) + 0.5235988f;
                     piece.localPosition = {std::cos(ang) * 0.45f, std::sin(ang) * 0.4f, 0.0f};
                     piece.localEuler = {0.0f, 0.0f, 60.0f * static_cast<float>(k)};
+                    piece.localScale = {0.85f, 0.85f, 1.0f};
                     AddSprite(piece, a.shard, {kBoard, 12}, Color::From(palette::kShardLight));
+                    // A short streak, narrower than the piece, fading to its end.
                     auto& tr = piece.AddComponent<TrailRenderer>();
-                    tr.emitting = true;
-                    tr.width = 0.25f;
-                    tr.time = 0.3f;
+                    tr.width = 0.16f;
+                    tr.endWidth = 0.0f;
+                    tr.time = 0.12f;
                     tr.startColor = Color::From(palette::kShardLight);
                     go.singleParts.push_back(&piece);
                     go.singlePartsRender.push_back(&tr);

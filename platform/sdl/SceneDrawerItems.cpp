@@ -320,7 +320,7 @@ void SceneDrawer::DrawTrail(const TrailRenderer& tr) {
                         : 0.0f;
         age = std::clamp(age, 0.0f, 1.0f);
         // Narrowing towards the old end, as a streak behind a moving thing does.
-        const float k = (1.0f - 0.6f * age) * hw;
+        const float k = (1.0f - (1.0f - std::clamp(tr.endWidth, 0.0f, 1.0f)) * age) * hw;
         const float nx = len > 1e-4f ? -dy / len * k : 0.0f;
         const float ny = len > 1e-4f ? dx / len * k : 0.0f;
         const SDL_Color c = ToSdl(Lerp(tr.startColor, tr.endColor, age));

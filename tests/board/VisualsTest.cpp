@@ -278,28 +278,74 @@ TEST_F(Visuals, TheRefusalBurstIsRedAndTheGoAheadDoesNothing) {
     EXPECT_EQ(fx->startColor.To32(), (Color32{208, 16, 76, 255}));
 }
 
-TEST_F(Visuals, ARemovedBlockFliesOffInPiecesTintedWithItsColour) {
-    Place({{17, 4}});
-    const Color32 colour = blockAt(17)->blockColor;
-    board().DelBlock(cell(17));
-    EXPECT_EQ(cell(17)->block, nullptr);
+// The burst of a removed block from the highest cell of the top row: the
+// pieces fly apart, none rising over the board's top edge (above it come the
+// preview row and the header), their streaks narrow and fade to nothing, and
+// within 0.6 s nothing of it is left.
+TEST_F(Visuals, ARemovedBlockBurstsIntoPiecesGoneWithinAFractionOfASecond) {
+    Place({{36, 4}});
+    const Color32 colour = blockAt(36)->blockColor;
+    const float top = board().TopEdge();
+    EXPECT_NEAR(top, cell(36)->Position().y + cell(36)->spriteRenderder->Extents().y, 1e-4);
+    board().DelBlock(cell(36));
+    EXPECT_EQ(cell(36)->block, nullptr);
     EXPECT_EQ(board().score, 40);
-    BlockGo* go = cell(17)->gameObject().GetComponentInChildren<BlockGo>();
+    BlockGo* go = cell(36)->gameObject().GetComponentInChildren<BlockGo>();
     ASSERT_NE(go, nullptr);
     ASSERT_EQ(go->singleParts.size(), 6u);
-    std::vector<float> startY;
+    std::vector<Vec3> start;
     for (std::size_t k = 0; k < 6; ++k) {
         auto* sr = go->singleParts[k]->GetComponent<SpriteRenderer>();
-        EXPECT_EQ(sr->color == Color::From(colour), k % 2 == 0) << "piece " << k;
-        startY.push_back(go->singleParts[k]->Position().y);
+        EXPECT_EQ(sr->color.To32() == colour, k % 2 == 0) << "piece " << k;
+        const TrailRenderer* tr = go->singlePartsRender[k];
+        EXPECT_EQ(tr->endWidth, 0.0f) << "the streak tapers to a point";
+        EXPECT_EQ(tr->endColor.a, 0.0f) << "and fades out";
+        EXPECT_LT(tr->width, 0.6f * 2.0f * sr->Extents().x) << "narrower than its piece";
+        start.push_back(go->singleParts[k]->Position());
     }
     const ObjectId goId = go->gameObject().Id();
-    std::vector<GameObject*> pieces = go->singleParts;
-    session->RunSeconds(0.4);  // every piece has started within 0.36 s
-    for (std::size_t k = 0; k < 6; ++k)
-        EXPECT_GT(pieces[k]->Position().y, startY[k]) << "piece " << k;
-    session->RunSeconds(2.5);  // 2.5 s rise after at most 0.3 s of delay: all gone
+    const std::vector<GameObject*> pieces = go->singleParts;
+    const std::vector<TrailRenderer*> trails = go->singlePartsRender;
+    float highest = -1e9f;
+    std::vector<float> travelled(6, 0.0f);
+    const double t0 = session->scene().Time();
+    while (session->scene().Alive(goId) && session->scene().Time() - t0 < 2.0) {
+        session->Step();
+        if (!session->scene().Alive(goId)) break;
+        for (std::size_t k = 0; k < 6; ++k) {
+            if (!session->scene().Alive(pieces[k]->Id())) continue;
+            const auto* sr = pieces[k]->GetComponent<SpriteRenderer>();
+            const Vec3 p = pieces[k]->Position();
+            // Turned any way, the picture reaches its half diagonal from its middle.
+            const Vec2 e = sr->Extents();
+            highest = std::max(highest, p.y + std::hypot(e.x, e.y));
+            for (const auto& pt : trails[k]->Points()) highest = std::max(highest, pt.pos.y);
+            if (session->scene().Time() - t0 < 0.25)
+                travelled[k] = std::max(travelled[k], Vec3::Distance(p, start[k]));
+        }
+    }
+    EXPECT_LE(session->scene().Time() - t0, 0.6 + 1e-6) << "the burst is short";
     EXPECT_FALSE(session->scene().Alive(goId));
+    EXPECT_LE(highest, top + 1e-4f) << "a piece rose over the board's top edge";
+    for (std::size_t k = 0; k < 6; ++k)
+        EXPECT_GT(travelled[k], 0.4f) << "piece " << k << " flies off at once";
+}
+
+// A burst belongs to the view it was made in: once the camera leaves it for
+// another screen, nothing of the burst is drawn over what comes next.
+TEST_F(Visuals, ABurstEndsWhenTheCameraLeavesItsView) {
+    Place({{17, 3}, {22, 2}});
+    board().DelBlock(cell(17));
+    session->Step();
+    board().DelBlock(cell(22));
+    std::vector<ObjectId> bursts;
+    session->scene().ForEachObject([&](GameObject& o) {
+        if (o.GetComponent<BlockGo>() != nullptr) bursts.push_back(o.Id());
+    });
+    ASSERT_EQ(bursts.size(), 2u);
+    board().OnGamePauseFromHelp();  // the slide down to the guided game
+    session->Step();
+    for (ObjectId id : bursts) EXPECT_FALSE(session->scene().Alive(id));
 }
 
 TEST_F(Visuals, AMergeFlightTakesItsPathLengthAtTwentyUnitsPerSecond) {
