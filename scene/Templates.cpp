@@ -10,6 +10,7 @@
 #include "scene/SceneKit.h"
 #include "view/BlockGo.h"
 #include "view/SoundPlayer.h"
+#include "view/StrikeFx.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +36,8 @@ const Looks& GetLooks() {
 
 constexpr Color32 kDenyRed{208, 16, 76, 255};
 constexpr Color32 kDenyCross{255, 96, 120, 255};
+constexpr Color32 kBoltGlow{128, 220, 255, 255};
+constexpr Color32 kImpact{236, 250, 255, 255};
 
 float Smooth(float u) {
     return u * u * (3.0f - 2.0f * u);
@@ -301,6 +304,43 @@ Template BlockGo() {
                     go.singleParts.push_back(&piece);
                     go.singlePartsRender.push_back(&tr);
                 }
+            }};
+}
+
+Template StrikeFx() {
+    return {"StrikeFx", [](GameObject& o) {
+                const Art& a = GetArt();
+                Scene& s = o.scene();
+                auto& fx = o.AddComponent<hx::StrikeFx>();
+                // A wide soft glow, a narrower bright one, and the white core.
+                struct Layer {
+                    float width;
+                    Color32 colour;
+                    float alpha;
+                };
+                const Layer looks[] = {
+                    {0.46f, kBoltGlow, 0.22f}, {0.2f, kBoltGlow, 0.6f}, {0.075f, kImpact, 1.0f}};
+                int order = 10;
+                for (const Layer& look : looks) {
+                    fx.layers.emplace_back();
+                    for (int k = 0; k < hx::StrikeFx::kSegments; ++k) {
+                        GameObject& seg = s.CreateObject("Bolt", &o);
+                        auto& ln = seg.AddComponent<LineRenderer>();
+                        ln.width = look.width;
+                        ln.color = Color::From(look.colour);
+                        ln.color.a = look.alpha;
+                        ln.sorting = {kHud, order};
+                        ln.enabled = false;
+                        fx.layers.back().push_back(&ln);
+                    }
+                    ++order;
+                }
+                GameObject& flash = s.CreateObject("Flash", &o);
+                fx.flash = &AddSprite(flash, a.cell, {kHud, 8}, Color::From(kImpact));
+                fx.flash->enabled = false;
+                GameObject& ring = s.CreateObject("Ring", &o);
+                fx.ring = &AddSprite(ring, a.ring, {kHud, 9}, Color::From(kBoltGlow));
+                fx.ring->enabled = false;
             }};
 }
 
