@@ -100,7 +100,10 @@ void HexBoard::OnMergeArrival(BlockGrid* core, BlockGrid* f, int samenum, bool n
     if (!coreGone) cb->RenderLayerDown();
     ComboUp();
     ClearMovePaths();
-    if (!coreGone) cb->PlayEffect(40);
+    if (!coreGone) {
+        cb->PlayEffect(40);
+        cb->Pop();
+    }
     AutoCheck(nextAtCore ? core : nullptr);
 }
 

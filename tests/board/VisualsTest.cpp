@@ -5,6 +5,7 @@
 #include "view/SoundPlayer.h"
 
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace hx::test {
@@ -218,6 +219,59 @@ TEST_F(Visuals, MergeParticlesAreDrawnOverTheBodiesAndUnderTheNumber) {
         EXPECT_EQ(core->effect->sorting.order, core->srNumber->sorting.order);
         EXPECT_GT(core->effect->sorting.order, core->sprite->sorting.order);
     }
+}
+
+// The block a merge raises pops: it swells clearly, glows and settles back to
+// exactly its resting look within 0.4 s; its new number shows all along,
+// drawn over every part of the glow.
+TEST_F(Visuals, ARisenBlockPopsAndSettlesWithItsNewNumberShown) {
+    Place({{0, 3}, {1, 3}, {2, 3}, {39, 3}});
+    restingHalfWidth = blockAt(39)->sprite->Extents().x;
+    session->Tap(39);
+    session->Tap(3);
+    for (int f = 0; f < 120 && !(blockAt(3) != nullptr && blockAt(3)->blockValue == 5); ++f)
+        session->Step();
+    Block* core = blockAt(3);
+    ASSERT_NE(core, nullptr);
+    ASSERT_EQ(core->blockValue, 5);
+    GameObject& o = core->gameObject();
+    // Where each part is drawn: its sorting order, then its place in creation order.
+    std::map<const GameObject*, int> made;
+    int k = 0;
+    session->scene().ForEachObject([&](GameObject& g) { made[&g] = k++; });
+    auto under = [&](const SpriteRenderer* part, const SpriteRenderer* over) {
+        if (part->sorting.layer != over->sorting.layer)
+            return part->sorting.layer < over->sorting.layer;
+        if (part->sorting.order != over->sorting.order)
+            return part->sorting.order < over->sorting.order;
+        return made[&part->gameObject()] < made[&over->gameObject()];
+    };
+    float largest = 1.0f, glow = 0.0f;
+    int frames = 0;
+    for (; frames < 60; ++frames) {
+        session->Step();
+        const float scale = Part(o, "Lift").localScale.x;
+        if (frames > 2 && scale == 1.0f) break;
+        largest = std::max(largest, scale);
+        EXPECT_TRUE(core->srNumber->enabled);
+        EXPECT_EQ(core->srNumber->sprite, core->numSprites[5]);
+        EXPECT_EQ(core->srNumber->color.a, 1.0f);
+        for (const char* name : {"Halo", "Rim", "PopRing", "Body"}) {
+            auto* sr = Part(o, name).GetComponent<SpriteRenderer>();
+            if (sr->enabled) {
+                EXPECT_TRUE(under(sr, core->srNumber)) << name << " over the number";
+            }
+        }
+        if (Shows(Part(o, "Lift"), "Halo"))
+            glow = std::max(glow, Part(o, "Halo").GetComponent<SpriteRenderer>()->color.a);
+    }
+    EXPECT_GE(largest, 1.18f) << "the pop reads at a glance";
+    EXPECT_LE(largest, 1.3f) << "and stays within its cell's room";
+    EXPECT_GE(glow, 0.6f) << "with a glow";
+    EXPECT_LE(frames, 24) << "a short pop";
+    session->RunSeconds(0.1);
+    ExpectAtRest(core);
+    EXPECT_FALSE(Shows(o, "PopRing"));
 }
 
 TEST_F(Visuals, BonusTextsOfOneMergeAddUpIntoOne) {
