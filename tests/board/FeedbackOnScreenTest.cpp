@@ -7,7 +7,9 @@
 #include "tests/board/GameFixture.h"
 #include "tests/support/ReturningPlayer.h"
 #include "view/BlockGo.h"
+#include "view/DmgTxt.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -109,6 +111,85 @@ TEST_F(FeedbackOnScreen, RemovalBurstsStayUnderTheHeaderAndEndSoon) {
             }
         }
         EXPECT_LE(frames, 36) << "bursts last 0.6 s at most";
+    }
+}
+
+// The "+N" of a chain of two merges in the top row, next to the preview row,
+// and then of two whole rows removed at once while they still show: at every
+// frame no text is over the score (nor the preview row), no two texts
+// overlap, and the runner's layout lists each text shown. In every display
+// mode.
+TEST_F(FeedbackOnScreen, ScoreTextsNeverCoverTheScoreOrEachOther) {
+    for (auto [size, mode] :
+         {std::pair{kScreens[0], GameMode::Default}, std::pair{kScreens[0], GameMode::OnlyNumber},
+          std::pair{kScreens[1], GameMode::OnlyColor}, std::pair{kScreens[2], GameMode::Default},
+          std::pair{kScreens[3], GameMode::OnlyNumber}}) {
+        SCOPED_TRACE(Name(size) + " mode " + std::to_string(static_cast<int>(mode)));
+        Start(size);
+        session->SetMode(static_cast<int>(mode));
+        // A 1 arriving on 37 meets the 1s below it (a 3), which meets the 3s
+        // on its lower left (a 5): two merges at the top row's cell 37.
+        for (auto [c, v] : {std::pair{32, 1}, std::pair{27, 1}, std::pair{22, 1}, std::pair{31, 3},
+                            std::pair{26, 3}, std::pair{21, 3}, std::pair{30, 1}})
+            ASSERT_TRUE(session->Place(c, v));
+        for (int c = 0; c < 10; ++c) ASSERT_TRUE(session->Place(c, 1 + c % 4));
+        session->SetScore(99990);
+        DmgTxt& texts = *board().ScoreAddSpawner;
+        const Scene& sc = session->scene();
+        std::size_t most = 0;
+        auto check = [&](int frame) {
+            const auto shown = texts.Showing();
+            most = std::max(most, shown.size());
+            std::vector<ScreenRect> rects;
+            for (const TextRenderer* t : shown) {
+                auto r = RectOnScreen(sc, t->gameObject());
+                ASSERT_TRUE(r.has_value());
+                rects.push_back(*r);
+            }
+            const auto score = RectOnScreen(sc, *parts().score);
+            ASSERT_TRUE(score.has_value());
+            const auto tray = RectOnScreen(sc, *parts().tray);
+            for (std::size_t a = 0; a < rects.size(); ++a) {
+                ASSERT_FALSE(rects[a].Overlaps(*score))
+                    << shown[a]->text << " over the score at frame " << frame;
+                if (tray) {
+                    ASSERT_FALSE(rects[a].Overlaps(*tray))
+                        << shown[a]->text << " over the preview row at frame " << frame;
+                }
+                for (std::size_t b = a + 1; b < rects.size(); ++b)
+                    ASSERT_FALSE(rects[a].Overlaps(rects[b]))
+                        << shown[a]->text << " over " << shown[b]->text << " at frame " << frame;
+            }
+        };
+        session->Tap(30);
+        session->Tap(37);
+        int frame = 0;
+        for (; frame < 240 && texts.Spawned() < 6; ++frame) {
+            session->Step();
+            check(frame);
+            if (HasFatalFailure()) return;
+        }
+        ASSERT_EQ(texts.Spawned(), 6) << "the chain's six arrivals";
+        for (int c = 0; c < 10; ++c) board().DelBlock(cell(c));
+        const std::string layout = LayoutJson(sc, session->refs());
+        const std::size_t at = layout.find("\"texts\":[");
+        ASSERT_NE(at, std::string::npos) << layout;
+        int listed = 0;
+        for (std::size_t k = at + 9; k < layout.size() && layout[k] != ']'; ++k) {
+            if (layout[k] == '[') {
+                ++listed;
+                k = layout.find(']', k);
+            }
+        }
+        EXPECT_EQ(listed, static_cast<int>(texts.Showing().size()));
+        EXPECT_GE(listed, 10) << "the removed rows' texts, with the merges' still up";
+        for (; frame < 600 && !texts.Showing().empty(); ++frame) {
+            session->Step();
+            check(frame);
+            if (HasFatalFailure()) return;
+        }
+        EXPECT_TRUE(texts.Showing().empty());
+        EXPECT_GE(most, 11u);
     }
 }
 

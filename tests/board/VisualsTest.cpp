@@ -274,20 +274,53 @@ TEST_F(Visuals, ARisenBlockPopsAndSettlesWithItsNewNumberShown) {
     EXPECT_FALSE(Shows(o, "PopRing"));
 }
 
-TEST_F(Visuals, BonusTextsOfOneMergeAddUpIntoOne) {
-    session->SetMode(static_cast<int>(GameMode::OnlyColor));
-    Place({{0, 4}, {1, 4}, {2, 4}, {39, 4}});
-    DmgTxt* texts = board().ScoreAddSpawner;
-    ASSERT_NE(texts, nullptr);
-    session->Tap(39);
-    session->Tap(3);
-    for (int f = 0; f < 120 && texts->Spawned() < 3; ++f) {
-        session->Step();
-        EXPECT_LE(texts->Showing().size(), 1u);
+// Each merge shows what it scored as one text at its core, over the upper
+// half of the cell, clear of the new number, in every mode; the next merge
+// of a chain at the same core shows a text of its own; a removed block shows
+// its points at its own cell.
+TEST_F(Visuals, EachMergeShowsItsPointsAsOneTextAtItsCore) {
+    for (GameMode mode : {GameMode::Default, GameMode::OnlyColor}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        StartEmpty(5, 8);
+        session->SetMode(static_cast<int>(mode));
+        // Three 1s, then three 3s, meet the 1 arriving on cell 17 (see the
+        // chain of Merge.AChainAtTheCorePlaysTheComboClips).
+        Place({{12, 1}, {7, 1}, {2, 1}, {11, 3}, {6, 3}, {1, 3}, {39, 1}});
+        DmgTxt* texts = board().ScoreAddSpawner;
+        ASSERT_NE(texts, nullptr);
+        session->Tap(39);
+        session->Tap(17);
+        const Vec3 core = cell(17)->Position();
+        // The text as the layout measures it, and the number's digits as drawn
+        // (about three quarters of its picture's height, swelling with its pop).
+        auto clearOfTheNumber = [&](const TextRenderer& t) {
+            const Block* b = blockAt(17);
+            if (b == nullptr || !b->srNumber->enabled) return;
+            const GameObject& n = b->srNumber->gameObject();
+            const float digitsTop = n.Position().y + 0.75f * b->srNumber->Extents().y;
+            const float bottom =
+                t.gameObject().Position().y - 0.4f * t.height * t.gameObject().LossyScale().y;
+            EXPECT_GT(bottom, digitsTop) << t.text << " over the number";
+        };
+        for (int f = 0; f < 180 && texts->Spawned() < 6; ++f) {
+            session->Step();
+            for (const TextRenderer* t : texts->Showing()) clearOfTheNumber(*t);
+        }
+        ASSERT_EQ(texts->Spawned(), 6);
+        const bool bonus = mode != GameMode::Default;
+        const auto shown = texts->Showing();
+        ASSERT_EQ(shown.size(), 2u) << "one text a merge";
+        EXPECT_EQ(shown[0]->text, bonus ? "+45" : "+30");
+        EXPECT_EQ(shown[1]->text, bonus ? "+180" : "+120");
+        for (const TextRenderer* t : shown) EXPECT_NEAR(t->gameObject().Position().x, core.x, 1e-4);
+        ASSERT_TRUE(session->Settle());
+        session->RunSeconds(1.0);
+        EXPECT_TRUE(texts->Showing().empty());
+        board().DelBlock(cell(17));
+        ASSERT_EQ(texts->Showing().size(), 1u);
+        EXPECT_EQ(texts->Showing()[0]->text, bonus ? "+60" : "+40");
+        EXPECT_NEAR(texts->Showing()[0]->gameObject().Position().x, core.x, 1e-4);
     }
-    ASSERT_EQ(texts->Spawned(), 3);
-    ASSERT_EQ(texts->Showing().size(), 1u);
-    EXPECT_EQ(texts->Showing()[0]->text, "+60");
 }
 
 // Relative luminance contrast of two colours (1 to 21).
