@@ -64,7 +64,7 @@ class HexBoard : public Component {
     // cell's centre and on the resting layer.
     Block* CreateBlockOn(BlockGrid* grid, int value);
     void SetFocusOnGrid(BlockGrid* grid);
-    // Destroys the cell's block with its fly-off pieces; it scores what the
+    // Destroys the cell's block, which bursts into pieces; it scores what the
     // policy says. A cell without a block is passed over.
     void DelBlock(BlockGrid* grid);
     // World height of the top edge of the highest cell.

@@ -391,8 +391,8 @@ TEST_F(Visuals, ARemovedBlockBurstsIntoPiecesGoneWithinAFractionOfASecond) {
         start.push_back(go->singleParts[k]->Position());
     }
     const ObjectId goId = go->gameObject().Id();
-    const std::vector<GameObject*> pieces = go->singleParts;
-    const std::vector<TrailRenderer*> trails = go->singlePartsRender;
+    std::vector<ObjectId> pieces;
+    for (GameObject* p : go->singleParts) pieces.push_back(p->Id());
     float highest = -1e9f;
     std::vector<float> travelled(6, 0.0f);
     const double t0 = session->scene().Time();
@@ -400,13 +400,15 @@ TEST_F(Visuals, ARemovedBlockBurstsIntoPiecesGoneWithinAFractionOfASecond) {
         session->Step();
         if (!session->scene().Alive(goId)) break;
         for (std::size_t k = 0; k < 6; ++k) {
-            if (!session->scene().Alive(pieces[k]->Id())) continue;
-            const auto* sr = pieces[k]->GetComponent<SpriteRenderer>();
-            const Vec3 p = pieces[k]->Position();
+            const GameObject* piece = session->scene().Get(pieces[k]);
+            if (piece == nullptr) continue;
+            const auto* sr = piece->GetComponent<SpriteRenderer>();
+            const Vec3 p = piece->Position();
             // Turned any way, the picture reaches its half diagonal from its middle.
             const Vec2 e = sr->Extents();
             highest = std::max(highest, p.y + std::hypot(e.x, e.y));
-            for (const auto& pt : trails[k]->Points()) highest = std::max(highest, pt.pos.y);
+            for (const auto& pt : piece->GetComponent<TrailRenderer>()->Points())
+                highest = std::max(highest, pt.pos.y);
             if (session->scene().Time() - t0 < 0.25)
                 travelled[k] = std::max(travelled[k], Vec3::Distance(p, start[k]));
         }
