@@ -98,9 +98,8 @@ class HexBoard : public Component {
     // A block tapped next to the selected one of another value: exchanged
     // with it when this says so, selected otherwise.
     virtual bool ExchangeAllowed() const = 0;
-    // What removing a block of value `v` scores, and scoring it; `at` is
-    // the cell the points show at (a merge's core, a removed block's cell).
-    virtual long long RemovalScore(int v) const = 0;
+    // Scores the removal of a block of value `v`; `at` is the cell the
+    // points show at (a merge's core, a removed block's cell).
     virtual void ScoreRemoval(int v, const BlockGrid* at) = 0;
     // A merge's last block has arrived (`samenum` blocks flew in): before the
     // core rises and after.
