@@ -388,7 +388,7 @@ Template StrikeFx() {
                     float alpha;
                 };
                 const Layer looks[] = {
-                    {0.46f, kBoltGlow, 0.22f}, {0.2f, kBoltGlow, 0.6f}, {0.075f, kImpact, 1.0f}};
+                    {0.42f, kBoltGlow, 0.16f}, {0.18f, kBoltGlow, 0.55f}, {0.075f, kImpact, 1.0f}};
                 int order = 10;
                 for (const Layer& look : looks) {
                     fx.layers.emplace_back();

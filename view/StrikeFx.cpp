@@ -38,8 +38,9 @@ void StrikeFx::Play(const Vec3& from) {
 // A new shape for the bolt: corners evenly spaced along it, each strayed
 // sideways by up to `jag` (less towards the two ends, which stay put), and
 // branches from corners near the struck end, each a third as long, turned
-// off to one side. A segment reaches half its width past both its corners,
-// so that the corners are filled.
+// off to one side. Every segment reaches past both its corners by half the
+// core's width, which fills the core's corners; the glows, which overlap
+// there, would show brighter squares if they reached further.
 void StrikeFx::Shape() {
     Random& rnd = scene().EffectsRandom();
     const Vec3 to = To();
@@ -70,13 +71,27 @@ void StrikeFx::Shape() {
             p = q;
         }
     }
+    // Nothing of the bolt over the ceiling: the corners are kept under it by
+    // half the widest layer.
+    float half = 0.0f;
+    float reach = 1e9f;  // half the narrowest layer's width
+    for (const auto& layer : layers) {
+        for (const LineRenderer* ln : layer) {
+            half = std::max(half, ln->width * 0.5f);
+            reach = std::min(reach, ln->width * 0.5f);
+        }
+    }
+    for (auto& [a, b] : segs) {
+        a.y = std::min(a.y, ceiling - 2.0f * half);
+        b.y = std::min(b.y, ceiling - 2.0f * half);
+    }
     for (const auto& layer : layers) {
         for (std::size_t k = 0; k < layer.size() && k < segs.size(); ++k) {
             LineRenderer* ln = layer[k];
             const auto [a, b] = segs[k];
             const float sx = b.x - a.x, sy = b.y - a.y;
             const float sl = std::max(std::hypot(sx, sy), 1e-4f);
-            const float ex = sx / sl * ln->width * 0.5f, ey = sy / sl * ln->width * 0.5f;
+            const float ex = sx / sl * reach, ey = sy / sl * reach;
             ln->useWorldSpace = true;
             ln->points[0] = {a.x - ex, a.y - ey, a.z};
             ln->points[1] = {b.x + ex, b.y + ey, b.z};

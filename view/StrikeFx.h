@@ -27,7 +27,7 @@ class StrikeFx : public Component {
     SpriteRenderer* flash = nullptr;  // the cell's shape, on the object's middle
     SpriteRenderer* ring = nullptr;   // a ring on the object's middle
     float jag = 0.32f;                // how far the bolt's corners stray sideways, world units
-    // World height the ring does not swell past (the board's top edge).
+    // World height nothing of the look goes past (the board's top edge).
     float ceiling = std::numeric_limits<float>::infinity();
 
     static constexpr float kBolt = 0.36f;   // seconds the bolt shows

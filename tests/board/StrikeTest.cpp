@@ -280,6 +280,14 @@ TEST_F(Strike, AStrikeSendsABoltFromThePolesAndFlashesTheStruckCell) {
                 const Vec3 p = ring->gameObject().Position();
                 EXPECT_LE(p.y + ring->Extents().y, top + 1e-4f) << "the ring over the top edge";
             }
+            for (const auto& layer : fx->layers) {
+                for (const LineRenderer* ln : layer) {
+                    if (!ln->enabled) continue;
+                    for (const Vec3& q : ln->points)
+                        EXPECT_LE(q.y + ln->width * 0.5f, top + 1e-4f)
+                            << "the bolt over the top edge";
+                }
+            }
             session->Step();
             lasted += 1.0 / 60.0;
         }
