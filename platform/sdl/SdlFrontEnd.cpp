@@ -549,6 +549,7 @@ FrameStats LastFrameStats(const FrontEnd& fe) {
     out.bakedTextures = s.bakedTextures;
     out.textTextures = s.textTextures;
     out.textsRasterised = s.textsRasterised;
+    out.textsEnlarged = s.textsEnlarged;
     return out;
 }
 

@@ -28,6 +28,7 @@ struct FrameStats {
     std::size_t bakedTextures = 0;  // sprites kept tinted and scaled
     std::size_t textTextures = 0;
     std::uint64_t textsRasterised = 0;  // since the front end opened
+    int textsEnlarged = 0;              // texts drawn from a smaller texture scaled up (blocky)
 };
 // Zeros for a front end that this file did not make.
 FrameStats LastFrameStats(const FrontEnd& fe);
