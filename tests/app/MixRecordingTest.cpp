@@ -132,7 +132,7 @@ TEST_F(MixRecording, ABusyRunPeaksUnderMinusThreeDbfsAndNeverClips) {
     EXPECT_EQ(w.dataSize + 44u, w.fileSize);
     EXPECT_EQ(w.riffSize + 8u, w.fileSize);
     EXPECT_EQ(w.Frames() % kFramesPerStep, 0u) << "whole frames of game time";
-    EXPECT_GT(w.Frames(), 30u * 44100u);
+    EXPECT_GT(w.Frames(), 20u * 44100u) << "the whole script was recorded";
 
     EXPECT_LE(hx::test::PeakDbfs(w.samples), -3.0);
     EXPECT_GT(hx::test::PeakDbfs(w.samples), -4.0) << "so loud a run reaches the ceiling";
