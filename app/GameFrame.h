@@ -54,12 +54,13 @@ class GameFrame final : public FrameLoop {
     void OnPicture(std::function<void()> fn) { onPicture_ = std::move(fn); }
     const std::vector<double>& UpdateMs() const { return updateMs_; }
     const std::vector<double>& DrawMs() const { return drawMs_; }
-    bool Drawn() const { return drawnOnce_; }
     std::uint64_t FullSteps() const { return fullSteps_; }
     std::uint64_t RestSteps() const { return restSteps_; }
 
   private:
     void Attach();
+    // Gives the scene the front end's sound output, if there is one yet.
+    void Hear();
     // Whether the next frame may be one at rest: nothing but background
     // routines and timers would act in it, and no timer falls due in it.
     bool CanRest() const;

@@ -6,6 +6,7 @@
 #include "board/Board.h"
 #include "runtime/Camera.h"
 #include "runtime/DateTime.h"
+#include "runtime/Mixer.h"
 #include "runtime/Render.h"
 #include "scene/ScreenRects.h"
 #include "skills/BadgeExchg.h"
@@ -17,6 +18,7 @@
 #include "skills/SkillSet.h"
 #include "tutorial/HelpBoard.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace hx {
@@ -54,10 +56,22 @@ void Session::Build() {
             return start.AddSeconds(s);
         });
     }
+    scene_->SetRecordPlays(options_.recordPlays);
     scene_->Rand().Seed(options_.seed);
     scene_->SetScreenSize(options_.screen);
+    scene_->SetAudio(options_.mix);
     refs_ = BuildMainScene(*scene_, options_.scene);
     Step();  // start: the board loads the saved game or deals a new one
+}
+
+void Session::Step() {
+    scene_->Step(kFrame);
+    if (options_.mix != nullptr) {
+        constexpr std::size_t kFramesPerStep = Mixer::kRate / 60;
+        static_assert(kFramesPerStep * 60 == Mixer::kRate, "a step is a whole number of frames");
+        mixed_.resize(2 * kFramesPerStep);
+        options_.mix->Render(mixed_.data(), kFramesPerStep);
+    }
 }
 
 void Session::Restart() {
@@ -307,14 +321,17 @@ std::string Session::Dump() const {
       << ",\"badgeFull\":" << (badge != nullptr && badge->isFull ? "true" : "false")
       << ",\"version\":";
     JsonString(o, gc != nullptr && gc->clsGVersion != nullptr ? gc->clsGVersion->Text() : "");
-    // The clips played since the previous dump, in order.
+    // The clips played since the previous dump, in order (those the play log
+    // still holds).
     o << ",\"played\":[";
     const auto& log = scene_->PlayLog();
-    for (std::size_t k = playedUpTo_; k < log.size(); ++k) {
-        if (k > playedUpTo_) o << ',';
-        JsonString(o, log[k].clip);
+    const std::int64_t end = scene_->PlaysRecorded();
+    const std::int64_t first = end - static_cast<std::int64_t>(log.size());
+    for (std::int64_t k = std::max(playedUpTo_, first); k < end; ++k) {
+        if (k > std::max(playedUpTo_, first)) o << ',';
+        JsonString(o, log[static_cast<std::size_t>(k - first)].clip);
     }
-    playedUpTo_ = log.size();
+    playedUpTo_ = end;
     o << "]";
     // The guided first game.
     const HelpBoard* h = refs_.help;

@@ -362,6 +362,7 @@ TEST_F(HeadlessRun, WrongCommandLineValuesAreRefusedBeforeAnythingIsWritten) {
     const std::string file = dir + "/a-file";
     WriteFile(file, "mine");
     const std::string png = dir + "/shot.png";
+    const std::string wav = dir + "/mix.wav";
     struct Case {
         std::vector<std::string> args;
         std::vector<std::string> says;
@@ -377,6 +378,10 @@ TEST_F(HeadlessRun, WrongCommandLineValuesAreRefusedBeforeAnythingIsWritten) {
         {{"--data-dir", file + "/sub"}, {"--data-dir", "not a folder"}},
         {{"--screenshot", png}, {"--headless", "--screenshot"}},
         {{"--no-such-option"}, {"unknown option '--no-such-option'"}},
+        {{"--audio", dir + "/mix.mp3"}, {"--audio", "ending in .wav"}},
+        {{"--audio", dir + "/none/mix.wav"}, {"--audio", "there is no folder"}},
+        {{"--audio", wav, "--board", "0x0"}, {"--board '0x0'"}},
+        {{"--audio"}, {"--audio needs a value"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{"--headless", "--data-dir", data, "--script", "-"};
@@ -388,6 +393,8 @@ TEST_F(HeadlessRun, WrongCommandLineValuesAreRefusedBeforeAnythingIsWritten) {
         EXPECT_EQ(r.out, "") << c.args[0];
         EXPECT_FALSE(fs::exists(data)) << c.args[0];
         EXPECT_FALSE(fs::exists(png)) << c.args[0];
+        EXPECT_FALSE(fs::exists(wav)) << c.args[0];
+        EXPECT_FALSE(fs::exists(dir + "/mix.mp3")) << c.args[0];
         EXPECT_EQ(ReadFile(file), "mine");
     }
     EXPECT_EQ(Hexrise({"--headless"}).status, 2);  // no script
@@ -417,6 +424,30 @@ TEST_F(HeadlessRun, SettleWaitsForTheTurnThatEndsTheGameAndReturnsWhenItIsOver) 
     EXPECT_NE(cells[10], 0) << over;
     EXPECT_EQ(cells[11], 11) << over;
     EXPECT_NE(fresh.find("\"canClick\":true,\"isGameing\":true,"), std::string::npos) << fresh;
+}
+
+// The turn that fills the board plays out under the pause panel: the panel's
+// switches stay the panel's, and the finished game's card waits for the resume.
+TEST_F(HeadlessRun, AGameEndingUnderThePausePanelShowsItsCardOnResume) {
+    const std::string script =
+        "new\nclear\nplace 0 3\nplace 1 2\nplace 2 3\nplace 4 1\nplace 5 6\nplace 6 4\n"
+        "place 7 3\nplace 8 4\nbuffer 1 3 4\nsettle\n"
+        "tap 4\ntap 3\nrun 0.3\npress pause\nrun 3\npress music\nrun 1\ndump\n"
+        "press resume\nrun 2\npress again\nrun 3\ndump\n";
+    RunResult r =
+        Hexrise({"--headless", "--seed", "2", "--board", "3x3", "--data-dir", dir, "--script", "-"},
+                script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string paused, again;
+    std::getline(lines, paused);
+    std::getline(lines, again);
+    EXPECT_NE(paused.find("\"isGameing\":false,"), std::string::npos) << paused;
+    EXPECT_NE(paused.find("\"music\":false,"), std::string::npos) << "the switch took the tap";
+    EXPECT_EQ(ListAfter(paused, "\"cells\":["), (std::vector<int>{3, 2, 3, 1, 1, 6, 4, 3, 4}))
+        << "the full board, no new deal";
+    EXPECT_NE(again.find("\"canClick\":true,\"isGameing\":true,"), std::string::npos)
+        << "the card came back on resume and dealt the next game: " << again;
 }
 
 TEST_F(HeadlessRun, PathPrintsTheChosenPath) {

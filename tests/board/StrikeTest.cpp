@@ -6,13 +6,14 @@
 #include "runtime/FrontEnd.h"
 #include "runtime/Render.h"
 #include "scene/ScreenRects.h"
-#include "scene/Sounds.h"
 #include "skills/ElectricPole.h"
 #include "skills/EmitToTarget.h"
 #include "skills/SelBlock.h"
 #include "tests/board/GameFixture.h"
 #include "tests/support/ReturningPlayer.h"
+#include "view/StrikeFx.h"
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <optional>
@@ -144,6 +145,44 @@ TEST_F(Strike, TheTickStopsAt800SecondsAndRunsWhilePaused) {
     EXPECT_EQ(board().curPolesSec, 800) << "a full charge stays full";
 }
 
+// The scene controls over the charge: all dark or all lit at once with the
+// tick stopped and the charge kept; started again, it counts on from where it
+// was unless it is full.
+TEST_F(Strike, TheControlsDarkenOrLightThePolesAndStartTheTickAgain) {
+    StartEmpty(5, 8);
+    session->SetPoles(430);  // two lit, ticking
+    session->Step();
+    ASSERT_EQ(board().curPolesSec, 431);
+    ASSERT_TRUE(Ticking());
+
+    pole().StopPoleTime();
+    EXPECT_EQ(pole().PolesLit(), 0);
+    EXPECT_FALSE(pole().isActive);
+    EXPECT_FALSE(Ticking());
+    session->RunSeconds(3.0);
+    EXPECT_EQ(board().curPolesSec, 431) << "the charge is kept and no longer counts";
+
+    pole().FullPoleTime();
+    EXPECT_EQ(pole().PolesLit(), 4);
+    EXPECT_TRUE(pole().isActive) << "the strike can be used";
+    EXPECT_FALSE(Ticking());
+    session->RunSeconds(3.0);
+    EXPECT_EQ(board().curPolesSec, 431);
+
+    pole().StartPoleTime();
+    EXPECT_TRUE(Ticking());
+    session->Step();
+    EXPECT_EQ(board().curPolesSec, 432) << "the first tick comes at once";
+    session->RunSeconds(2.5);
+    EXPECT_EQ(board().curPolesSec, 434);
+
+    board().curPolesSec = pole().SecForPoles;  // full: starting leaves the tick off
+    pole().StartPoleTime();
+    EXPECT_FALSE(Ticking());
+    session->RunSeconds(3.0);
+    EXPECT_EQ(board().curPolesSec, pole().SecForPoles);
+}
+
 TEST_F(Strike, MarkersOfferEveryBlockButThoseOfTheHighestValueFromFiveUp) {
     StartEmpty(5, 8);
     Place({{0, 1}, {1, 2}, {2, 6}, {3, 6}, {4, 3}});
@@ -196,6 +235,64 @@ TEST_F(Strike, AReleaseOnAMarkerDestroysThatBlockAndStartsTheChargeAgain) {
     const int mid = board().score;
     board().DelBlock(cell(7));
     EXPECT_EQ(board().score - mid, gained);
+}
+
+// A strike has a look of its own: a bolt from the top pole to the struck
+// cell and a flash on that cell, all over before half a second is out, and
+// nothing of it above the board's top edge when the struck cell is up there.
+TEST_F(Strike, AStrikeSendsABoltFromThePolesAndFlashesTheStruckCell) {
+    for (int target : {12, 36}) {
+        SCOPED_TRACE("cell " + std::to_string(target));
+        StartEmpty(5, 8, {2, 3, 2});
+        Place({{target, 2}, {0, 1}});
+        Charge();
+        ASSERT_NE(pole().strikeFrom, nullptr);
+        const Vec3 from = pole().strikeFrom->Position();
+        const Vec3 at = cell(target)->Position();
+        PressPoles();
+        DragTo(target);
+        Release();
+        ASSERT_EQ(value(target), 0) << "struck";
+        StrikeFx* fx = nullptr;
+        session->scene().ForEachObject([&](GameObject& o) {
+            if (auto* f = o.GetComponent<StrikeFx>()) fx = f;
+        });
+        ASSERT_NE(fx, nullptr) << "the strike's own look";
+        const ObjectId id = fx->gameObject().Id();
+        EXPECT_EQ(fx->To(), at);
+        EXPECT_EQ(fx->From(), from);
+        // The bolt runs from the pole to the cell, lit; the flash covers the cell.
+        ASSERT_FALSE(fx->layers.empty());
+        const auto& core = fx->layers.back();
+        const float reach = core.front()->width;
+        EXPECT_LE(Vec3::Distance(core.front()->points[0], from), reach);
+        EXPECT_LE(Vec3::Distance(core[StrikeFx::kMain - 1]->points[1], at), reach);
+        for (const LineRenderer* ln : core) EXPECT_TRUE(ln->enabled && ln->color.a > 0.5f);
+        ASSERT_NE(fx->flash, nullptr);
+        EXPECT_TRUE(fx->flash->enabled && fx->flash->color.a > 0.5f);
+        EXPECT_EQ(fx->flash->gameObject().Position(), at);
+        const float top = board().TopEdge();
+        double lasted = 0.0;
+        for (int f = 0; f < 60 && session->scene().Alive(id); ++f) {
+            const auto* ring = fx->ring;
+            if (ring->enabled) {
+                const Vec3 p = ring->gameObject().Position();
+                EXPECT_LE(p.y + ring->Extents().y, top + 1e-4f) << "the ring over the top edge";
+            }
+            for (const auto& layer : fx->layers) {
+                for (const LineRenderer* ln : layer) {
+                    if (!ln->enabled) continue;
+                    for (const Vec3& q : ln->points)
+                        EXPECT_LE(q.y + ln->width * 0.5f, top + 1e-4f)
+                            << "the bolt over the top edge";
+                }
+            }
+            session->Step();
+            lasted += 1.0 / 60.0;
+        }
+        EXPECT_FALSE(session->scene().Alive(id));
+        EXPECT_LE(lasted, 0.5);
+    }
 }
 
 TEST_F(Strike, AReleaseAwayFromEveryMarkerKeepsTheCharge) {
@@ -385,8 +482,9 @@ TEST_F(Strike, TheChargeIsSavedAndRestored) {
         StartEmpty(5, 8);
         Place({{0, 1}, {3, 2}});
         board().curPolesSec = c.saved;
-        session->Restart();  // saves as the app does when it quits
-        EXPECT_EQ(board().curPolesSec, c.saved < 800 ? c.saved + 1 : c.saved)
+        session->Restart();                        // saves as the app does when it quits
+        const int taken = std::min(c.saved, 800);  // a charge beyond full is a full one
+        EXPECT_EQ(board().curPolesSec, taken < 800 ? taken + 1 : taken)
             << "a full charge does not tick";
         EXPECT_EQ(pole().PolesLit(), c.lit);
         EXPECT_EQ(pole().isActive, c.ready);
@@ -521,7 +619,6 @@ class SleepyClock : public FrontEnd {
 };
 
 TEST_F(Strike, AnIdleGameDrawsTheCountdownOnceASecondAndLittleMoreWhenReady) {
-    sounds::Music();  // made on a worker thread otherwise, which this clock outruns
     Storage::SetPrivatePath(dir.path());
     WriteReturningPlayerSave(dir.path());
     SleepyClock fe;
