@@ -50,7 +50,7 @@ class GameFrame final : public FrameLoop {
     void KeepStats(bool on) { stats_ = on; }
     // Called once, right after the first picture was shown.
     void OnFirstPicture(std::function<void()> fn) { onFirstPicture_ = std::move(fn); }
-    // Called after every picture shown, the first included.
+    // Called after every picture that changed what the screen shows, the first included.
     void OnPicture(std::function<void()> fn) { onPicture_ = std::move(fn); }
     const std::vector<double>& UpdateMs() const { return updateMs_; }
     const std::vector<double>& DrawMs() const { return drawMs_; }

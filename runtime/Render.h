@@ -54,6 +54,7 @@ struct Sorting {
 
 class SpriteRenderer : public Component {
   public:
+    SpriteRenderer() : Component(Draws::Sprite) {}
     SpriteRef sprite;
     Color color;
     Sorting sorting;
@@ -65,6 +66,7 @@ enum class TextAlign { Left, Center, Right };
 
 class TextRenderer : public Component {
   public:
+    TextRenderer() : Component(Draws::Text) {}
     std::string text;
     Color color;
     Color outline{0, 0, 0, 0};  // alpha 0: no outline
@@ -77,6 +79,7 @@ class TextRenderer : public Component {
 // A UI picture with a fill amount (0..1) cut horizontally or radially.
 class Image : public Component {
   public:
+    Image() : Component(Draws::Image) {}
     enum class Fill { Horizontal, Radial };
     SpriteRef sprite;
     Color color;
@@ -98,6 +101,7 @@ struct Material {
 
 class ParticleSystem : public Component {
   public:
+    ParticleSystem() : Component(Draws::Particles) {}
     struct Particle {
         Vec3 pos;
         Vec3 vel;
@@ -136,6 +140,7 @@ class ParticleSystem : public Component {
 
 class LineRenderer : public Component {
   public:
+    LineRenderer() : Component(Draws::Line) {}
     Vec3 points[2];
     bool useWorldSpace = false;
     float width = 0.1f;
@@ -148,6 +153,7 @@ class LineRenderer : public Component {
 // `width` * `endWidth` at its oldest point.
 class TrailRenderer : public Component {
   public:
+    TrailRenderer() : Component(Draws::Trail) {}
     bool emitting = false;
     float time = 0.25f;
     float width = 0.5f;

@@ -64,48 +64,69 @@ std::uint64_t RenderStateHash(const Scene& scene) {
         bool drawn = false;
         for (const auto& c : o.Components()) {
             if (!c->enabled) continue;
-            if (auto* sr = dynamic_cast<const SpriteRenderer*>(c.get())) {
-                h.U(sr->sprite ? sr->sprite->serial : 0);
-                h.C(sr->color);
-                h.U(static_cast<std::uint64_t>(sr->sorting.order));
-                h.U(static_cast<std::uint64_t>(sr->sorting.layer));
-                drawn = true;
-            } else if (auto* t = dynamic_cast<const TextRenderer*>(c.get())) {
-                h.S(t->text);
-                h.C(t->color);
-                h.C(t->outline);
-                h.F(t->height);
-                h.U(static_cast<std::uint64_t>(t->align));
-                drawn = true;
-            } else if (auto* im = dynamic_cast<const Image*>(c.get())) {
-                h.F(im->fillAmount);
-                h.C(im->color);
-                h.U(im->sprite ? im->sprite->serial : 0);
-                h.F(im->size.x);
-                h.F(im->size.y);
-                // A shine sweeps with time: while the image is on screen every
-                // frame is a new picture.
-                if (im->material != nullptr && im->material->colors.count("_LightColor") != 0 &&
-                    OnScreen(scene, *im)) {
-                    h.U(scene.FrameCount());
+            switch (c->draws()) {
+                case Component::Draws::Nothing:
+                    break;
+                case Component::Draws::Sprite: {
+                    auto* sr = static_cast<const SpriteRenderer*>(c.get());
+                    h.U(sr->sprite ? sr->sprite->serial : 0);
+                    h.C(sr->color);
+                    h.U(static_cast<std::uint64_t>(sr->sorting.order));
+                    h.U(static_cast<std::uint64_t>(sr->sorting.layer));
+                    drawn = true;
+                    break;
                 }
-                drawn = true;
-            } else if (auto* ps = dynamic_cast<const ParticleSystem*>(c.get())) {
-                h.U(ps->Particles().size());
-                for (const auto& p : ps->Particles()) {
-                    h.V(p.pos);
-                    h.F(p.age);
+                case Component::Draws::Text: {
+                    auto* t = static_cast<const TextRenderer*>(c.get());
+                    h.S(t->text);
+                    h.C(t->color);
+                    h.C(t->outline);
+                    h.F(t->height);
+                    h.U(static_cast<std::uint64_t>(t->align));
+                    drawn = true;
+                    break;
                 }
-            } else if (auto* tr = dynamic_cast<const TrailRenderer*>(c.get())) {
-                h.U(tr->Points().size());
-                if (!tr->Points().empty()) {
-                    h.V(tr->Points().back().pos);
-                    h.F(static_cast<float>(scene.Time()));  // a trail fades with time
+                case Component::Draws::Image: {
+                    auto* im = static_cast<const Image*>(c.get());
+                    h.F(im->fillAmount);
+                    h.C(im->color);
+                    h.U(im->sprite ? im->sprite->serial : 0);
+                    h.F(im->size.x);
+                    h.F(im->size.y);
+                    // A shine sweeps with time: while the image is on screen every
+                    // frame is a new picture.
+                    if (im->material != nullptr && im->material->colors.count("_LightColor") != 0 &&
+                        OnScreen(scene, *im)) {
+                        h.U(scene.FrameCount());
+                    }
+                    drawn = true;
+                    break;
                 }
-            } else if (auto* ln = dynamic_cast<const LineRenderer*>(c.get())) {
-                h.V(ln->points[0]);
-                h.V(ln->points[1]);
-                drawn = true;
+                case Component::Draws::Particles: {
+                    auto* ps = static_cast<const ParticleSystem*>(c.get());
+                    h.U(ps->Particles().size());
+                    for (const auto& p : ps->Particles()) {
+                        h.V(p.pos);
+                        h.F(p.age);
+                    }
+                    break;
+                }
+                case Component::Draws::Trail: {
+                    auto* tr = static_cast<const TrailRenderer*>(c.get());
+                    h.U(tr->Points().size());
+                    if (!tr->Points().empty()) {
+                        h.V(tr->Points().back().pos);
+                        h.F(static_cast<float>(scene.Time()));  // a trail fades with time
+                    }
+                    break;
+                }
+                case Component::Draws::Line: {
+                    auto* ln = static_cast<const LineRenderer*>(c.get());
+                    h.V(ln->points[0]);
+                    h.V(ln->points[1]);
+                    drawn = true;
+                    break;
+                }
             }
         }
         if (drawn) {

@@ -94,9 +94,10 @@ Template MarkerTemplate() {
 }
 
 // How the poles look alive: a pole that lights flares, ready poles breathe
-// every few seconds to invite a press, and they glow steadily while the
-// choice is open. A breath changes the picture 15 times a second and the
-// poles rest in between, so a ready strike costs few pictures.
+// once soon after the game opens with them ready and then every half minute
+// to invite a press, and they glow steadily while the choice is open. A
+// breath changes the picture 15 times a second and the poles rest in
+// between, so a ready strike left alone costs well under a picture a second.
 class PolesLook : public Component {
   public:
     ElectricPole* pole = nullptr;
@@ -104,7 +105,7 @@ class PolesLook : public Component {
     std::vector<SpriteRenderer*> halos;  // one per pole, on its light
     GameObject* hint = nullptr;          // the caption of the choice, placed over the board
 
-    static constexpr double kBreathEvery = 5.0;
+    static constexpr double kBreathEvery = 30.0;
     static constexpr float kBreath = 1.2f;
     static constexpr float kBreathSteps = 15.0f;  // pictures a second during a breath
     static constexpr float kFlare = 0.6f;
@@ -114,16 +115,21 @@ class PolesLook : public Component {
                "PolesLook: the builder sets the poles, the board and the hint");
     }
 
-    void Start() override {
-        scene().Timers().InvokeRepeating(gameObject().Id(), "Breathe", 1.0, kBreathEvery, [this] {
-            if (!pole->isActive || pole->isPress) return;
-            breathAt_ = scene().Time();
-            scene().KeepAwake();  // the breath is drawn from the next full frame on
-        });
-    }
-
     void Update(float) override {
         const double now = scene().Time();
+        // Ready now (the game opened so, or the last pole lit): a breath soon,
+        // then one every kBreathEvery seconds while it stays ready.
+        if (pole->isActive && !wasActive_) {
+            scene().Timers().Cancel(gameObject().Id(), "Breathe");
+            scene().Timers().InvokeRepeating(gameObject().Id(), "Breathe", 1.0, kBreathEvery,
+                                             [this] {
+                                                 if (!pole->isActive || pole->isPress) return;
+                                                 breathAt_ = scene().Time();
+                                                 // Drawn from the next full frame on.
+                                                 scene().KeepAwake();
+                                             });
+        }
+        wasActive_ = pole->isActive;
         if (pole->isPress && !wasPress_) PlaceHint();
         wasPress_ = pole->isPress;
         wasLit_.resize(halos.size(), false);
@@ -208,6 +214,7 @@ class PolesLook : public Component {
     std::vector<Vec3> baseScales_;
     double breathAt_ = -1e9;
     bool wasPress_ = false;
+    bool wasActive_ = false;
     bool started_ = false;
 };
 

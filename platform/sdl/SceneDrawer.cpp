@@ -253,25 +253,32 @@ void SceneDrawer::Collect(const GameObject& o) {
         const Component* comp = c.get();
         const std::uint32_t seq = base + std::min<std::uint32_t>(k++, 15);
         if (!comp->enabled) continue;
-        Kind kind;
-        if (auto* sr = dynamic_cast<const SpriteRenderer*>(comp)) {
-            if (!sr->sprite) continue;
-            kind = Kind::Sprite;
-        } else if (auto* t = dynamic_cast<const TextRenderer*>(comp)) {
-            if (t->text.empty()) continue;
-            kind = Kind::Text;
-        } else if (dynamic_cast<const Image*>(comp) != nullptr) {
-            kind = Kind::Image;
-        } else if (auto* ps = dynamic_cast<const ParticleSystem*>(comp)) {
-            if (ps->Particles().empty()) continue;
-            kind = Kind::Particles;
-        } else if (dynamic_cast<const LineRenderer*>(comp) != nullptr) {
-            kind = Kind::Line;
-        } else if (auto* tr = dynamic_cast<const TrailRenderer*>(comp)) {
-            if (tr->Points().empty()) continue;
-            kind = Kind::Trail;
-        } else {
-            continue;
+        Kind kind = Kind::Sprite;
+        switch (comp->draws()) {
+            case Component::Draws::Nothing:
+                continue;
+            case Component::Draws::Sprite:
+                if (!static_cast<const SpriteRenderer*>(comp)->sprite) continue;
+                kind = Kind::Sprite;
+                break;
+            case Component::Draws::Text:
+                if (static_cast<const TextRenderer*>(comp)->text.empty()) continue;
+                kind = Kind::Text;
+                break;
+            case Component::Draws::Image:
+                kind = Kind::Image;
+                break;
+            case Component::Draws::Particles:
+                if (static_cast<const ParticleSystem*>(comp)->Particles().empty()) continue;
+                kind = Kind::Particles;
+                break;
+            case Component::Draws::Line:
+                kind = Kind::Line;
+                break;
+            case Component::Draws::Trail:
+                if (static_cast<const TrailRenderer*>(comp)->Points().empty()) continue;
+                kind = Kind::Trail;
+                break;
         }
         const Sorting sort = SortingOf(*comp, static_cast<int>(kind));
         Item it{sort.layer,   sort.order, seq,         kind, comp, Signature(*comp, kind),

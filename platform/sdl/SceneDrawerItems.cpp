@@ -356,9 +356,11 @@ void SceneDrawer::DrawImage(const Image& im) {
     // Screen y grows downwards, hence the signs.
     const ImageFrame f{centre, {c * w * 0.5f, -s * w * 0.5f}, {-s * h * 0.5f, -c * h * 0.5f}};
     const float aspect = std::fabs(h) / std::fabs(w);
-    SDL_Texture* tex = spr != nullptr ? sprites_.Plain(*spr) : nullptr;
+    // The plain texture only where it is drawn from: a whole picture is
+    // copied from one of its drawn size with the software renderer.
+    auto plain = [this, spr] { return spr != nullptr ? sprites_.Plain(*spr) : nullptr; };
 
-    if (fill >= 1.0f && tex != nullptr) {
+    if (fill >= 1.0f && spr != nullptr && SpriteCache::HasPixels(*spr)) {
         int flip = (w < 0.0f ? SDL_FLIP_HORIZONTAL : 0) | (h < 0.0f ? SDL_FLIP_VERTICAL : 0);
         float aw = std::fabs(w);
         float ah = std::fabs(h);
@@ -376,13 +378,13 @@ void SceneDrawer::DrawImage(const Image& im) {
         } else {
             HorizontalFill(f, fill, ToSdl(im.color), verts_, indices_);
         }
-        FlushGeometry(tex, SDL_BLENDMODE_BLEND);
+        FlushGeometry(plain(), SDL_BLENDMODE_BLEND);
     }
 
     Shine shine;
     if (im.material == nullptr || !Shine::From(*im.material, shine)) return;
     ShineBand(f, shine, aspect, time_, im.color.a, verts_, indices_);
-    FlushGeometry(tex, SDL_BLENDMODE_ADD);
+    FlushGeometry(plain(), SDL_BLENDMODE_ADD);
 }
 
 void SceneDrawer::DrawParticles(const ParticleSystem& ps) {

@@ -125,6 +125,7 @@ class SdlFrontEnd final : public FrontEnd {
     AudioOut* Audio() override { return audio_.get(); }
     Event Pump(InputState& in, const Scene& scene) override;
     void Render(const Scene& scene) override;
+    bool LastPictureChanged() const override { return changed_; }
     bool Screenshot(const Scene& scene, const std::string& path) override;
     double Seconds() const override;
     void Wait(double seconds) override;
@@ -189,6 +190,7 @@ class SdlFrontEnd final : public FrontEnd {
     bool partialPresent_ = false;  // a present may send only the changed rectangles
     bool presentAll_ = true;       // the display lost the window's picture: send all of it
     std::vector<Rect> presentedRects_;
+    bool changed_ = true;     // the last Render changed the picture
     bool presented_ = false;  // Render has run at least once
     Uint64 start_ = 0;
     double ticksPerSecond_ = 1.0;
@@ -548,6 +550,7 @@ void SdlFrontEnd::Render(const Scene& scene) {
 #endif
     if (offscreen_) SDL_SetRenderTarget(renderer_, target_);
     drawer_->Draw(scene, drawW_, drawH_);
+    changed_ = drawer_->ChangedWhole() || !drawer_->ChangedRects().empty();
     presentedRects_.clear();
     if (offscreen_) {
         SDL_RenderFlush(renderer_);

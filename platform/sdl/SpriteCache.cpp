@@ -17,12 +17,6 @@ constexpr long kMostBakedPixels = 1L << 21;  // bigger pictures are drawn scaled
 constexpr long kFewestBakedPixels = 64;      // tiny ones cost nothing to scale
 constexpr int kScratchMost = 4096;
 
-bool HasPixels(const Sprite& s) {
-    return s.width > 0 && s.height > 0 &&
-           s.Pixels().size() ==
-               static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height) * 4;
-}
-
 // Gives each see-through pixel of row `y` of `out` (a copy of `rgba`, w x h)
 // the colour of its first visible neighbour (left, right, above, below).
 void BleedRow(const std::vector<std::uint8_t>& rgba, int w, int h, int y,
@@ -42,6 +36,12 @@ void BleedRow(const std::vector<std::uint8_t>& rgba, int w, int h, int y,
 }
 
 }  // namespace
+
+bool SpriteCache::HasPixels(const Sprite& s) {
+    return s.width > 0 && s.height > 0 &&
+           s.Pixels().size() ==
+               static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height) * 4;
+}
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer, bool software)
     : renderer_(renderer), software_(software) {}

@@ -47,6 +47,8 @@ class SpriteCache {
                            const SDL_Rect& part, SDL_Rect& src);
     // Whether Transient takes a part of this size.
     static bool FitsScratch(int w, int h);
+    // Whether `s` has pixels to draw (painting it if it has a painter).
+    static bool HasPixels(const Sprite& s);
     // The largest middle rectangle of `s` (in its pixels) each of whose rows
     // is of one opaque colour, and those colours from its top row down;
     // empty when there is none worth having. Kept per sprite.
