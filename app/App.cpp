@@ -9,6 +9,7 @@
 #include "board/Board.h"
 #include "runtime/Log.h"
 #include "runtime/Mixer.h"
+#include "runtime/Render.h"
 #include "runtime/Storage.h"
 #include "scene/Sounds.h"
 
@@ -215,7 +216,13 @@ int RunWindow(const Args& a, const FrontEndFactory& factory, Clock::time_point p
         return std::make_unique<Session>(SessionOptions(a, screen, true));
     };
 #ifndef HEXRISE_NO_THREADS
-    auto building = std::async(std::launch::async, make, logical);
+    // The pictures of the first screen are painted on the worker too, while
+    // the window opens, rather than on the frame thread when they are first drawn.
+    auto building = std::async(std::launch::async, [&make, logical] {
+        auto session = make(logical);
+        PaintShown(session->scene());
+        return session;
+    });
 #endif
     FrontEndSpec wanted;
     wanted.width = a.width;

@@ -45,6 +45,11 @@ SpriteRef MakeSprite(Sprite s);  // assigns the serial
 // that pictures get their pixels in idle moments before they are first shown.
 // False when there was none left to paint (then it costs next to nothing).
 bool PaintSomeSprite();
+// Paints the pictures that `scene` shows in its camera's view now, and only
+// those: a scene built on a worker thread can have them painted there while
+// the window opens, before the first picture needs them. The scene must not
+// be in use on another thread meanwhile.
+void PaintShown(const Scene& scene);
 
 // Draw order: layer first, then order within the layer.
 struct Sorting {
