@@ -10,17 +10,20 @@
 namespace hx {
 namespace {
 
+// Mixes values a word at a time (a byte at a time costs several times more,
+// and the hash runs over the whole scene every frame).
 struct Hasher {
     std::uint64_t h = 1469598103934665603ull;
-    void Bytes(const void* p, std::size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (std::size_t i = 0; i < n; ++i) {
-            h ^= b[i];
-            h *= 1099511628211ull;
-        }
+    void U(std::uint64_t v) {
+        h ^= v;
+        h *= 0x100000001B3ull;
+        h ^= h >> 29;
     }
-    void F(float v) { Bytes(&v, sizeof v); }
-    void U(std::uint64_t v) { Bytes(&v, sizeof v); }
+    void F(float v) {
+        std::uint32_t u = 0;
+        std::memcpy(&u, &v, sizeof u);
+        U(u);
+    }
     void V(const Vec3& v) {
         F(v.x);
         F(v.y);
@@ -34,7 +37,16 @@ struct Hasher {
     }
     void S(const std::string& s) {
         U(s.size());
-        Bytes(s.data(), s.size());
+        std::uint64_t word = 0;
+        std::size_t n = 0;
+        for (char ch : s) {
+            word = word << 8 | static_cast<unsigned char>(ch);
+            if (++n % 8 == 0) {
+                U(word);
+                word = 0;
+            }
+        }
+        U(word);
     }
 };
 

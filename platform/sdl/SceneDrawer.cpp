@@ -33,6 +33,11 @@ void SceneDrawer::Forget() {
     if (flat_ != nullptr) SDL_DestroyTexture(flat_);
     flat_ = nullptr;
     flatW_ = 0;
+    for (auto& [h, t] : turned_) {
+        if (t.texture != nullptr) SDL_DestroyTexture(t.texture);
+    }
+    turned_.clear();
+    turnedKept_ = 0;
     if (keep_ != nullptr) SDL_DestroyTexture(keep_);
     keep_ = nullptr;
     keepValid_ = false;
@@ -47,6 +52,22 @@ void SceneDrawer::Draw(const Scene& scene, int width, int height) {
     stats_ = {};
     text_.BeginFrame(frame_);
     sprites_.BeginFrame(frame_);
+    turnBudget_ = 8;
+    if (frame_ % 120 == 0) {
+        // Turned pictures not drawn for a while go, and so do the sizes and
+        // angles that passed by without being kept.
+        for (auto it = turned_.begin(); it != turned_.end();) {
+            if (frame_ - it->second.lastAsked > 120) {
+                if (it->second.texture != nullptr) {
+                    SDL_DestroyTexture(it->second.texture);
+                    --turnedKept_;
+                }
+                it = turned_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
     time_ = scene.Time();
     const Camera* cam = scene.MainCamera();
     if (cam == nullptr || width <= 0 || height <= 0) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace hx {
@@ -144,6 +145,26 @@ class SceneDrawer {
     void DrawPicture(const Sprite& s, const Quad& q, const Color& tint);
     // A picture that is not upright, with the software renderer.
     void DrawTurned(const Sprite& s, const Quad& q, const Color& tint);
+    // A picture kept turned: tinted (alpha aside), turned about its pivot,
+    // which lies at (pivotX, pivotY) of the texture.
+    struct TurnedKey {
+        std::uint64_t serial = 0;
+        Color32 tint;
+        int w = 0, h = 0, flip = 0;
+        int angle = 0;  // hundredths of a degree
+        bool operator==(const TurnedKey&) const = default;
+    };
+    struct Turned {
+        TurnedKey key;
+        SDL_Texture* texture = nullptr;
+        int pivotX = 0, pivotY = 0, width = 0, height = 0;
+        std::uint64_t lastAsked = 0;
+    };
+    static constexpr long kMostTurnedPixels = 1L << 16;  // of a kept picture's box
+    static constexpr int kMostTurned = 64;               // kept at once
+    void MakeTurned(SDL_Texture* tex, const Quad& q, Turned& t);
+    // Queues the quad `q` as strips of triangles, its pivot at `at`, for FlushGeometry.
+    void TurnedStrips(const Quad& q, SDL_FPoint at, SDL_Color k);
     // Fills `r` with `c`, blended by its alpha.
     void Fill(const SDL_Rect& r, Color32 c);
     void DrawTextSprite(const GameObject& o, const Sprite& s, const Color& tint);
@@ -179,6 +200,9 @@ class SceneDrawer {
     TextCache text_;
     SpriteCache sprites_;
     SDL_Texture* dot_ = nullptr;
+    std::unordered_map<std::uint64_t, Turned> turned_;
+    int turnBudget_ = 0;
+    int turnedKept_ = 0;
     SDL_Texture* flat_ = nullptr;  // a band of one colour, for Fill
     int flatW_ = 0;
     Color32 flatColour_{0, 0, 0, 0};  // what flat_ holds; none yet

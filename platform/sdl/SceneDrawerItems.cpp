@@ -2,6 +2,7 @@
 // images with their fills and shine, particles, lines and trails).
 
 #include "platform/sdl/DrawHelpers.h"
+#include "platform/sdl/Fingerprint.h"
 #include "platform/sdl/ImageGeometry.h"
 #include "platform/sdl/SceneDrawer.h"
 #include "runtime/Render.h"
@@ -254,6 +255,104 @@ void SceneDrawer::DrawTurned(const Sprite& s, const Quad& q, const Color& tint) 
     if (!OnScreen(q.at, std::sqrt(rx * rx + ry * ry))) return;
     SDL_Texture* tex = sprites_.Plain(s);
     if (tex == nullptr) return;
+    const SDL_Color k = ToSdl(tint);
+    // A picture that keeps its size and angle for two draws in a row is kept
+    // turned, and copied from then on (with its pivot on a whole pixel):
+    // several times cheaper than triangles, which stand in until then.
+    const int w = static_cast<int>(std::lround(q.w));
+    const int h = static_cast<int>(std::lround(q.h));
+    // Only small ones: a long turned picture's box is mostly empty.
+    const float boxW = std::fabs(q.w * std::cos(q.angle * kDegToRad)) +
+                       std::fabs(q.h * std::sin(q.angle * kDegToRad));
+    const float boxH = std::fabs(q.w * std::sin(q.angle * kDegToRad)) +
+                       std::fabs(q.h * std::cos(q.angle * kDegToRad));
+    if (static_cast<long>(w) * h >= 64 && boxW * boxH <= static_cast<float>(kMostTurnedPixels)) {
+        const TurnedKey key{
+            s.serial, {k.r, k.g, k.b, 255},     w,
+            h,        static_cast<int>(q.flip), static_cast<int>(std::lround(q.angle * 100.0f))};
+        Fingerprint f;
+        f.U(key.serial);
+        f.U(std::uint64_t{k.r} << 16 | std::uint64_t{k.g} << 8 | k.b);
+        f.U(static_cast<std::uint64_t>(w) << 32 | static_cast<std::uint32_t>(h));
+        f.U(static_cast<std::uint64_t>(key.flip) << 40 ^ static_cast<std::uint32_t>(key.angle));
+        Turned& t = turned_[f.h];
+        if (!(t.key == key)) {
+            if (t.texture != nullptr) {
+                SDL_DestroyTexture(t.texture);
+                --turnedKept_;
+            }
+            t = Turned{};
+            t.key = key;
+        }
+        const bool again = t.lastAsked != 0 && t.lastAsked + 1 >= frame_;
+        t.lastAsked = frame_;
+        if (t.texture == nullptr && again && turnBudget_ > 0 && turnedKept_ < kMostTurned) {
+            --turnBudget_;
+            MakeTurned(tex, q, t);
+        }
+        if (t.texture != nullptr) {
+            const SDL_Rect dst{static_cast<int>(std::floor(q.at.x)) - t.pivotX,
+                               static_cast<int>(std::floor(q.at.y)) - t.pivotY, t.width, t.height};
+            SDL_SetTextureColorMod(t.texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(t.texture, k.a);
+            SDL_RenderCopy(renderer_, t.texture, nullptr, &dst);
+            ++stats_.drawn;
+            return;
+        }
+        inexact_ = true;  // drawn again once it is kept
+    }
+    TurnedStrips(q, q.at, k);
+    FlushGeometry(tex, SDL_BLENDMODE_BLEND);
+}
+
+void SceneDrawer::MakeTurned(SDL_Texture* tex, const Quad& q, Turned& t) {
+    // The turned corners about the pivot, and the box that holds them with a
+    // pixel to spare.
+    const float c = std::cos(q.angle * kDegToRad);
+    const float sn = std::sin(q.angle * kDegToRad);
+    Extent e;
+    for (float x : {0.0f, q.w}) {
+        for (float y : {0.0f, q.h}) {
+            const float dx = x - q.anchor.x;
+            const float dy = y - q.anchor.y;
+            e.Add(dx * c - dy * sn, dx * sn + dy * c);
+        }
+    }
+    const SDL_Rect box = e.Rect();
+    const int pivotX = 1 - box.x;
+    const int pivotY = 1 - box.y;
+    const int tw = box.w + 2;
+    const int th = box.h + 2;
+    SDL_Texture* made =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+    if (made == nullptr) return;
+    SDL_Texture* out = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, made) != 0) {
+        SDL_DestroyTexture(made);
+        SDL_SetRenderTarget(renderer_, out);
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    // Copied as they are, alpha and all, not blended onto the clear box.
+    TurnedStrips(q, {static_cast<float>(pivotX), static_cast<float>(pivotY)},
+                 {t.key.tint.r, t.key.tint.g, t.key.tint.b, 255});
+    FlushGeometry(tex, SDL_BLENDMODE_NONE);
+    SDL_SetRenderTarget(renderer_, out);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // Switching targets drops the clip: the draw goes on within its own.
+    SDL_RenderSetClipRect(renderer_, &clip_);
+    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    ++turnedKept_;
+    t.texture = made;
+    t.pivotX = pivotX;
+    t.pivotY = pivotY;
+    t.width = tw;
+    t.height = th;
+}
+
+void SceneDrawer::TurnedStrips(const Quad& q, SDL_FPoint at, SDL_Color k) {
     // The software renderer turns a copied picture by making a turned copy
     // of its whole bounding box, every draw, and blends all of that box. As
     // triangles only the picture's own pixels are visited, and each pixel
@@ -269,11 +368,10 @@ void SceneDrawer::DrawTurned(const Sprite& s, const Quad& q, const Color& tint) 
     auto corner = [&](float x, float y) {
         const float dx = x - q.anchor.x;
         const float dy = y - q.anchor.y;
-        return SDL_FPoint{q.at.x + dx * c - dy * sn, q.at.y + dx * sn + dy * c};
+        return SDL_FPoint{at.x + dx * c - dy * sn, at.y + dx * sn + dy * c};
     };
     const bool flipX = (q.flip & SDL_FLIP_HORIZONTAL) != 0;
     const bool flipY = (q.flip & SDL_FLIP_VERTICAL) != 0;
-    const SDL_Color k = ToSdl(tint);
     for (int i = 0; i <= pieces; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(pieces);
         for (int side = 0; side < 2; ++side) {
@@ -291,7 +389,6 @@ void SceneDrawer::DrawTurned(const Sprite& s, const Quad& q, const Color& tint) 
             indices_.insert(indices_.end(), {b - 2, b - 1, b + 1, b - 2, b + 1, b});
         }
     }
-    FlushGeometry(tex, SDL_BLENDMODE_BLEND);
 }
 
 void SceneDrawer::DrawTextSprite(const GameObject& o, const Sprite& s, const Color& tint) {

@@ -644,5 +644,29 @@ TEST_F(OffscreenDrawing, AShrunkPictureAveragesWhatEachPixelCoversAndAGrownOneRe
     }
 }
 
+TEST_F(OffscreenDrawing, ATurnedPictureHeldStillIsCopiedTheSameWhereverItIsRedrawn) {
+    // A bar turned 30 degrees, fading in steps, with a small box passing over it.
+    SpriteRenderer& bar = Box(0.013f, 0.507f, 90, 24, {0.9f, 0.8f, 0.2f, 1.0f});
+    bar.gameObject().localEuler = {0.0f, 0.0f, 30.0f};
+    SpriteRenderer& passer = Box(-0.6f, 0.5f, 14, 14, {0.2f, 0.4f, 1.0f, 1.0f}, {0, 1});
+    for (int step = 0; step < 24; ++step) {
+        passer.gameObject().localPosition.x = -0.6f + 0.05f * static_cast<float>(step);
+        if (step % 6 == 5) bar.color.a = 1.0f - 0.1f * static_cast<float>(step / 6);
+        fe_->Render(scene_);
+        if (step % 8 == 7) {
+            EXPECT_TRUE(SameAsDrawnAfresh(
+                *fe_, scene_, [this] { Shoot(); }, img_))
+                << "step " << step;
+        }
+    }
+    // It points up and to the right: along its length it is yellow, across it the sky.
+    Shoot();
+    const int cx = Px(0.0f), cy = Py(0.5f);
+    const Rgb yellowish = At(cx + 30, cy - 17);
+    EXPECT_GT(yellowish.r, 150);
+    EXPECT_GT(yellowish.g, 130);
+    EXPECT_TRUE(Near(At(cx + 30, cy + 17), At(cx + 60, cy + 60), 8)) << "the sky";
+}
+
 }  // namespace
 }  // namespace hx::sdl
