@@ -22,6 +22,13 @@
 #include <unistd.h>
 #include <vector>
 
+// A window brings SDL's D-Bus connection up, and that library keeps an
+// allocation past the end that the leak checker cannot place; what the
+// game's own code allocates is still checked, here and everywhere else.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
 namespace hx::sdl {
 namespace {
 
