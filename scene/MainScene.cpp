@@ -68,6 +68,7 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
     const Art& art = GetArt();
     MainSceneRefs refs;
     s.Assets().AddSheet("BlkNumbers_Effect", art.numbers);
+    s.Assets().AddSheet("BlkCues", art.cues);
     if (options.musicInBackground) sounds::StartMusic();
     for (const auto& c : sounds::All()) s.Assets().AddClip(c);
 

@@ -249,6 +249,9 @@ Template Block() {
             GameObject& num = s.CreateObject("Number", &lift);
             num.localPosition = {0.0f, 0.03f, 0.0f};
             auto& nr = AddSprite(num, nullptr, {kBoard, 2}, Color::From(palette::kNumberInk));
+            GameObject& cue = s.CreateObject("Cue", &lift);
+            auto& cr = AddSprite(cue, nullptr, {kBoard, 2}, Color::From(palette::kCueInk));
+            cr.enabled = false;
             auto& anim = lift.AddComponent<Animator>();
             anim.controller = BlockLiftAnimation(&lift, &halo, &rim, &shadow);
             auto& col = o.AddComponent<Collider2D>();
@@ -263,6 +266,7 @@ Template Block() {
             auto& b = o.AddComponent<hx::Block>();
             b.sprite = &br;
             b.srNumber = &nr;
+            b.srCue = &cr;
             b.effect = &ps;
             b.trail = &trail;
             b.liftAni = &anim;

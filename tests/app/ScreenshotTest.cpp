@@ -9,16 +9,19 @@
 #include "runtime/Camera.h"
 #include "runtime/Storage.h"
 #include "scene/Palette.h"
+#include "tests/support/ColourVision.h"
 #include "tests/support/ReturningPlayer.h"
 #include "tutorial/HelpBoard.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace hx {
 namespace {
@@ -108,6 +111,89 @@ TEST_F(Screenshot, ADealtBoardShowsCellTintsAndBlockColours) {
     }
     EXPECT_EQ(checkedCells, 3);
     EXPECT_EQ(checkedBlocks, 4);
+}
+
+// With the numbers hidden every value shows a mark of its own, drawn in white,
+// which reads whatever colours a player sees; the empty cells look like no
+// block to anyone.
+TEST_F(Screenshot, WithOnlyColoursEveryValueShowsItsMarkAndNoBlockLooksLikeAnEmptyCell) {
+    session->ClearBoard();
+    constexpr int kValues = 30;
+    for (int v = 1; v <= kValues; ++v) ASSERT_TRUE(session->Place(v - 1, v)) << v;
+    session->SetMode(static_cast<int>(GameMode::OnlyColor));
+    session->RunSeconds(1.0);
+    Shoot("colours-only");
+    const Camera& cam = *session->scene().MainCamera();
+    auto ink = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= kW || y >= kH) return false;
+        const std::uint8_t* p = &img.rgba[static_cast<std::size_t>((y * kW + x) * 4)];
+        return std::min({p[0], p[1], p[2]}) >= 225;
+    };
+    // The white pixels over each block, from its middle, in screen pixels.
+    const Vec2 a = cam.WorldToScreen({0.0f, 0.0f, 0.0f});
+    const Vec2 b = cam.WorldToScreen({0.5f, 0.0f, 0.0f});
+    const int reach = static_cast<int>(std::lround(b.x - a.x));  // half a unit: inside the face
+    ASSERT_GE(reach, 20) << "the blocks are drawn large enough to look at";
+    const int side = 2 * reach + 1;
+    std::vector<std::vector<bool>> marks;
+    for (int v = 1; v <= kValues; ++v) {
+        const Vec2 c =
+            cam.WorldToScreen(board().blockGrids[static_cast<std::size_t>(v - 1)]->Position());
+        const int cx = static_cast<int>(std::lround(c.x)),
+                  cy = kH - 1 - static_cast<int>(std::lround(c.y));
+        std::vector<bool> m(static_cast<std::size_t>(side * side));
+        int count = 0;
+        for (int dy = -reach; dy <= reach; ++dy) {
+            for (int dx = -reach; dx <= reach; ++dx) {
+                const bool on = ink(cx + dx, cy + dy);
+                m[static_cast<std::size_t>((dy + reach) * side + dx + reach)] = on;
+                count += on;
+            }
+        }
+        EXPECT_GE(count, side * side / 50) << v << " shows its mark";
+        marks.push_back(std::move(m));
+    }
+    // Ink of one mark that no ink of the other comes within a pixel of (so
+    // that a pixel's difference in where two blocks stand counts for nothing).
+    auto beyond = [&](const std::vector<bool>& p, const std::vector<bool>& q) {
+        int n = 0;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                if (!p[static_cast<std::size_t>(y * side + x)]) continue;
+                bool near = false;
+                for (int j = std::max(0, y - 1); j <= std::min(side - 1, y + 1) && !near; ++j) {
+                    for (int i = std::max(0, x - 1); i <= std::min(side - 1, x + 1); ++i) {
+                        if (q[static_cast<std::size_t>(j * side + i)]) {
+                            near = true;
+                            break;
+                        }
+                    }
+                }
+                n += !near;
+            }
+        }
+        return n;
+    };
+    for (int v = 0; v < kValues; ++v) {
+        for (int w = v + 1; w < kValues; ++w) {
+            const int d =
+                beyond(marks[static_cast<std::size_t>(v)], marks[static_cast<std::size_t>(w)]) +
+                beyond(marks[static_cast<std::size_t>(w)], marks[static_cast<std::size_t>(v)]);
+            EXPECT_GE(d, side * side / 250) << "the marks of " << v + 1 << " and " << w + 1;
+        }
+    }
+    // An empty cell's middle against each block's face beside its mark.
+    const Color32 empty = PixelAt(board().blockGrids[35]->Position());
+    for (int v = 1; v <= kValues; ++v) {
+        const Color32 face =
+            PixelAt(board().blockGrids[static_cast<std::size_t>(v - 1)]->Position() +
+                    Vec3{-0.62f, 0.0f, 0.0f});
+        for (test::Vision vision : test::kVisions) {
+            EXPECT_GE(test::DeltaE(face, empty, vision), 15.0)
+                << v << " " << test::Show(face) << " and the empty cell " << test::Show(empty)
+                << " with " << test::Name(vision);
+        }
+    }
 }
 
 TEST_F(Screenshot, AMergeInFlightDrawsTheFlyingBlocksOnTheirWay) {
