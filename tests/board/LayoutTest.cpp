@@ -3,6 +3,7 @@
 #include "runtime/Camera.h"
 #include "scene/ScreenLayout.h"
 #include "scene/ScreenRects.h"
+#include "skills/BadgeExchg.h"
 #include "tests/board/GameFixture.h"
 #include "tests/support/ReturningPlayer.h"
 #include "tutorial/HelpBoard.h"
@@ -156,6 +157,41 @@ TEST_F(Layout, TheGuidedGameShowsWholeOnEveryScreen) {
         const ScreenRect play = Rect(p.helpPlay);
         expectApart({{"end line", Rect(p.helpText)}, {"play", play}}, ", at the end");
         EXPECT_GE(play.h, 44.0f) << where << ": Play is too small to hit";
+    }
+}
+
+// The level badge stays readable however far the score goes: its figure is
+// drawn large (a full badge's medal grows over its ring for it) and its
+// stars are drawn large enough to see which of their points are lit.
+TEST_F(Layout, TheBadgesFigureAndStarsStayReadableAtEveryScore) {
+    for (Size size : {Size{720, 1280}, Size{1080, 2340}, Size{2048, 1536}}) {
+        Start(size);
+        const std::string where = std::to_string(static_cast<int>(size.w)) + "x" +
+                                  std::to_string(static_cast<int>(size.h));
+        BadgeExchg& badge = *skills().clsBadgeExchg;
+        // A unit of the design, in pixels: the board's cells keep their size in it.
+        const float unit = Rect(&board().blockGrids.front()->gameObject()).w / 2.0f;
+        struct Case {
+            int score;
+            const char* figure;
+        };
+        for (auto [score, shown] : {Case{73000, "7"}, Case{4567890, "456"}, Case{45678900, "4.5k"},
+                                    Case{999999999, "99k"}}) {
+            session->SetScore(score);
+            session->RunSeconds(1.0);
+            SCOPED_TRACE(where + ", score " + std::to_string(score));
+            ASSERT_TRUE(badge.lvlText != nullptr);
+            EXPECT_EQ(badge.lvlText->text, shown);
+            const ScreenRect figure = Rect(&badge.lvlText->gameObject());
+            EXPECT_GE(figure.h, 0.28f * unit)
+                << "the figure is drawn " << figure.h << " pixels tall";
+            EXPECT_GE(figure.h, 14.0f);
+            for (GameObject* star : badge.starFrames) {
+                const ScreenRect r = Rect(star);
+                EXPECT_GE(std::min(r.w, r.h), 0.45f * unit) << star->name;
+                EXPECT_GE(std::min(r.w, r.h), 24.0f) << star->name;
+            }
+        }
     }
 }
 
