@@ -3,13 +3,19 @@
 #include "persist/SaveData.h"
 #include "runtime/Camera.h"
 #include "runtime/Render.h"
+#include "scene/ScreenRects.h"
 #include "skills/GVersion.h"
 #include "skills/GameController.h"
 #include "tests/board/GameFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace hx::test {
 namespace {
@@ -126,6 +132,40 @@ TEST_F(Gems, TheGemPanelOpensTheDialogAndItsCloseControlHidesItAMomentLater) {
     EXPECT_FALSE(DialogShown());
     session->Tap(beside);
     EXPECT_EQ(board().fromGrid, cell(beside));
+}
+
+// Besides the count the dialog says what gems are: a line of words of its
+// own, and everything it says stands on the card, apart, in a readable size.
+TEST_F(Gems, TheDialogSaysWhatGemsAre) {
+    ASSERT_TRUE(session->Press("gems"));
+    session->RunSeconds(0.5);
+    const GameObject& card = *gc().dlgIAP->FindChild("Card");
+    const ScreenRect face = RectOnScreen(session->scene(), card).value();
+    std::vector<std::pair<std::string, ScreenRect>> texts;
+    std::function<void(const GameObject&)> walk = [&](const GameObject& o) {
+        if (!o.ActiveInHierarchy()) return;
+        if (auto* t = o.GetComponent<TextRenderer>(); t != nullptr && !t->text.empty()) {
+            texts.emplace_back(t->text, RectOnScreen(session->scene(), o).value());
+        }
+        for (const GameObject* c : o.Children()) walk(*c);
+    };
+    walk(card);
+    int sentences = 0;
+    const float unit =
+        session->scene().ScreenSize().x / session->scene().MainCamera()->VisibleWidth();
+    for (std::size_t a = 0; a < texts.size(); ++a) {
+        const auto& [text, r] = texts[a];
+        const bool words = std::count(text.begin(), text.end(), ' ') >= 3;
+        if (words && text.find("gem") != std::string::npos) ++sentences;
+        EXPECT_GE(r.x, face.x) << text;
+        EXPECT_LE(r.x + r.w, face.x + face.w) << text;
+        EXPECT_GE(r.y, face.y) << text;
+        EXPECT_LE(r.y + r.h, face.y + face.h) << text;
+        EXPECT_GE(r.h, 0.18f * unit) << text << " is drawn too small";
+        for (std::size_t b = a + 1; b < texts.size(); ++b)
+            EXPECT_FALSE(r.Overlaps(texts[b].second)) << text << " and " << texts[b].first;
+    }
+    EXPECT_GE(sentences, 1) << "a line saying what gems are";
 }
 
 TEST_F(Gems, ShowingTheDialogAgainBeforeItHasGoneKeepsItOpen) {
