@@ -51,15 +51,14 @@ using namespace kit;
 const std::vector<int> kStartPos = {10, 12, 16, 18, 8, 9, 19, 25, 30, 31, 33, 27, 28, 23, 2, 3, 38};
 const std::vector<int> kStartVal = {2, 2, 2, 2, 4, 4, 4, 1, 1, 1, 1, 3, 3, 3, 1, 2, 2};
 const std::vector<int> kSteps = {10, 17, 17, 14, 33, 26};
+// Each line asks for the tap the finger points at, as the board stands once
+// the move before it has played out.
 const std::vector<std::string> kStepTexts = {
-    "Tap the block",
-    "Tap a free cell to send it there",
-    "Four equal blocks merge and rise by two",
-    "Send it next to three of its kind",
-    "One merge can set off the next",
-    "Send it here for a chain of merges",
+    "Tap this block to pick it up",        "Send it to this free cell",
+    "They merged and rose by two: tap it", "Send it beside three of its kind",
+    "Tap this one: merges can chain",      "Send it here for a chain of merges",
 };
-const char* const kRemovalText = "This button clears a few small blocks";
+const char* const kRemovalText = "Tap the button: it clears small blocks";
 const char* const kEndText = "Ready? Let's play!";
 
 // ---- looks -------------------------------------------------------------------------
