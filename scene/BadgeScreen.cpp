@@ -10,6 +10,7 @@
 #include "scene/Palette.h"
 #include "scene/SceneKit.h"
 #include "scene/ScreenParts.h"
+#include "scene/SkillTips.h"
 #include "scene/SkillsWiring.h"
 #include "scene/UiColors.h"
 #include "scene/UiUnits.h"
@@ -246,7 +247,10 @@ void BuildBadge(Scene& s, Board& board, ScreenParts& parts,
     auto& press = root.AddComponent<Button>();
     press.size = {2.4f, 1.2f};
     press.sorting = {kHud, 0};
-    press.onClick.push_back([&badge] { badge.PointMoveIn(); });
+    press.onClick.push_back([&badge, &parts] {
+        if (parts.tips != nullptr && parts.tips->TookPress()) return;  // held for its tip
+        badge.PointMoveIn();
+    });
 
     badge.onPlaySndEvent.AddListener([&board] { board.OnAddStarPlaySnd(); });
     badge.onPlayElectricSndEvent.AddListener([&board] { board.OnPlayElectricArcSnd(); });

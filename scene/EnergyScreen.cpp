@@ -193,7 +193,7 @@ void BuildEnergyGauge(Scene& s, Board& board, ScreenParts& parts,
 
     GameObject& label = Local(s, root, "Label", {0.0f, kLabelY, 0.0f});
     auto& name = AddText(label, "energy", 0.26f, {kHud, 7}, Color::From(palette::kCaption));
-    name.maxWidth = 0.78f;
+    name.maxWidth = 0.9f;  // the room beside the board
     name.outline = Color::From(palette::kTextShadow);
 
     auto& ani = root.AddComponent<Animator>();

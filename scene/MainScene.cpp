@@ -14,6 +14,7 @@
 #include "scene/SceneKit.h"
 #include "scene/ScreenLayout.h"
 #include "scene/ScreenParts.h"
+#include "scene/SkillTips.h"
 #include "scene/SkillsWiring.h"
 #include "scene/Sounds.h"
 #include "scene/Templates.h"
@@ -111,6 +112,7 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
     screen::BuildBadge(s, board, parts, refs.controls);
     screen::BuildGemsAndVersion(s, board, parts, refs.controls);
     screen::BuildTutorial(s, board, parts, refs.controls);
+    screen::BuildSkillTips(s, board, parts);
     refs.help = parts.helpBoard;
     auto& binding = screenObj.AddComponent<HudBinding>();
     binding.board = &board;

@@ -7,6 +7,7 @@
 #include "scene/Palette.h"
 #include "scene/SceneKit.h"
 #include "scene/ScreenParts.h"
+#include "scene/SkillTips.h"
 #include "scene/SkillsWiring.h"
 #include "skills/BtnRandDel.h"
 #include "skills/SkillSet.h"
@@ -133,7 +134,13 @@ void BuildRemovalButton(Scene& s, Board& board, ScreenParts& parts,
     auto& button = root.AddComponent<Button>();
     button.size = {kW, kH};
     button.sorting = {kHud, 1};
-    button.onClick.push_back([&del] { del.OnBtnPress(); });
+    button.onClick.push_back([&del, &parts] {
+        if (parts.tips != nullptr && parts.tips->TookPress()) return;  // held for its tip
+        const int before = del.delCounts;
+        del.OnBtnPress();
+        if (parts.tips != nullptr && del.delCounts < before)
+            parts.tips->FirstUse(SkillTips::Tip::Removal);
+    });
     controls.push_back({"remove", {&root}});
 
     auto& look = root.AddComponent<RemovalLook>();

@@ -11,6 +11,7 @@ namespace hx {
 class Board;
 class HelpBoard;
 class Scene;
+class SkillTips;
 class TextRenderer;
 
 // The objects around the board that the layout places and the bindings keep
@@ -60,6 +61,8 @@ struct ScreenParts {
     GameObject* badge = nullptr;    // the level badge: foot, left; 2.4 by 1.2
     GameObject* gems = nullptr;     // the gem panel: lowest row, left; 2.6 by 0.7
     GameObject* version = nullptr;  // the version label: lowest row, right; right-aligned text
+    // The skills' tips; a long press that shows one is not the skill's own tap.
+    SkillTips* tips = nullptr;
     // The help button's holder (`helpBtnPanel`). It keeps its place on the
     // screen wherever the camera looks, so that the same button opens the
     // guided game and leaves it.

@@ -8,6 +8,8 @@
 #include "tests/support/ReturningPlayer.h"
 #include "tutorial/HelpBoard.h"
 
+#include <functional>
+
 namespace hx::test {
 namespace {
 
@@ -157,6 +159,30 @@ TEST_F(Layout, TheGuidedGameShowsWholeOnEveryScreen) {
         const ScreenRect play = Rect(p.helpPlay);
         expectApart({{"end line", Rect(p.helpText)}, {"play", play}}, ", at the end");
         EXPECT_GE(play.h, 44.0f) << where << ": Play is too small to hit";
+    }
+}
+
+// The energy gauge is named under its tube, as large as the other captions, on every screen.
+TEST_F(Layout, TheEnergyGaugeSaysWhatItIs) {
+    for (Size s : kScreens) {
+        Start(s);
+        const std::string where =
+            std::to_string(static_cast<int>(s.w)) + "x" + std::to_string(static_cast<int>(s.h));
+        const GameObject* label = nullptr;
+        std::function<void(const GameObject&)> walk = [&](const GameObject& o) {
+            if (!o.ActiveInHierarchy()) return;
+            if (auto* t = o.GetComponent<TextRenderer>(); t != nullptr && t->text == "energy")
+                label = &o;
+            for (const GameObject* c : o.Children()) walk(*c);
+        };
+        walk(*parts().energy);
+        ASSERT_NE(label, nullptr) << where;
+        const ScreenRect r = Rect(label);
+        const ScreenRect tube = Rect(parts().energy->FindChild("Tube"));
+        EXPECT_GE(r.y, tube.y + tube.h - 1.0f) << where << ": under the tube";
+        // As large as the other captions, in the design's units (a cell is two wide).
+        const float unit = Rect(&board().blockGrids.front()->gameObject()).w / 2.0f;
+        EXPECT_GE(r.h, 0.17f * unit) << where << ": large enough to read";
     }
 }
 
