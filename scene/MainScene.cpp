@@ -71,7 +71,6 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
     s.Assets().AddSheet("BlkNumbers_Effect", art.numbers);
     s.Assets().AddSheet("BlkCues", art.cues);
     if (options.musicInBackground) sounds::StartMusic();
-    for (const auto& c : sounds::All()) s.Assets().AddClip(c);
 
     // Camera.
     Camera& cam = BuildCamera(s);
