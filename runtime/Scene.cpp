@@ -188,7 +188,10 @@ void Scene::DispatchButtons() {
             best = b;
         }
     }
-    if (best != nullptr) best->Click();
+    if (best != nullptr) {
+        input_.pointerTaken = true;
+        best->Click();
+    }
 }
 
 void Scene::Step(float dt) {

@@ -6,6 +6,7 @@
 #include "runtime/Camera.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
+#include "scene/UiUnits.h"
 #include "tutorial/HelpBoard.h"
 
 #include <algorithm>
@@ -299,17 +300,13 @@ void ScreenLayout::PlaceSkills(float halfW, float halfH, float boardLeft, float 
         removalX = halfW - 1.35f;
         removalY = foot;
     }
-    // The removal button slides off the right edge while the game is paused
-    // (the camera then looks 1.7 further left). The column beside a
-    // landscape board has room to show it larger.
+    // The removal button slides off the right edge while the guided game
+    // shows. The column beside a landscape board has room to show it larger.
     Grow(parts.removal, landscape_ ? 1.4f : 1.0f);
     if (board != nullptr) {
         Place(board->btnDelShow, removalX, removalY);
         Place(board->btnDelHide, halfW + 1.6f, removalY);
-        // Both buttons stand shown while the scene is being built, before a game runs.
-        const bool paused = Shown(board->btnResume) && !Shown(board->btnPause);
-        const GameObject* at = paused ? board->btnDelHide : board->btnDelShow;
-        if (at != nullptr) Place(parts.removal, at->Position().x, removalY);
+        if (board->btnDelShow != nullptr) Place(parts.removal, removalX, removalY);
     }
 }
 
@@ -384,18 +381,20 @@ void ScreenLayout::PlaceHeaderLandscape(float top, float bottom, float halfW, fl
 }
 
 void ScreenLayout::PlacePanels(float halfW, float halfH) {
-    // The camera's pause position is x -1.7; the panel stands in the middle
-    // of that view, and away it waits beyond the left edge of both views.
-    const float pauseX = -1.7f;
-    Place(parts.panelShow, pauseX, 0.0f);
-    Place(parts.panelHide, pauseX - halfW - 2.6f, 0.0f);
+    // The panel stands in the middle of the still view, as large as the view
+    // lets it; away, it waits just beyond the left edge.
+    const float k =
+        std::min({1.5f, 0.8f * 2.0f * halfW / ui::kPanelW, 0.72f * 2.0f * halfH / ui::kPanelH});
+    Place(parts.panelShow, 0.0f, 0.0f);
+    Place(parts.panelHide, -halfW - 0.5f * ui::kPanelW * k - 0.4f, 0.0f);
     if (parts.panel != nullptr) {
+        parts.panel->localScale = {k, k, 1.0f};
         const bool paused = board != nullptr && Shown(board->btnResume) && !Shown(board->btnPause);
         const GameObject* at = paused ? parts.panelShow : parts.panelHide;
         if (at != nullptr) Place(parts.panel, at->Position().x, 0.0f);
     }
     if (parts.mask != nullptr) {
-        parts.mask->SetPosition({pauseX, 0.0f, parts.mask->Position().z});
+        parts.mask->SetPosition({0.0f, 0.0f, parts.mask->Position().z});
         parts.mask->localScale = {(2.0f * halfW + 8.0f) / 0.64f, (2.0f * halfH + 8.0f) / 0.64f,
                                   1.0f};
     }
