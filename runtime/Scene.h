@@ -17,6 +17,7 @@
 
 namespace hx {
 
+class Button;
 class Camera;
 
 // A template: a function that fills a fresh object with its components and
@@ -106,6 +107,9 @@ class Scene {
     // On at creation.
     void SetButtonsActive(bool on) { buttonsActive_ = on; }
     bool ButtonsActive() const { return buttonsActive_; }
+    // The button that a release at `px` (screen pixels, origin bottom left)
+    // would press: the topmost answering one there; null for none.
+    Button* ButtonAt(Vec2 px) const;
     Random& Rand() { return random_; }
     // A separate source for looks only (particles), so effects never change
     // the game's own sequence of draws.

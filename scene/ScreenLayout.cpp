@@ -20,8 +20,6 @@ constexpr float kMargin = 0.35f;       // from the screen's edges
 constexpr float kPreviewHalf = 0.75f;  // half the height of the preview row with its tray
 constexpr float kLandscapeHalfH = 9.75f;
 constexpr float kSideColumn = 5.4f;  // the least room beside the board for the header in landscape
-constexpr float kCardHalfW = 2.85f;  // half the game-over card's width on screen
-constexpr float kCardScale = 2.0f;   // the card body's world scale
 constexpr float kSideRoom = 0.95f;   // beside the board, for the energy gauge and the poles
 constexpr float kRemovalHalfW = 1.2f;  // half the removal buttons' width at scale 1
 constexpr float kPlayHalfH = 0.75f;    // half the guided game's Play control's height
@@ -142,17 +140,14 @@ void ScreenLayout::Apply() {
         PlaceHeaderPortrait(top, halfW);
     }
 
-    // The game-over card over the board.
+    // The game-over card in the middle of the view, as large as it lets it.
     if (parts.overHolder != nullptr) {
-        const float k = (halfW + kCardHalfW + 0.3f) / (8.35f - 3.23f);
+        const float c =
+            std::min({1.4f, 0.84f * 2.0f * halfW / ui::kCardW, 0.7f * 2.0f * halfH / ui::kCardH});
+        const float k = (halfW + 0.5f * ui::kCardW * c + 0.3f) / (8.35f - 3.23f);
         parts.overHolder->localScale = {k, k, 1.0f};
-        parts.overHolder->SetPosition({boardCx - 3.23f * k, boardCy, 0.0f});
-        if (parts.overBody != nullptr)
-            parts.overBody->localScale = {kCardScale / k, kCardScale / k, 1.0f};
-        if (auto* b = board->btnGameOver != nullptr ? board->btnGameOver->GetComponent<Button>()
-                                                    : nullptr) {
-            b->size = {2.85f * kCardScale / k, 2.28f * kCardScale / k};
-        }
+        parts.overHolder->SetPosition({-3.23f * k, 0.0f, 0.0f});
+        if (parts.overBody != nullptr) parts.overBody->localScale = {c / k, c / k, 1.0f};
     }
     if (parts.overMask != nullptr) {
         parts.overMask->SetPosition({0.0f, 0.0f, 0.0f});

@@ -120,9 +120,8 @@ bool Pressable(const Scene& s, const GameObject& o) {
     }
     const Camera* cam = s.MainCamera();
     if (cam == nullptr) return false;
-    const Vec2 p = cam->WorldToScreen(o.Position());
-    const Vec2 size = s.ScreenSize();
-    return p.x >= 0.0f && p.y >= 0.0f && p.x <= size.x && p.y <= size.y;
+    // On screen, and not under another control (a dialog, the pause dim).
+    return s.ButtonAt(cam->WorldToScreen(o.Position())) == b;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "runtime/Camera.h"
 #include "runtime/Storage.h"
 #include "scene/Palette.h"
+#include "scene/ScreenLayout.h"
 #include "tests/support/ReturningPlayer.h"
 #include "tutorial/HelpBoard.h"
 
@@ -151,12 +152,18 @@ TEST_F(Screenshot, PausingBringsThePanelIntoView) {
     EXPECT_LT(before.r, 150) << "the panel was not there before";
 }
 
+// A blank spot of the game-over card near its left edge, level with the
+// "SCORE" caption, where the card rests.
+Vec3 CardSpot(Session& session) {
+    const GameObject& body = *session.refs().layout->parts.overBody;
+    const float k = body.LossyScale().x;
+    const Vec3 holder = session.refs().layout->parts.overHolder->Position();
+    const float out = 3.23f * session.refs().layout->parts.overHolder->LossyScale().x;
+    return {holder.x + out - 3.3f * k, body.Position().y + 1.55f * k, 0.0f};
+}
+
 TEST_F(Screenshot, GameOverSlidesTheCardOverTheBoard) {
-    // A blank spot of the card, right of the final score, once it rests over
-    // the middle of the board.
-    const Vec3 centre =
-        (board().blockGrids.front()->Position() + board().blockGrids.back()->Position()) * 0.5f;
-    const Vec3 spot = centre + Vec3{2.2f, 0.3f, 0.0f};
+    const Vec3 spot = CardSpot(*session);
     Shoot("playing");
     EXPECT_LT(PixelAt(spot).g, 200);
     board().DoGameOverEnd();
@@ -230,9 +237,7 @@ TEST(ScreenShapes, EveryShapeDrawsTheHeaderTheBoardAndItsPanels) {
         board.DoGameOverEnd();
         session.RunSeconds(4.0);
         ASSERT_TRUE(shot("over"));
-        const Vec3 centre =
-            (board.blockGrids.front()->Position() + board.blockGrids.back()->Position()) * 0.5f;
-        const Color32 card = pixel(centre + Vec3{2.2f, 0.3f, 0.0f});
+        const Color32 card = pixel(CardSpot(session));
         EXPECT_GT(std::min({card.r, card.g, card.b}), 200)
             << "the game-over card rests over the board";
         // The guided game below: its cells and the finger's white glove are drawn.
