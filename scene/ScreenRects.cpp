@@ -150,6 +150,11 @@ std::string LayoutJson(const Scene& s, const MainSceneRefs& refs) {
     std::ostringstream out;
     const Vec2 view = s.ScreenSize();
     out << "{\"view\":[" << std::lround(view.x) << ',' << std::lround(view.y) << ']';
+    if (refs.layout != nullptr) {
+        const ScreenLayout::Rect safe = refs.layout->SafeArea();
+        out << ",\"safe\":";
+        Write(out, {safe.x, safe.y, safe.w, safe.h});
+    }
     WorldBox all;
     const std::vector<ScreenRect> cells = refs.board != nullptr
                                               ? CellRects(s, refs.board->blockGrids, &all)

@@ -54,6 +54,7 @@ class TextCache {
 
     static constexpr int kNewPerFrame = 8;
     static constexpr int kMinPx = 3;
+    static constexpr int kSmallestRaster = 11;  // smaller texts are drawn from this size
     static constexpr int kMaxPx = 600;
 
   private:

@@ -57,10 +57,25 @@ TEST_F(PauseScreen, TheResumeTapNeverReachesTheBlockUnderIt) {
         StartOn(screen);
         ASSERT_TRUE(session->Press("pause"));
         session->RunSeconds(1.5);
-        const int under = CellAt(Named("resume")->Position());
+        // A point of the resume button over a cell.
+        const GameObject* resume = Named("resume");
+        const Button* button = resume->GetComponent<Button>();
+        const Camera& cam = *session->scene().MainCamera();
+        const Vec3 c = resume->Position(), k = resume->LossyScale();
+        int under = -1;
+        Vec3 at;
+        for (int i = -4; i <= 4 && under < 0; ++i) {
+            for (int j = -4; j <= 4 && under < 0; ++j) {
+                const Vec3 p = c + Vec3{button->size.x * k.x * 0.11f * static_cast<float>(i),
+                                        button->size.y * k.y * 0.11f * static_cast<float>(j), 0.0f};
+                if (session->scene().ButtonAt(cam.WorldToScreen(p)) != button) continue;
+                under = CellAt(p);
+                at = p;
+            }
+        }
         ASSERT_GE(under, 0) << "resume lies over a cell";
         ASSERT_TRUE(session->Place(under, 3));
-        ASSERT_TRUE(session->Press("resume"));
+        session->TapWorld(at);
         EXPECT_FALSE(board().btnResume->ActiveSelf());
         session->RunSeconds(0.5);
         EXPECT_EQ(board().fromGrid, nullptr) << "resume selected cell " << under;
