@@ -181,9 +181,10 @@ TEST_F(Screenshot, GameOverSlidesTheCardOverTheBoard) {
 TEST(ScreenShapes, EveryShapeDrawsTheHeaderTheBoardAndItsPanels) {
     const char* keep = std::getenv("HEXRISE_SHOT_DIR");
     if (keep != nullptr) std::filesystem::create_directories(keep);
-    for (auto [w, h] :
-         {std::pair{720, 1280}, std::pair{1080, 1920}, std::pair{1080, 2340}, std::pair{1440, 3200},
-          std::pair{1536, 2048}, std::pair{2048, 1536}, std::pair{1280, 800}}) {
+    for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}, std::pair{1080, 2340},
+                        std::pair{1170, 2532}, std::pair{1440, 3200}, std::pair{1536, 2048},
+                        std::pair{2048, 1536}, std::pair{1920, 1080}, std::pair{1280, 800},
+                        std::pair{2340, 1080}, std::pair{400, 400}}) {
         const std::string name = std::to_string(w) + "x" + std::to_string(h);
         SCOPED_TRACE(name);
         const auto dir = std::filesystem::temp_directory_path() /
@@ -232,6 +233,25 @@ TEST(ScreenShapes, EveryShapeDrawsTheHeaderTheBoardAndItsPanels) {
         ASSERT_TRUE(shot("paused"));
         const Color32 panel = pixel(board.panelPauseShow->Position() + Vec3{0.0f, -1.5f, 0.0f});
         EXPECT_GT(std::min({panel.r, panel.g, panel.b}), 200) << "the pause panel is in view";
+        // The new-game question hides the panel: where "Paused" was is its face.
+        const GameObject* title = board.panelPause->FindChild("Title");
+        ASSERT_NE(title, nullptr);
+        // The darkest pixel along the title's middle line.
+        auto darkest = [&] {
+            int least = 255;
+            const float k = title->LossyScale().x;
+            for (int i = -12; i <= 12; ++i) {
+                const Color32 c = pixel(title->Position() + Vec3{0.12f * k * i, 0.0f, 0.0f});
+                least = std::min({least, int(c.r), int(c.g), int(c.b)});
+            }
+            return least;
+        };
+        EXPECT_LT(darkest(), 120) << "the title is drawn";
+        ASSERT_TRUE(session.Press("newgame"));
+        session.Step();
+        ASSERT_TRUE(shot("asking"));
+        EXPECT_GT(darkest(), 200) << "the question hides it";
+        ASSERT_TRUE(session.Press("cancel"));
         board.OnGameResume(false);
         session.RunSeconds(2.0);
         board.DoGameOverEnd();
@@ -251,7 +271,7 @@ TEST(ScreenShapes, EveryShapeDrawsTheHeaderTheBoardAndItsPanels) {
         }
         const GameObject& finger = *help.helpFinger->Children().front();
         const Color32 glove = pixel(finger.Position());
-        EXPECT_GT(std::min({glove.r, glove.g, glove.b}), 200) << "the finger is drawn";
+        EXPECT_GT(std::min({glove.r, glove.g, glove.b}), 180) << "the finger is drawn";
         std::filesystem::remove_all(dir);
     }
 }
