@@ -266,7 +266,7 @@ class Board : public HexBoard {
     // The keys released this frame: E, B, G.
     void ReadDeveloperKeys();
 
-    // ---- the turn's policy (BoardPolicy.cpp) ---------------------------------
+    // ---- the turn's policy (BoardMoves.cpp, BoardMerge.cpp) ----------------------
     bool SoundOn() const override { return isSoundPlay; }
     float SoundVolume() const override { return sndVolume; }
     GameMode Mode() const override { return GMode; }
@@ -276,7 +276,6 @@ class Board : public HexBoard {
     bool InputClosed() const override;
     bool TakeTap(BlockGrid*) override { return true; }
     bool ExchangeAllowed() const override { return score >= AdjoinBlkExchgScore; }
-    long long RemovalScore(int v) const override { return ScoreGain(v); }
     void ScoreRemoval(int v) override { ScoreUp(v); }
     void OnMergeArrived(int samenum) override;
     void OnMergeRisen() override { UpdateBestScore(); }

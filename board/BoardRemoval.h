@@ -11,6 +11,10 @@ namespace hx {
 inline constexpr int kRemovableMin = 1;
 inline constexpr int kRemovableMax = 4;
 
+// Blocks one use of the removal button takes: 3 at first, then drawn from 3 to 5.
+inline constexpr int kRemovalSizeMin = 3;
+inline constexpr int kRemovalSizeMax = 5;
+
 // The cells a removal picks from, found in one cell value a cell (0 for an
 // empty cell) in board order.
 struct RemovalPool {

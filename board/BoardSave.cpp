@@ -4,6 +4,7 @@
 #include "board/BlockBuffer.h"
 #include "board/BlockGrid.h"
 #include "board/Board.h"
+#include "board/BoardRemoval.h"
 #include "board/BoardSkills.h"
 #include "persist/AtomicFile.h"
 #include "persist/RecordReader.h"
@@ -19,13 +20,13 @@
 #include <string>
 #include <system_error>
 #include <unordered_set>
+#include <vector>
 
 namespace hx {
 namespace {
 
 constexpr const char* kFixedSaveName = "/q7315SaveData.uml";
 constexpr int kMaxGems = 500000000;
-constexpr int kMaxBufferRows = 64;
 // A record whose only change is the pole charge is written at most this often.
 constexpr double kChargeSaveSeconds = 60.0;
 
@@ -34,16 +35,20 @@ constexpr double kChargeSaveSeconds = 60.0;
 // kept file is never overwritten either. When no name can be had the file
 // stays, and `guard` (when given) keeps the saves from destroying it: they
 // first keep a copy of what was read, or, with nothing read, leave it alone.
-void MoveAside(const std::string& path, const LoadDetails& details, SaveGuard* guard) {
+// `rowsRead` is the number of rows that could still be read from it.
+void MoveAside(const std::string& path, const LoadDetails& details, SaveGuard* guard,
+               std::size_t rowsRead) {
+    const std::string taken = rowsRead == 0 ? "starting afresh"
+                                            : "the " + std::to_string(rowsRead) +
+                                                  " rows that could still be read are taken";
     std::string error;
     const std::string aside = MoveAsideUnderFreeName(path, ".unreadable", &error);
     if (!aside.empty()) {
-        Log::Warning("save file '" + path + "' is unreadable; kept as '" + aside +
-                     "', starting afresh");
+        Log::Warning("save file '" + path + "' is unreadable; kept as '" + aside + "', " + taken);
         return;
     }
     Log::Error("save file '" + path + "' is unreadable and could not be moved aside (" + error +
-               "); it stays where it is, starting afresh");
+               "); it stays where it is, " + taken);
     if (guard == nullptr) return;
     if (details.read == ReadFileResult::Ok) {
         guard->KeepCopyBeforeReplacing(path, details.bytes, ".unreadable");
@@ -54,22 +59,31 @@ void MoveAside(const std::string& path, const LoadDetails& details, SaveGuard* g
     }
 }
 
-// Loads `path`; an unreadable file is moved aside and gives no store.
+// Loads `path`. An unreadable file is moved aside; the rows that can still be
+// read from it (a file cut short, or with garbage after or among its rows)
+// come back in a store of their own, with `salvaged` set and the rows it lost
+// counted in `details`, and no store when none can.
 std::unique_ptr<SaveData> LoadOrMoveAside(const std::string& path, SaveGuard* guard,
-                                          LoadDetails& details) {
+                                          LoadDetails& details, bool* salvaged = nullptr) {
+    if (salvaged != nullptr) *salvaged = false;
     LoadStatus status = LoadStatus::Ok;
     auto store = SaveData::Load(path, &status, &details);
-    if (!store && status == LoadStatus::Unreadable) MoveAside(path, details, guard);
+    if (store || status != LoadStatus::Unreadable) return store;
+    if (details.read == ReadFileResult::Ok) {
+        store = SaveData::Salvage(details.bytes, "'" + path + "'", &details);
+        if (store->Rows().empty()) store.reset();
+    }
+    MoveAside(path, details, guard, store ? store->Rows().size() : 0);
+    if (salvaged != nullptr) *salvaged = store != nullptr;
     return store;
 }
 
-// Clamps a value a damaged file may hold, with a log line naming the row.
-int Clamped(RecordReader& r, const char* key, int v, int lo, int hi) {
-    if (v >= lo && v <= hi) return v;
-    int c = std::clamp(v, lo, hi);
-    r.Damage(std::string("'") + key + "' = " + std::to_string(v) + " is out of range; using " +
-             std::to_string(c));
-    return c;
+// The keys of the board's `cells` and of `bufferCount` waiting blocks.
+std::vector<std::string> BoardKeys(std::size_t cells, int bufferCount) {
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < cells; ++i) keys.push_back("BlksData_" + std::to_string(i));
+    for (int k = 0; k < bufferCount; ++k) keys.push_back("BlkBuffer_" + std::to_string(k));
+    return keys;
 }
 
 }  // namespace
@@ -243,14 +257,15 @@ void Board::LoadGameRecord() {
     LoadDetails details;
     std::string path;
     bool fullRecord = false;
+    bool salvaged = false;
     if (std::filesystem::exists(mainPath, ec)) {
         path = mainPath;
-        store = LoadOrMoveAside(mainPath, &saveGuard, details);
+        store = LoadOrMoveAside(mainPath, &saveGuard, details, &salvaged);
         fullRecord = true;
     } else if (std::filesystem::exists(fixedPath, ec)) {
         // Never saved over, so nothing of it needs keeping.
         path = fixedPath;
-        store = LoadOrMoveAside(fixedPath, nullptr, details);
+        store = LoadOrMoveAside(fixedPath, nullptr, details, &salvaged);
     } else {
         // No save file at all: a first start opens the guided first game.
         Log::Info("no save file in '" + Storage::PrivatePath() + "': first start");
@@ -265,11 +280,11 @@ void Board::LoadGameRecord() {
         reader = std::make_unique<RecordReader>(*store, "save file '" + path + "'");
         RecordReader& r = *reader;
         const int lastValue = std::max(0, static_cast<int>(numSprites.size()) - 1);
-        bestScore = Clamped(r, "bestScore", r.Int("bestScore"), 0, INT32_MAX);
-        bestBlockValue = Clamped(r, "bestBlockValue", r.Int("bestBlockValue"), 0, lastValue);
+        bestScore = r.IntIn("bestScore", 0, INT32_MAX);
+        bestBlockValue = r.IntIn("bestBlockValue", 0, lastValue);
         savedBestScore_ = bestScore;
         savedBestBlock_ = bestBlockValue;
-        score = Clamped(r, "score", r.Int("score"), 0, INT32_MAX);
+        score = r.IntIn("score", 0, INT32_MAX);
         isNewBestScore = r.Bool("isNewBestScore");
         isGameing = r.Bool("isGameing");
         isSoundPlay = r.Bool("sndEnable");
@@ -281,16 +296,16 @@ void Board::LoadGameRecord() {
                      " is no sky colour; using 0");
             curSkyColorIdx = 0;
         }
-        bufferCount = Clamped(r, "blkBufferCount", r.Int("blkBufferCount"), 0, kMaxBufferRows);
-        const int energyMax = skills->EnergyMax();
-        int energy = Clamped(r, "enegyNum", r.Int("enegyNum"), 0, energyMax);
+        const int mostWaiting = preBlockBuffer != nullptr ? preBlockBuffer->MostWaiting() : 0;
+        bufferCount = r.IntIn("blkBufferCount", 0, mostWaiting);
+        int energy = r.IntIn("enegyNum", 0, std::max(0, skills->EnergyMax()));
         int gems = 15;  // a file carried over from the fixed name brings 15 gems
         if (fullRecord) {
-            gems = Clamped(r, "gemsNum", r.Int("gemsNum"), 0, kMaxGems);
-            delCounts = Clamped(r, "delCounts", r.Int("delCounts"), 0, INT32_MAX);
+            gems = r.IntIn("gemsNum", 0, kMaxGems);
+            delCounts = r.IntIn("delCounts", 0, skills->RemovalMax());
             adsTime = r.Date("dtAdsTime");
-            randRemoveCnt = Clamped(r, "randRemoveCnt", r.Int("randRemoveCnt"), 0, 1000);
-            curPolesSec = Clamped(r, "curPolesSec", r.Int("curPolesSec"), 0, INT32_MAX);
+            randRemoveCnt = r.IntIn("randRemoveCnt", kRemovalSizeMin, kRemovalSizeMax);
+            curPolesSec = r.IntIn("curPolesSec", 0, std::max(0, skills->PolesFullSeconds()));
             GMode = r.Mode("GMode");
             lastADViewTime = r.Date("lastADViewTime");
         }
@@ -298,6 +313,27 @@ void Board::LoadGameRecord() {
         skills->SetEnergy(energy);
         ChangeSkyColor(curSkyColorIdx);
         skills->ShowGems();
+        // What comes back of a damaged file are its records and settings; its
+        // running game only when the damage cost no row (none was cut or
+        // broken, and no cell or waiting block is missing), since a board with
+        // blocks left out is not the game that was saved.
+        if (salvaged && isGameing) {
+            std::string lost;
+            if (details.skippedRows > 0) {
+                lost = std::to_string(details.skippedRows) + " of its rows could not be read";
+            } else {
+                for (const std::string& key : BoardKeys(blockGrids.size(), bufferCount)) {
+                    if (store->HasKey(key)) continue;
+                    lost = "its row " + QuotedForLog(key) + " is lost";
+                    break;
+                }
+            }
+            if (!lost.empty()) {
+                Log::Warning("save file '" + path + "': its running game is not restored, " + lost +
+                             "; a new game starts with its records");
+                isGameing = false;
+            }
+        }
     } else {
         isGameing = false;
     }
@@ -339,8 +375,9 @@ void Board::LoadGameRecord() {
     // A file that held more than the game took from it (rows of another kind,
     // values out of range, rows skipped, repeated or not in the record) is
     // copied as it was read before anything saves over it. The copy waits for
-    // that save: ReNew below may be the first to save.
-    if (fullRecord && reader) {
+    // that save: ReNew below may be the first to save. A damaged file was kept
+    // whole when it was moved aside.
+    if (fullRecord && reader && !salvaged) {
         std::unordered_set<std::string> recordKeys = {
             "bestScore", "bestBlockValue", "score",     "gemsNum",        "isNewBestScore",
             "isGameing", "sndEnable",      "mscEnable", "curSkyColorIdx", "blkBufferCount",

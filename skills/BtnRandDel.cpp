@@ -14,6 +14,11 @@ namespace hx {
 namespace {
 constexpr const char* kCheck = "UpdateAdInfo";
 constexpr double kCheckPeriod = 1.0;  // seconds between refill checks
+
+// min(count + 1, limit), also for a count at the end of the int range.
+int OneMore(int count, int limit) {
+    return count >= limit ? limit : count + 1;
+}
 }  // namespace
 
 // ---- the refill's look -----------------------------------------------------------
@@ -78,7 +83,7 @@ void BtnRandDel::UpdateAdInfo() {
     const double d = now.SecondsSince(dtAdsTime);
     if (d >= 0.0) {
         const int before = delCounts;
-        delCounts = std::min(delCounts + 1, delCountMax);
+        delCounts = OneMore(delCounts, delCountMax);
         SetFill(0.0f);
         SetText(btnText, "Remove " + std::to_string(nRandRemoveCount));
         SetText(curCount, std::to_string(delCounts));
@@ -113,7 +118,11 @@ void BtnRandDel::UpdateAdInfo() {
 }
 
 void BtnRandDel::AddDelCount() {
-    delCounts = std::min(delCounts + 1, delCountMax);
+    delCounts = OneMore(delCounts, delCountMax);
+}
+
+int BtnRandDel::StockMax() const {
+    return std::max({0, CountAtFirst, delCountMax});
 }
 
 void BtnRandDel::SubDelCount() {

@@ -66,6 +66,9 @@ class BtnRandDel : public Component {
     // 3 to 5. Redraws and saves nothing (its caller saves).
     void SubDelCount();
     bool CanSub() const { return delCounts > 0; }
+    // The most uses the stock can hold: CountAtFirst (a new game's) or
+    // delCountMax (the refills' limit), whichever is larger; never below 0.
+    int StockMax() const;
     // The button's press: with a use in stock, the board's removal.
     void OnBtnPress();
     // Whether the refill check is scheduled.

@@ -142,11 +142,13 @@ class SdlFrontEnd final : public FrontEnd {
     bool fingerHeld_ = false;
     SDL_FingerID finger_ = 0;
     Vec2 lastPointer_;
-    bool audioIdle_ = false;   // SDL's audio is up without a device: stop it once idle
+    bool audioIdle_ = false;  // SDL's audio is up without a device: stop it once idle
+#ifdef __EMSCRIPTEN__
     bool audioLater_ = false;  // open the sound once the first picture is out
-    bool redraw_ = false;      // the window needs its picture again (shown, resized, reset)
-    bool presented_ = false;   // Render has run at least once
     bool insetsRead_ = false;  // the page's safe area, read for the current size
+#endif
+    bool redraw_ = false;     // the window needs its picture again (shown, resized, reset)
+    bool presented_ = false;  // Render has run at least once
     Uint64 start_ = 0;
     double ticksPerSecond_ = 1.0;
 };
@@ -430,7 +432,9 @@ void SdlFrontEnd::FollowSize(const Scene& scene) {
         drawW_ = w;
         drawH_ = h;
         redraw_ = true;
+#ifdef __EMSCRIPTEN__
         insetsRead_ = false;
+#endif
     }
 #ifdef __EMSCRIPTEN__
     // The page's safe area changes with the screen's shape (a turned phone).

@@ -105,6 +105,27 @@ TEST_F(GameOver, UnderThePausePanelTheCardWaitsAndTheSwitchesStayTheirs) {
     }
 }
 
+// The two ways the scene can end a game by hand end it as a full board does:
+// records kept, the game saved as over, the card slid in.
+TEST_F(GameOver, EndingTheGameByHandEndsItAsAFullBoardDoes) {
+    for (void (Board::*end)() : {&Board::DoGameOver, &Board::GameOverByTest}) {
+        SCOPED_TRACE(end == &Board::DoGameOver ? "DoGameOver" : "GameOverByTest");
+        StartEmpty(5, 8);
+        ASSERT_TRUE(board().isGameing);
+        Place({{3, 9}, {8, 2}});
+        board().score = board().bestScore + 120;
+        (board().*end)();
+        EXPECT_FALSE(board().isGameing);
+        EXPECT_FALSE(SavedBool("isGameing"));
+        EXPECT_EQ(board().bestScore, board().score);
+        EXPECT_EQ(board().bestBlockValue, 9);
+        EXPECT_EQ(value(3), 9) << "the board stays as it was";
+        session->RunSeconds(4.0);
+        EXPECT_NEAR(board().btnGameOver->localPosition.x, 3.23f, 1e-3);
+        EXPECT_EQ(Played("btnGameOverGirl"), 1);
+    }
+}
+
 TEST_F(GameOver, ADropThatFillsTheBoardButMergesDoesNotEndIt) {
     // The last free cells sit among three 2s, so the dropped 2s merge.
     FillNoMerge({0, 1, 2, 3, 4, 5});

@@ -120,6 +120,7 @@ class Removal : public GameTest {
         Session::Options o;
         o.seed = 11;
         o.clockFollowsGame = true;
+        o.recordPlays = true;  // the tests read what played
         session = std::make_unique<Session>(o);
         ASSERT_TRUE(session->Settle());
     }
