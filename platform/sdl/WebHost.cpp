@@ -31,11 +31,10 @@ EM_JS(void, hexrise_safe_insets, (float* out), {
         document.body.appendChild(probe);
     }
     const s = getComputedStyle(probe);
-    const px = (v) = > parseFloat(v) || 0;
-    HEAPF32[(out >> 2) + 0] = px(s.paddingLeft);
-    HEAPF32[(out >> 2) + 1] = px(s.paddingTop);
-    HEAPF32[(out >> 2) + 2] = px(s.paddingRight);
-    HEAPF32[(out >> 2) + 3] = px(s.paddingBottom);
+    HEAPF32[(out >> 2) + 0] = parseFloat(s.paddingLeft) || 0;
+    HEAPF32[(out >> 2) + 1] = parseFloat(s.paddingTop) || 0;
+    HEAPF32[(out >> 2) + 2] = parseFloat(s.paddingRight) || 0;
+    HEAPF32[(out >> 2) + 3] = parseFloat(s.paddingBottom) || 0;
 });
 
 // The canvas's width on the page, CSS pixels.
