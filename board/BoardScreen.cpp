@@ -1,5 +1,6 @@
-// The board screen: pause and resume, the camera slides that uncover the
-// panels, the panel and button slides, the help button pop, and the switches.
+// The board screen: pause and resume (the board keeps still under a dim while
+// the panel slides in), the camera slides to the guided game and back, the
+// panel and button slides, the help button pop, and the switches.
 #include "board/Board.h"
 #include "runtime/Camera.h"
 #include "runtime/Scene.h"
