@@ -157,6 +157,10 @@ void Block::ShakeNo() {
     if (liftAni != nullptr) liftAni->SetTrigger("OnDeny");
 }
 
+void Block::Pop() {
+    if (liftAni != nullptr) liftAni->SetTrigger("OnPop");
+}
+
 void Block::RotateBlock(std::function<void(GameObject&)> callback) {
     RotateToAngle(0.5f, std::move(callback));
 }

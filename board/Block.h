@@ -67,6 +67,10 @@ class Block : public Component {
     void HoldLift();
     // A short sideways "no" shake of the block's picture.
     void ShakeNo();
+    // The pop of a block that has just risen: its picture swells and settles
+    // back to its size within a third of a second, with a glow; its number
+    // stays shown over it all along.
+    void Pop();
     // Flips the block over half a second; then callback(its object).
     void RotateBlock(std::function<void(GameObject&)> callback = {});
     static Color32 ColorHex2Color32(std::uint32_t c);

@@ -11,8 +11,10 @@
 #include "view/BlockGo.h"
 #include "view/SoundPlayer.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -300,14 +302,27 @@ std::vector<BlockGrid*> HexBoard::GetGridsFree() const {
 void HexBoard::DelBlock(BlockGrid* grid) {
     if (grid == nullptr || grid->block == nullptr) return;
     int value = grid->block->blockValue;
-    ScoreRemoval(value);
+    ScoreRemoval(value, grid);
     Color32 color = grid->block->blockColor;
     scene().Destroy(&grid->block->gameObject());
     grid->block = nullptr;
     if (!preBlockGo) return;
     GameObject& fx = scene().Instantiate(preBlockGo, &grid->gameObject(), grid->Position());
     fx.localPosition = {0.0f, 0.0f, 0.0f};
-    if (auto* go = fx.GetComponent<BlockGo>()) go->PlayFX(value, color);
+    if (auto* go = fx.GetComponent<BlockGo>()) {
+        go->ceiling = TopEdge();
+        go->PlayFX(value, color);
+    }
+}
+
+float HexBoard::TopEdge() const {
+    float top = -std::numeric_limits<float>::infinity();
+    for (const BlockGrid* g : blockGrids) {
+        const auto* sr = g->gameObject().GetComponent<SpriteRenderer>();
+        const float half = sr != nullptr ? sr->Extents().y : 0.0f;
+        top = std::max(top, g->Position().y + half);
+    }
+    return top;
 }
 
 void HexBoard::PlaySnd(const ClipRef& src, const Vec3& pos, float delay, float volum) {

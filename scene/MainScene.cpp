@@ -40,10 +40,13 @@ using namespace kit;
 
 namespace {
 // Plays the music once the game has been loaded, when its switch is on. A
-// loop still being made on a worker thread is picked up on a later frame.
+// game heard in a window waits for the loop to be made (on a worker thread,
+// or piece by piece), and one whose sound opens later waits for that; a game
+// nobody hears plays it at once, silent, so that it keeps the same time.
 class MusicStart : public Component {
   public:
     Board* board = nullptr;
+    bool waitUntilMade = false;
     void Awake() override { assert(board != nullptr && "MusicStart: the scene sets the board"); }
     void Update(float) override {
         if (done_) return;
@@ -52,8 +55,10 @@ class MusicStart : public Component {
             done_ = true;
             return;
         }
-        if (!src->clip) src->clip = sounds::MusicIfReady();
-        if (!src->clip) return scene().KeepAwake();
+        if (waitUntilMade && !sounds::MusicMade()) {
+            if (sounds::Listening()) scene().KeepAwake();
+            return;
+        }
         if (board->isMusicPlay && !src->IsPlaying()) src->Play();
         done_ = true;
     }
@@ -68,7 +73,6 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
     const Art& art = GetArt();
     MainSceneRefs refs;
     s.Assets().AddSheet("BlkNumbers_Effect", art.numbers);
-    if (options.musicInBackground) sounds::StartMusic();
 
     // Camera.
     Camera& cam = BuildCamera(s);
@@ -122,10 +126,12 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
     // Music.
     GameObject& musicObj = s.CreateObject("Music");
     auto& music = musicObj.AddComponent<AudioSource>();
-    music.clip = options.musicInBackground ? sounds::MusicIfReady() : sounds::Music();
+    music.clip = sounds::Music();
     music.loop = true;
     music.volume = 0.45f;
-    musicObj.AddComponent<MusicStart>().board = &board;
+    auto& start = musicObj.AddComponent<MusicStart>();
+    start.board = &board;
+    start.waitUntilMade = options.musicInBackground;
     board.backgroundMusic = &music;
 
     s.AwakeAll();

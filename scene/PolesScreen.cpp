@@ -10,6 +10,7 @@
 #include "scene/SceneKit.h"
 #include "scene/ScreenParts.h"
 #include "scene/SkillsWiring.h"
+#include "scene/Templates.h"
 #include "skills/ElectricPole.h"
 #include "skills/EmitToTarget.h"
 #include "skills/SelBlock.h"
@@ -330,6 +331,9 @@ void BuildPoles(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedCon
     zp.gravity = -2.0f;
     zp.sorting = {kFloat, 2};
     pole.strikeSparks = &zp;
+    pole.strikeFx = templates::StrikeFx();
+    // The bolt leaves from the top pole's orb, the last to light.
+    pole.strikeFrom = &Local(s, root, "StrikeFrom", {0.0f, SlotY(3) + kOrbUp, 0.0f});
 
     auto& look = root.AddComponent<PolesLook>();
     look.pole = &pole;

@@ -15,7 +15,7 @@ const Art& GetArt() {
         a.dot = art::Dot(32);
         a.panel = art::Panel(460, 760, 36);
         a.button = art::RoundButton(120);
-        a.shard = art::Shard(40);
+        a.shard = art::Shard(64);
         a.white = art::Panel(64, 64, 4);
         a.pause = art::Icon("pause", 80);
         a.play = art::Icon("play", 80);

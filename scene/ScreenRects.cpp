@@ -8,6 +8,7 @@
 #include "scene/MainScene.h"
 #include "scene/ScreenLayout.h"
 #include "tutorial/HelpBoard.h"
+#include "view/DmgTxt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,6 +113,13 @@ std::optional<ScreenRect> RectOnScreen(const Scene& s, const GameObject& o) {
     return Union(s, {&o});
 }
 
+std::optional<WorldRect> RectInWorld(const GameObject& o) {
+    WorldBox box;
+    Collect(o, box);
+    if (!box.any) return std::nullopt;
+    return WorldRect{box.x0, box.y0, box.x1, box.y1};
+}
+
 bool Pressable(const Scene& s, const GameObject& o) {
     const auto* b = o.GetComponent<Button>();
     if (!s.ButtonsActive() || b == nullptr || !b->enabled || !b->interactable ||
@@ -209,7 +217,18 @@ std::string LayoutJson(const Scene& s, const MainSceneRefs& refs) {
             }
         }
     }
-    out << "}}";
+    out << "},\"texts\":[";
+    if (refs.board != nullptr && refs.board->ScoreAddSpawner != nullptr) {
+        bool any = false;
+        for (const TextRenderer* t : refs.board->ScoreAddSpawner->Showing()) {
+            if (auto r = Union(s, {&t->gameObject()})) {
+                if (any) out << ',';
+                Write(out, *r);
+                any = true;
+            }
+        }
+    }
+    out << "]}";
     return out.str();
 }
 

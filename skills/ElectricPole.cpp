@@ -8,6 +8,7 @@
 #include "runtime/Render.h"
 #include "skills/EmitToTarget.h"
 #include "skills/SelBlock.h"
+#include "view/StrikeFx.h"
 
 #include <cassert>
 #include <string>
@@ -205,6 +206,16 @@ SelBlock* ElectricPole::MarkerUnderPointer() const {
 
 void ElectricPole::Strike(SelBlock& marker) {
     const Vec3 at = marker.linkGrid != nullptr ? marker.linkGrid->Position() : Vec3{};
+    // Before the poles go dark.
+    const Vec3 from = (strikeFrom != nullptr ? *strikeFrom : gameObject()).Position();
+    if (strikeFx && marker.linkGrid != nullptr) {
+        GameObject& fx = scene().Instantiate(strikeFx, nullptr, at);
+        fx.localScale = marker.linkGrid->gameObject().LossyScale();
+        if (auto* look = fx.GetComponent<StrikeFx>()) {
+            look->ceiling = board->TopEdge();
+            look->Play(from);
+        }
+    }
     board->curPolesSec = 0;
     SetActivePole(0);
     marker.DelLinkBlk();

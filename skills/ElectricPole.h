@@ -36,6 +36,8 @@ class ElectricPole : public Component {
     std::vector<EmitToTarget*> emitToTargets;  // the beams of the choice
     std::vector<TextRenderer*> TextPoles;      // countdown under pole i while i poles are lit
     ParticleSystem* strikeSparks = nullptr;    // optional: bursts on the struck cell
+    Template strikeFx;                         // optional: the bolt and flash (a StrikeFx)
+    GameObject* strikeFrom = nullptr;          // where the bolt starts (this object if none)
     int SecForPoles = 800;                     // seconds of charge for all four poles; at least 4
 
     // ---- state ------------------------------------------------------------

@@ -293,6 +293,7 @@ std::uint64_t SceneDrawer::Signature(const Component& c, Kind kind) const {
             f.D(time_);
             f.U(tr.emitting ? 1 : 0);
             f.F(tr.width);
+            f.F(tr.endWidth);
             f.F(tr.time);
             f.C(tr.startColor);
             f.C(tr.endColor);

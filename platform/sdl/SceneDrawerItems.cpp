@@ -202,6 +202,7 @@ void SceneDrawer::DrawTextAt(std::string_view text, SDL_FPoint at, float emX, fl
         const float w = static_cast<float>(e.width) * kx;
         const float h = static_cast<float>(e.height) * ky;
         if (e.px != px) inexact_ = true;
+        if (e.px < px) ++stats_.textsEnlarged;
         return Quad{p, w, h, {w * anchorX01, e.anchorY * ky}, angle, SDL_FLIP_NONE};
     };
     // The outline colour is a shadow a little below and to the right.
@@ -321,7 +322,7 @@ void SceneDrawer::DrawTrail(const TrailRenderer& tr) {
                         : 0.0f;
         age = std::clamp(age, 0.0f, 1.0f);
         // Narrowing towards the old end, as a streak behind a moving thing does.
-        const float k = (1.0f - 0.6f * age) * hw;
+        const float k = (1.0f - (1.0f - std::clamp(tr.endWidth, 0.0f, 1.0f)) * age) * hw;
         const float nx = len > 1e-4f ? -dy / len * k : 0.0f;
         const float ny = len > 1e-4f ? dx / len * k : 0.0f;
         const SDL_Color c = ToSdl(Lerp(tr.startColor, tr.endColor, age));

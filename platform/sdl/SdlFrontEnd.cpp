@@ -95,7 +95,7 @@ class SdlFrontEnd final : public FrontEnd {
     SdlFrontEnd(const SdlFrontEnd&) = delete;
     SdlFrontEnd& operator=(const SdlFrontEnd&) = delete;
 
-    bool Open(int width, int height, bool offscreen, bool withAudio);
+    bool Open(int width, int height, bool offscreen, bool withAudio, bool recordAudio);
 
     Vec2 ScreenSize() const override {
         return {static_cast<float>(drawW_), static_cast<float>(drawH_)};
@@ -162,7 +162,7 @@ SdlFrontEnd::~SdlFrontEnd() {
     if (sdlUp_) SDL_Quit();
 }
 
-bool SdlFrontEnd::Open(int width, int height, bool offscreen, bool withAudio) {
+bool SdlFrontEnd::Open(int width, int height, bool offscreen, bool withAudio, bool recordAudio) {
     offscreen_ = offscreen;
     width = std::max(width, 16);
     height = std::max(height, 16);
@@ -279,9 +279,10 @@ bool SdlFrontEnd::Open(int width, int height, bool offscreen, bool withAudio) {
     // Opening the browser's audio takes a good part of the time before the
     // first picture, and nothing can sound before the first touch anyway.
     audioLater_ = withAudio;
+    (void)recordAudio;  // the page records nothing
 #else
     if (withAudio) {
-        audio_ = MixerAudio::Open();
+        audio_ = MixerAudio::Open(recordAudio);
         audioIdle_ = !audio_ && SDL_WasInit(SDL_INIT_AUDIO) != 0;
     }
 #endif
@@ -561,6 +562,7 @@ FrameStats LastFrameStats(const FrontEnd& fe) {
     out.bakedTextures = s.bakedTextures;
     out.textTextures = s.textTextures;
     out.textsRasterised = s.textsRasterised;
+    out.textsEnlarged = s.textsEnlarged;
     return out;
 }
 
@@ -568,9 +570,10 @@ void ForgetLastPicture(FrontEnd& fe) {
     if (auto* sdl = dynamic_cast<SdlFrontEnd*>(&fe)) sdl->Drawer().ForgetPicture();
 }
 
-std::unique_ptr<FrontEnd> CreateFrontEnd(int width, int height, bool offscreen, bool withAudio) {
+std::unique_ptr<FrontEnd> CreateFrontEnd(int width, int height, bool offscreen, bool withAudio,
+                                         bool recordAudio) {
     auto fe = std::make_unique<SdlFrontEnd>();
-    if (!fe->Open(width, height, offscreen, withAudio)) return nullptr;
+    if (!fe->Open(width, height, offscreen, withAudio, recordAudio)) return nullptr;
     return fe;
 }
 

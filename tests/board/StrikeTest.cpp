@@ -6,12 +6,12 @@
 #include "runtime/FrontEnd.h"
 #include "runtime/Render.h"
 #include "scene/ScreenRects.h"
-#include "scene/Sounds.h"
 #include "skills/ElectricPole.h"
 #include "skills/EmitToTarget.h"
 #include "skills/SelBlock.h"
 #include "tests/board/GameFixture.h"
 #include "tests/support/ReturningPlayer.h"
+#include "view/StrikeFx.h"
 
 #include <algorithm>
 #include <climits>
@@ -235,6 +235,64 @@ TEST_F(Strike, AReleaseOnAMarkerDestroysThatBlockAndStartsTheChargeAgain) {
     const int mid = board().score;
     board().DelBlock(cell(7));
     EXPECT_EQ(board().score - mid, gained);
+}
+
+// A strike has a look of its own: a bolt from the top pole to the struck
+// cell and a flash on that cell, all over before half a second is out, and
+// nothing of it above the board's top edge when the struck cell is up there.
+TEST_F(Strike, AStrikeSendsABoltFromThePolesAndFlashesTheStruckCell) {
+    for (int target : {12, 36}) {
+        SCOPED_TRACE("cell " + std::to_string(target));
+        StartEmpty(5, 8, {2, 3, 2});
+        Place({{target, 2}, {0, 1}});
+        Charge();
+        ASSERT_NE(pole().strikeFrom, nullptr);
+        const Vec3 from = pole().strikeFrom->Position();
+        const Vec3 at = cell(target)->Position();
+        PressPoles();
+        DragTo(target);
+        Release();
+        ASSERT_EQ(value(target), 0) << "struck";
+        StrikeFx* fx = nullptr;
+        session->scene().ForEachObject([&](GameObject& o) {
+            if (auto* f = o.GetComponent<StrikeFx>()) fx = f;
+        });
+        ASSERT_NE(fx, nullptr) << "the strike's own look";
+        const ObjectId id = fx->gameObject().Id();
+        EXPECT_EQ(fx->To(), at);
+        EXPECT_EQ(fx->From(), from);
+        // The bolt runs from the pole to the cell, lit; the flash covers the cell.
+        ASSERT_FALSE(fx->layers.empty());
+        const auto& core = fx->layers.back();
+        const float reach = core.front()->width;
+        EXPECT_LE(Vec3::Distance(core.front()->points[0], from), reach);
+        EXPECT_LE(Vec3::Distance(core[StrikeFx::kMain - 1]->points[1], at), reach);
+        for (const LineRenderer* ln : core) EXPECT_TRUE(ln->enabled && ln->color.a > 0.5f);
+        ASSERT_NE(fx->flash, nullptr);
+        EXPECT_TRUE(fx->flash->enabled && fx->flash->color.a > 0.5f);
+        EXPECT_EQ(fx->flash->gameObject().Position(), at);
+        const float top = board().TopEdge();
+        double lasted = 0.0;
+        for (int f = 0; f < 60 && session->scene().Alive(id); ++f) {
+            const auto* ring = fx->ring;
+            if (ring->enabled) {
+                const Vec3 p = ring->gameObject().Position();
+                EXPECT_LE(p.y + ring->Extents().y, top + 1e-4f) << "the ring over the top edge";
+            }
+            for (const auto& layer : fx->layers) {
+                for (const LineRenderer* ln : layer) {
+                    if (!ln->enabled) continue;
+                    for (const Vec3& q : ln->points)
+                        EXPECT_LE(q.y + ln->width * 0.5f, top + 1e-4f)
+                            << "the bolt over the top edge";
+                }
+            }
+            session->Step();
+            lasted += 1.0 / 60.0;
+        }
+        EXPECT_FALSE(session->scene().Alive(id));
+        EXPECT_LE(lasted, 0.5);
+    }
 }
 
 TEST_F(Strike, AReleaseAwayFromEveryMarkerKeepsTheCharge) {
@@ -561,7 +619,6 @@ class SleepyClock : public FrontEnd {
 };
 
 TEST_F(Strike, AnIdleGameDrawsTheCountdownOnceASecondAndLittleMoreWhenReady) {
-    sounds::Music();  // made on a worker thread otherwise, which this clock outruns
     Storage::SetPrivatePath(dir.path());
     WriteReturningPlayerSave(dir.path());
     SleepyClock fe;

@@ -3,8 +3,10 @@
 #include "app/Scenario.h"
 #include "app/Session.h"
 #include "board/Board.h"
+#include "runtime/Camera.h"
 #include "runtime/Storage.h"
 #include "tests/support/ReturningPlayer.h"
+#include "view/BlockGo.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +193,36 @@ TEST_F(GuidedGameRun, ANewPlayerFollowsTheFingerAndTheHandIntoTheFirstGame) {
     EXPECT_GT(Blocks(game.cells), 0) << "the first game is dealt";
     EXPECT_EQ(game.gems, 15);
     EXPECT_TRUE(Saved()) << "leaving the tutorial saves the first game";
+}
+
+// Play pressed while the removal's bursts still fly: the slide into the
+// first game shows none of them over the newly dealt board.
+TEST_F(GuidedGameRun, TheRemovalsBurstsDoNotFollowTheSlideIntoTheFirstGame) {
+    Open();
+    State st = Dump("run 2\n");
+    ASSERT_TRUE(st.shown);
+    st = FollowTheFinger(st).back();
+    ASSERT_TRUE(st.hand);
+    auto bursts = [&] {
+        int n = 0;
+        session->scene().VisitObjects(
+            [&n](const GameObject& o) { n += o.GetComponent<BlockGo>() != nullptr; });
+        return n;
+    };
+    Run("press helpremove\nrun 0.1\n");
+    ASSERT_EQ(bursts(), 3) << "the removal's bursts fly";
+    const GameObject& cam = session->scene().MainCamera()->gameObject();
+    const float down = cam.Position().y;
+    ASSERT_TRUE(session->Press("toplay"));
+    int sliding = 0;
+    for (int f = 0; f < 120; ++f) {
+        session->Step();
+        if (cam.Position().y == down) continue;
+        ++sliding;
+        ASSERT_EQ(bursts(), 0) << "frame " << f << " of the slide";
+    }
+    EXPECT_GT(sliding, 10) << "the camera slid up to the game";
+    EXPECT_FALSE(Dump().shown);
 }
 
 TEST_F(GuidedGameRun, ClosingDuringTheFirstTutorialSavesNothingAndTheNextStartOpensItAgain) {
