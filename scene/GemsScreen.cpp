@@ -24,7 +24,8 @@ namespace {
 using namespace kit;
 
 constexpr float kRoomLeft = -1.3f;  // the gem room's left edge, from its centre
-constexpr float kPanelHeight = 0.52f;
+constexpr float kPanelHeight = 0.6f;
+constexpr float kPanelTap = 1.06f;  // the height its taps land on
 constexpr Color32 kGemPanel{44, 54, 96, 235};
 constexpr Color32 kGemTint{110, 226, 255, 255};
 
@@ -136,7 +137,7 @@ GameObject& BuildDialog(Scene& s, Board& board, GameController& gc,
     AddText(Local(s, close, "Caption", {}), "Close", 0.32f, {kCard, 24},
             Color::From(palette::kIconInk));
     auto& closeTap = close.AddComponent<Button>();
-    closeTap.size = {2.0f, 0.72f};
+    closeTap.size = {2.0f, 1.1f};
     closeTap.sorting = {kCard, 24};
     Animator* pop = card.GetComponent<Animator>();
     auto hide = [&gc, &board, pop] {
@@ -172,12 +173,12 @@ void BuildGemsAndVersion(Scene& s, Board& board, ScreenParts& parts,
     GameObject& panel = Local(s, gems, "Panel", {kRoomLeft + width * 0.5f, 0.0f, 0.0f});
     gc.gemPanel = &AddImage(panel, looks.pill, {width, kPanelHeight}, {kHud, 0}, kGemPanel);
     auto& tap = panel.AddComponent<Button>();
-    tap.size = {width, kPanelHeight};
+    tap.size = {width, kPanelTap};
     tap.sorting = {kHud, 1};
     AddImage(Local(s, gems, "Gem", {kRoomLeft + 0.27f, 0.0f, 0.0f}), looks.gem, {0.38f, 0.38f},
              {kHud, 1}, kGemTint);
     GameObject& num = Local(s, gems, "GemsNum", {kRoomLeft + 0.52f, 0.0f, 0.0f});
-    gc.gemsNumText = &AddText(num, "5", 0.28f, {kHud, 2}, {1, 1, 1, 1}, TextAlign::Left);
+    gc.gemsNumText = &AddText(num, "5", 0.32f, {kHud, 2}, {1, 1, 1, 1}, TextAlign::Left);
     gc.gemsNumText->maxWidth = 1.8f;
     controls.push_back({"gems", {&panel}});
 
@@ -187,7 +188,7 @@ void BuildGemsAndVersion(Scene& s, Board& board, ScreenParts& parts,
     tap.onClick.push_back([&gc] { gc.ShowIAPDlg(); });
 
     GameObject& version = Child(s, nullptr, "Version", {5.0f, -11.2f, 0.0f});
-    AddText(version, "", 0.24f, {kHud, 2}, Color::From(ui::kMuted), TextAlign::Right);
+    AddText(version, "", 0.3f, {kHud, 2}, Color::From(ui::kMuted), TextAlign::Right);
     gc.clsGVersion = &version.AddComponent<GVersion>();
     parts.version = &version;
     gc.UpdateGemNum();

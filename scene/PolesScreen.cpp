@@ -36,7 +36,7 @@ constexpr float kSlot = 2.2f;
 constexpr float kPoleUp = 0.2f;     // the pole's middle above its slot's middle
 constexpr float kOrbUp = 0.7f;      // the orb on top of the pole above the slot's middle
 constexpr float kTextDown = 0.78f;  // the countdown under the pole
-constexpr float kColumnHalfW = 0.4f;
+constexpr float kColumnHalfW = 0.55f;
 constexpr float kColumnHalfH = 4.5f;
 // A pole's halo at rest; it grows by at most kHaloGrow and stays in the column.
 constexpr float kHaloSize = 0.56f;

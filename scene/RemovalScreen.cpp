@@ -127,9 +127,9 @@ void BuildRemovalButton(Scene& s, Board& board, ScreenParts& parts,
     GameObject& countObj = Local(s, body, "StockCount", {-0.74f, 0.0f, 0.0f});
     del.curCount = &AddText(countObj, "0", 0.46f, {kHud, 4}, Color::From(palette::kButton));
 
-    GameObject& textObj = Local(s, body, "Text", {0.36f, 0.0f, 0.0f});
+    GameObject& textObj = Local(s, body, "Text", {0.4f, 0.0f, 0.0f});
     del.btnText = &AddText(textObj, "Remove 3", 0.34f, {kHud, 4}, Color::From(palette::kIconInk));
-    del.btnText->maxWidth = 1.42f;
+    del.btnText->maxWidth = 1.55f;
 
     auto& button = root.AddComponent<Button>();
     button.size = {kW, kH};

@@ -12,6 +12,7 @@ class Board;
 class HelpBoard;
 class Scene;
 class SkillTips;
+class SpriteRenderer;
 class TextRenderer;
 
 // The objects around the board that the layout places and the bindings keep
@@ -43,14 +44,18 @@ struct ScreenParts {
     TextRenderer* soundCaption = nullptr;
     TextRenderer* musicCaption = nullptr;
     std::vector<GameObject*> skySwatches;  // one per sky colour; child 0 is its ring
-    // Game-over card: the sliding frame, the card itself (kept at one size on
-    // every screen), the dim behind it and its texts.
+    // Game-over card: the sliding frame, the card itself (sized to the view),
+    // the dim behind it, its texts, the best block's hexagon and number, and
+    // the banner of a new best.
     GameObject* overHolder = nullptr;
     GameObject* overBody = nullptr;
     GameObject* overMask = nullptr;
     TextRenderer* overScore = nullptr;
     TextRenderer* overBest = nullptr;
     TextRenderer* overNewBest = nullptr;
+    GameObject* overBanner = nullptr;
+    SpriteRenderer* overBestBlock = nullptr;
+    SpriteRenderer* overBestBlockValue = nullptr;
     GameObject* overSparks = nullptr;
     // The skills: each builds its look around a root that the layout places,
     // centred on the root, within the room given here (world units at scale

@@ -194,7 +194,7 @@ void BuildHelpButton(Scene& s, Board& board, ScreenParts& parts,
     GameObject& holder = *board.helpBtnPanel;
     GameObject& button = IconButton(
         s, &holder, "BtnHelp", holder.Position(), GetLooks().question,
-        Color::From(palette::kButton), {kHud, 6}, [&board] { board.OnGamePauseFromHelp(); }, 0.7f);
+        Color::From(palette::kButton), {kHud, 6}, [&board] { board.OnGamePauseFromHelp(); }, 0.88f);
     parts.help = &holder;
     controls.push_back({"help", {&button}});
 }
@@ -212,9 +212,9 @@ Button& BuildRemoval(Scene& s, GameObject& root, HelpBoard& help, ScreenParts& p
     AddSprite(disc, art.button, {kHud, 3}, Color::From(palette::kPanel));
     AddText(Local(s, o, "StockCount", {-0.74f, 0.0f, 0.0f}), "1", 0.46f, {kHud, 4},
             Color::From(palette::kButton));
-    AddText(Local(s, o, "Text", {0.36f, 0.0f, 0.0f}), "Remove 3", 0.34f, {kHud, 4},
+    AddText(Local(s, o, "Text", {0.4f, 0.0f, 0.0f}), "Remove 3", 0.34f, {kHud, 4},
             Color::From(palette::kIconInk))
-        .maxWidth = 1.42f;
+        .maxWidth = 1.55f;
     auto& b = o.AddComponent<Button>();
     b.size = {kRemovalW, kRemovalH};
     b.sorting = {kHud, 1};

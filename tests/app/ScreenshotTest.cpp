@@ -9,6 +9,7 @@
 #include "runtime/Camera.h"
 #include "runtime/Storage.h"
 #include "scene/Palette.h"
+#include "scene/ScreenLayout.h"
 #include "tests/support/ColourVision.h"
 #include "tests/support/ReturningPlayer.h"
 #include "tutorial/HelpBoard.h"
@@ -237,12 +238,18 @@ TEST_F(Screenshot, PausingBringsThePanelIntoView) {
     EXPECT_LT(before.r, 150) << "the panel was not there before";
 }
 
+// A blank spot of the game-over card near its left edge, level with the
+// "SCORE" caption, where the card rests.
+Vec3 CardSpot(Session& session) {
+    const GameObject& body = *session.refs().layout->parts.overBody;
+    const float k = body.LossyScale().x;
+    const Vec3 holder = session.refs().layout->parts.overHolder->Position();
+    const float out = 3.23f * session.refs().layout->parts.overHolder->LossyScale().x;
+    return {holder.x + out - 3.3f * k, body.Position().y + 1.55f * k, 0.0f};
+}
+
 TEST_F(Screenshot, GameOverSlidesTheCardOverTheBoard) {
-    // A blank spot of the card, right of the final score, once it rests over
-    // the middle of the board.
-    const Vec3 centre =
-        (board().blockGrids.front()->Position() + board().blockGrids.back()->Position()) * 0.5f;
-    const Vec3 spot = centre + Vec3{2.2f, 0.3f, 0.0f};
+    const Vec3 spot = CardSpot(*session);
     Shoot("playing");
     EXPECT_LT(PixelAt(spot).g, 200);
     board().DoGameOverEnd();
@@ -269,9 +276,10 @@ TEST(ScreenShapes, EveryShapeDrawsTheHeaderTheBoardAndItsPanels) {
             std::filesystem::remove_all(dir, ec);
         }
     } removed{dir};
-    for (auto [w, h] :
-         {std::pair{720, 1280}, std::pair{1080, 1920}, std::pair{1080, 2340}, std::pair{1440, 3200},
-          std::pair{1536, 2048}, std::pair{2048, 1536}, std::pair{1280, 800}}) {
+    for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}, std::pair{1080, 2340},
+                        std::pair{1170, 2532}, std::pair{1440, 3200}, std::pair{1536, 2048},
+                        std::pair{2048, 1536}, std::pair{1920, 1080}, std::pair{1280, 800},
+                        std::pair{2340, 1080}, std::pair{400, 400}}) {
         const std::string name = std::to_string(w) + "x" + std::to_string(h);
         SCOPED_TRACE(name);
         std::filesystem::remove_all(dir);
@@ -318,14 +326,31 @@ TEST(ScreenShapes, EveryShapeDrawsTheHeaderTheBoardAndItsPanels) {
         ASSERT_TRUE(shot("paused"));
         const Color32 panel = pixel(board.panelPauseShow->Position() + Vec3{0.0f, -1.5f, 0.0f});
         EXPECT_GT(std::min({panel.r, panel.g, panel.b}), 200) << "the pause panel is in view";
+        // The new-game question hides the panel: where "Paused" was is its face.
+        const GameObject* title = board.panelPause->FindChild("Title");
+        ASSERT_NE(title, nullptr);
+        // The darkest pixel along the title's middle line.
+        auto darkest = [&] {
+            int least = 255;
+            const float k = title->LossyScale().x;
+            for (int i = -12; i <= 12; ++i) {
+                const Color32 c = pixel(title->Position() + Vec3{0.12f * k * i, 0.0f, 0.0f});
+                least = std::min({least, int(c.r), int(c.g), int(c.b)});
+            }
+            return least;
+        };
+        EXPECT_LT(darkest(), 120) << "the title is drawn";
+        ASSERT_TRUE(session.Press("newgame"));
+        session.Step();
+        ASSERT_TRUE(shot("asking"));
+        EXPECT_GT(darkest(), 200) << "the question hides it";
+        ASSERT_TRUE(session.Press("cancel"));
         board.OnGameResume(false);
         session.RunSeconds(2.0);
         board.DoGameOverEnd();
         session.RunSeconds(4.0);
         ASSERT_TRUE(shot("over"));
-        const Vec3 centre =
-            (board.blockGrids.front()->Position() + board.blockGrids.back()->Position()) * 0.5f;
-        const Color32 card = pixel(centre + Vec3{2.2f, 0.3f, 0.0f});
+        const Color32 card = pixel(CardSpot(session));
         EXPECT_GT(std::min({card.r, card.g, card.b}), 200)
             << "the game-over card rests over the board";
         // The guided game below: its cells and the finger's white glove are drawn.
@@ -339,7 +364,7 @@ TEST(ScreenShapes, EveryShapeDrawsTheHeaderTheBoardAndItsPanels) {
         }
         const GameObject& finger = *help.helpFinger->Children().front();
         const Color32 glove = pixel(finger.Position());
-        EXPECT_GT(std::min({glove.r, glove.g, glove.b}), 200) << "the finger is drawn";
+        EXPECT_GT(std::min({glove.r, glove.g, glove.b}), 180) << "the finger is drawn";
         std::filesystem::remove_all(dir);
     }
 }

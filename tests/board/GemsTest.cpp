@@ -111,21 +111,24 @@ TEST_F(Gems, ThePanelIsAsWideAsItsDigits) {
 // The dialog is modal: a tap on its card does nothing, one beside it closes
 // it, and neither reaches the board under it.
 TEST_F(Gems, TheGemPanelOpensTheDialogAndItsCloseControlHidesItAMomentLater) {
-    // A cell under the card (the middle of the view) and one well outside it.
+    // A cell under the card itself (not under its close control) and one
+    // well outside it.
+    ASSERT_TRUE(session->Press("gems"));
+    EXPECT_TRUE(DialogShown());
+    session->RunSeconds(0.3);  // the card has grown in
+    const Button* card = gc().dlgIAP->FindChild("Card")->GetComponent<Button>();
+    const Camera& cam = *session->scene().MainCamera();
     int under = -1, beside = -1;
-    const Vec3 mid = session->scene().MainCamera()->gameObject().Position();
+    const Vec3 mid = cam.gameObject().Position();
     for (int k = 0; k < session->CellCount(); ++k) {
         const Vec3 p = cell(k)->Position();
-        const float dx = std::fabs(p.x - mid.x), dy = std::fabs(p.y - mid.y);
-        if (under < 0 && dx < 1.5f && dy < 1.0f) under = k;
-        if (beside < 0 && dy > 3.0f) beside = k;
+        if (under < 0 && session->scene().ButtonAt(cam.WorldToScreen(p)) == card) under = k;
+        if (beside < 0 && std::fabs(p.y - mid.y) > 3.0f) beside = k;
     }
     ASSERT_GE(under, 0);
     ASSERT_GE(beside, 0);
     Place({{under, 3}, {beside, 4}});
 
-    ASSERT_TRUE(session->Press("gems"));
-    EXPECT_TRUE(DialogShown());
     EXPECT_EQ(Played("dlgAppear"), 1);
     session->Tap(under);
     session->RunSeconds(0.5);
