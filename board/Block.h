@@ -21,6 +21,10 @@ class Block : public Component {
     using DelCallback = std::function<void(BlockGrid* core, BlockGrid* fgrid)>;
 
     SpriteRenderer* srNumber = nullptr;
+    // The mark of the value, shown instead of the number while only colours
+    // are shown (entry `blockValue` of `cueSprites`); optional.
+    SpriteRenderer* srCue = nullptr;
+    std::vector<SpriteRef> cueSprites;
     // The board whose colours and display mode the block is drawn in, set by
     // whoever makes the block (a board, its preview row).
     const HexBoard* board = nullptr;

@@ -120,8 +120,10 @@ void HexBoard::ReadPointer() {
     Scene& s = scene();
     const InputState& in = s.Input();
     if (in.pointerUp) {
-        // A release while the gate is closed does nothing at all.
-        if (!canClick) return;
+        // A release while the gate is closed does nothing at all, and one
+        // that a control took (the panel's resume over a cell) is the
+        // control's alone.
+        if (!canClick || in.pointerTaken) return;
         BlockGrid* g = CellUnderPointer(s);
         if (g != nullptr && g->board == this) OnBlockHit(g);
         return;

@@ -56,7 +56,7 @@ void BuildHeader(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedCo
         &AddSprite(bestVal, nullptr, {kHud, 4}, Color::From(palette::kNumberInk));
     parts.bestBlock = &bestBlk;
     GameObject& bestBlkCap = Child(s, &hud, "BestBlockCaption", {2.75f, 9.7f, 0.0f});
-    AddText(bestBlkCap, "best block", 0.24f, {kHud, 5}, Color::From(palette::kCaption));
+    AddText(bestBlkCap, "best block", 0.3f, {kHud, 5}, Color::From(palette::kCaption));
     parts.bestBlockCaption = &bestBlkCap;
 
     // The neighbour swap, at the foot of the screen.
@@ -110,7 +110,7 @@ void BuildHeader(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedCo
     board.panelPauseBtn = &pauseHolder;
     board.btnPause = &IconButton(
         s, &pauseHolder, "BtnPause", {4.55f, 10.25f, 0.0f}, art.pause,
-        Color::From(palette::kButton), {kHud, 6}, [&board] { board.OnGamePause(); }, 0.75f);
+        Color::From(palette::kButton), {kHud, 6}, [&board] { board.OnGamePause(); }, 0.92f);
     parts.pause = &pauseHolder;
     controls.push_back({"pause", {board.btnPause}});
 }

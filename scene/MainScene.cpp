@@ -14,6 +14,7 @@
 #include "scene/SceneKit.h"
 #include "scene/ScreenLayout.h"
 #include "scene/ScreenParts.h"
+#include "scene/SkillTips.h"
 #include "scene/SkillsWiring.h"
 #include "scene/Sounds.h"
 #include "scene/Templates.h"
@@ -73,6 +74,7 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
     const Art& art = GetArt();
     MainSceneRefs refs;
     s.Assets().AddSheet("BlkNumbers_Effect", art.numbers);
+    s.Assets().AddSheet("BlkCues", art.cues);
 
     // Camera.
     Camera& cam = BuildCamera(s);
@@ -113,6 +115,7 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
     screen::BuildBadge(s, board, parts, refs.controls);
     screen::BuildGemsAndVersion(s, board, parts, refs.controls);
     screen::BuildTutorial(s, board, parts, refs.controls);
+    screen::BuildSkillTips(s, board, parts);
     refs.help = parts.helpBoard;
     auto& binding = screenObj.AddComponent<HudBinding>();
     binding.board = &board;

@@ -1,6 +1,7 @@
 #include "scene/SceneKit.h"
 
 #include "scene/Art.h"
+#include "scene/BlockCues.h"
 #include "scene/Palette.h"
 #include "scene/Sounds.h"
 
@@ -26,6 +27,7 @@ const Art& GetArt() {
         a.renew = art::Icon("renew", 80);
         for (int k = 0; k < kNumberSprites; ++k) {
             a.numbers.push_back(art::Text("num" + std::to_string(k), std::to_string(k), 0.78f));
+            a.cues.push_back(art::BlockCue(k, 176, 154));
         }
         return a;
     }();

@@ -128,9 +128,8 @@ bool Pressable(const Scene& s, const GameObject& o) {
     }
     const Camera* cam = s.MainCamera();
     if (cam == nullptr) return false;
-    const Vec2 p = cam->WorldToScreen(o.Position());
-    const Vec2 size = s.ScreenSize();
-    return p.x >= 0.0f && p.y >= 0.0f && p.x <= size.x && p.y <= size.y;
+    // On screen, and not under another control (a dialog, the pause dim).
+    return s.ButtonAt(cam->WorldToScreen(o.Position())) == b;
 }
 
 namespace {
@@ -159,6 +158,11 @@ std::string LayoutJson(const Scene& s, const MainSceneRefs& refs) {
     std::ostringstream out;
     const Vec2 view = s.ScreenSize();
     out << "{\"view\":[" << std::lround(view.x) << ',' << std::lround(view.y) << ']';
+    if (refs.layout != nullptr) {
+        const ScreenLayout::Rect safe = refs.layout->SafeArea();
+        out << ",\"safe\":";
+        Write(out, {safe.x, safe.y, safe.w, safe.h});
+    }
     WorldBox all;
     const std::vector<ScreenRect> cells = refs.board != nullptr
                                               ? CellRects(s, refs.board->blockGrids, &all)

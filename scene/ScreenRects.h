@@ -35,8 +35,9 @@ std::optional<ScreenRect> RectOnScreen(const Scene& s, const GameObject& o);
 // The same in world units.
 std::optional<WorldRect> RectInWorld(const GameObject& o);
 
-// Whether a control can take a tap now: shown, answering, on screen, and the
-// scene taking taps on its controls at all (not while the strike is chosen).
+// Whether a control can take a tap now: shown, answering, on screen, not
+// under another control (a dialog, the pause dim), and the scene taking taps
+// on its controls at all (not while the strike is chosen).
 bool Pressable(const Scene& s, const GameObject& o);
 
 // One line of JSON: the view's size, the board, the preview row, every cell,

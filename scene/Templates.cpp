@@ -321,6 +321,9 @@ Template Block() {
             GameObject& num = s.CreateObject("Number", &lift);
             num.localPosition = {0.0f, 0.03f, 0.0f};
             auto& nr = AddSprite(num, nullptr, {kBoard, 2}, Color::From(palette::kNumberInk));
+            GameObject& cue = s.CreateObject("Cue", &lift);
+            auto& cr = AddSprite(cue, nullptr, {kBoard, 2}, Color::From(palette::kCueInk));
+            cr.enabled = false;
             auto& anim = lift.AddComponent<Animator>();
             anim.controller = BlockLiftAnimation(&lift, &halo, &rim, &shadow, &ring);
             auto& col = o.AddComponent<Collider2D>();
@@ -335,6 +338,7 @@ Template Block() {
             auto& b = o.AddComponent<hx::Block>();
             b.sprite = &br;
             b.srNumber = &nr;
+            b.srCue = &cr;
             b.effect = &ps;
             b.trail = &trail;
             b.liftAni = &anim;

@@ -31,6 +31,12 @@ void Show(GameObject* o, bool on) {
 
 }  // namespace
 
+std::string ElectricPole::ClockText(int seconds) {
+    if (seconds < 0) seconds = 0;
+    const int s = seconds % 60;
+    return std::to_string(seconds / 60) + (s < 10 ? ":0" : ":") + std::to_string(s);
+}
+
 void ElectricPole::Awake() {
     assert(board != nullptr && "ElectricPole: the builder sets the board");
     assert(SecForPoles >= kPoles && "ElectricPole: SecForPoles must be at least 4");
@@ -75,7 +81,7 @@ void ElectricPole::ShowCountdown(int sec, int lit) {
     if (lit < 0 || lit >= static_cast<int>(TextPoles.size())) return;
     TextRenderer* t = TextPoles[static_cast<std::size_t>(lit)];
     if (t == nullptr) return;
-    const std::string text = std::to_string(secPerPole - sec % secPerPole);
+    const std::string text = ClockText(secPerPole - sec % secPerPole);
     if (t->text != text) t->text = text;
     Show(&t->gameObject(), true);
 }

@@ -409,7 +409,9 @@ void SceneDrawer::DrawTextAt(std::string_view text, SDL_FPoint at, float emX, fl
                              float anchorX01, float angle, const Color& color,
                              const Color& shadow) {
     if (emY < static_cast<float>(TextCache::kMinPx) || emX <= 0.0f || color.a <= 0.002f) return;
-    const int px = static_cast<int>(std::lround(emY));
+    // A very small text is drawn from a larger one shrunk: the font's own
+    // small sizes space their letters unevenly.
+    const int px = std::max(static_cast<int>(std::lround(emY)), TextCache::kSmallestRaster);
     auto place = [&](const TextCache::Entry& e, SDL_FPoint p) {
         const float kx = emX / static_cast<float>(e.px);
         const float ky = emY / static_cast<float>(e.px);

@@ -185,6 +185,7 @@ class SdlFrontEnd final : public FrontEnd {
     bool audioIdle_ = false;  // SDL's audio is up without a device: stop it once idle
 #ifdef __EMSCRIPTEN__
     bool audioLater_ = false;  // open the sound once the first picture is out
+    bool insetsRead_ = false;  // the page's safe area, read for the current size
 #endif
     bool redraw_ = false;          // the window needs its picture again (shown, resized, reset)
     bool partialPresent_ = false;  // a present may send only the changed rectangles
@@ -528,7 +529,19 @@ void SdlFrontEnd::FollowSize(const Scene& scene) {
         drawW_ = w;
         drawH_ = h;
         redraw_ = true;
+#ifdef __EMSCRIPTEN__
+        insetsRead_ = false;
+#endif
     }
+#ifdef __EMSCRIPTEN__
+    // The page's safe area changes with the screen's shape (a turned phone).
+    if (!insetsRead_ && scene.MainCamera() != nullptr) {
+        insetsRead_ = true;
+        float in[4] = {0, 0, 0, 0};
+        PageSafeInsets(drawW_, in);
+        scene.MainCamera()->scene().SetSafeInsets(Scene::Insets{in[0], in[1], in[2], in[3]});
+    }
+#endif
     Vec2 old = scene.ScreenSize();
     if (old.x == static_cast<float>(drawW_) && old.y == static_cast<float>(drawH_)) return;
     Camera* cam = scene.MainCamera();

@@ -55,6 +55,7 @@ class TextCache {
 
     static constexpr int kNewPerFrame = 8;
     static constexpr int kMinPx = 3;
+    static constexpr int kSmallestRaster = 11;  // smaller texts are drawn from this size
     static constexpr int kMaxPx = 600;
     // A passing size shares a texture up to 1/kPassingSlack larger; a new one
     // is made 1/kPassingStep larger than asked.

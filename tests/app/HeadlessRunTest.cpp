@@ -500,7 +500,9 @@ TEST_F(HeadlessRun, LayoutReportsWhatIsShownAndPressRefusesUnknownControls) {
     std::string playing, paused;
     std::getline(lines, playing);
     std::getline(lines, paused);
-    EXPECT_EQ(playing.rfind("{\"view\":[720,1280],\"board\":[", 0), 0u) << playing;
+    // A screen of no phone's shape keeps all of itself.
+    EXPECT_EQ(playing.rfind("{\"view\":[720,1280],\"safe\":[0,0,720,1280],\"board\":[", 0), 0u)
+        << playing;
     const std::size_t cellsAt = playing.find("\"cells\":[[");
     ASSERT_NE(cellsAt, std::string::npos) << playing;
     const std::string cells = playing.substr(cellsAt, playing.find("]]", cellsAt) - cellsAt);

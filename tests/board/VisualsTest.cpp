@@ -79,6 +79,46 @@ TEST_F(Visuals, ColourAndNumberFollowValueAndMode) {
     EXPECT_EQ(cell(5)->spriteRenderder->color, Color::From(cell(5)->ColorDefault));
 }
 
+// While only colours show, every block (on the board and in the preview row)
+// carries the mark of its value in place of the number, and the mark follows
+// the value through a merge; the other modes show no mark.
+TEST_F(Visuals, WithOnlyColoursEachBlockCarriesTheMarkOfItsValue) {
+    const std::vector<SpriteRef>& cues = session->scene().Assets().LoadAll("BlkCues");
+    ASSERT_GE(cues.size(), 31u) << "a mark for every value up to 30";
+    for (int v = 1; v <= 30; ++v) ASSERT_TRUE(cues[static_cast<std::size_t>(v)]) << v;
+    for (int v = 1; v <= 30; ++v) ASSERT_TRUE(session->Place(v - 1, v)) << v;
+    auto cueOf = [](Block* b) -> SpriteRenderer* {
+        GameObject* c = b->gameObject().FindChild("Cue");
+        return c != nullptr ? c->GetComponent<SpriteRenderer>() : nullptr;
+    };
+    std::vector<Block*> all;
+    for (int k = 0; k < 30; ++k) all.push_back(blockAt(k));
+    for (Block* b : session->refs().buffer->blocks) all.push_back(b);
+    ASSERT_GT(all.size(), 30u) << "the preview row holds blocks too";
+    for (GameMode mode : {GameMode::OnlyColor, GameMode::Default, GameMode::OnlyNumber}) {
+        session->SetMode(static_cast<int>(mode));
+        SCOPED_TRACE(static_cast<int>(mode));
+        for (Block* b : all) {
+            SpriteRenderer* cue = cueOf(b);
+            ASSERT_NE(cue, nullptr);
+            const bool marked = mode == GameMode::OnlyColor;
+            EXPECT_EQ(cue->enabled, marked) << b->blockValue;
+            EXPECT_EQ(b->srNumber->enabled, !marked) << b->blockValue;
+            if (marked) {
+                EXPECT_EQ(cue->sprite, cues[static_cast<std::size_t>(b->blockValue)])
+                    << b->blockValue;
+                EXPECT_GT(cue->sorting.order, b->sprite->sorting.order) << "drawn on the body";
+            }
+        }
+    }
+    session->SetMode(static_cast<int>(GameMode::OnlyColor));
+    blockAt(4)->BlockValUp(2);
+    EXPECT_EQ(cueOf(blockAt(4))->sprite, cues[7]);
+    blockAt(4)->RenderLayerUp();
+    EXPECT_GT(cueOf(blockAt(4))->sorting.order, blockAt(4)->sprite->sorting.order)
+        << "a merge core keeps its mark over its body";
+}
+
 TEST_F(Visuals, ValueRiseStopsAtTheLastNumberSprite) {
     const int last = static_cast<int>(board().numSprites.size()) - 1;
     Place({{0, last - 1}, {1, 5}});
