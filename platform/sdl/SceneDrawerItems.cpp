@@ -207,15 +207,16 @@ void SceneDrawer::Fill(const SDL_Rect& r, Color32 c) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         return;
     }
-    // The software renderer blends a filled rectangle pixel by pixel, several
-    // times slower than it copies a picture without an alpha channel at a
-    // constant alpha: so the colour goes into such a picture, a band of rows
-    // at a time, and is copied from there.
+    // The software renderer blends a filled rectangle with a slow loop of its
+    // own; it copies a picture with an alpha channel twice as fast, and the
+    // pixels come out as those of the picture the fill stands for. So the
+    // colour goes into such a picture, a band of rows at a time, and is
+    // copied from there.
     constexpr int kBand = 64;
     if (flat_ == nullptr || flatW_ < r.w) {
         if (flat_ != nullptr) SDL_DestroyTexture(flat_);
         flatW_ = (r.w + 255) / 256 * 256;
-        flat_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+        flat_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                   flatW_, kBand);
         flatColour_ = {0, 0, 0, 0};
         if (flat_ == nullptr) {
@@ -224,22 +225,22 @@ void SceneDrawer::Fill(const SDL_Rect& r, Color32 c) {
         }
         SDL_SetTextureBlendMode(flat_, SDL_BLENDMODE_BLEND);
     }
-    const Color32 opaque{c.r, c.g, c.b, 255};
-    if (!(flatColour_ == opaque)) {
+    if (!(flatColour_ == c)) {
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(flat_, nullptr, &pixels, &pitch) != 0) return;
-        const std::uint32_t value = std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+        const std::uint32_t value =
+            std::uint32_t{c.a} << 24 | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
         for (int y = 0; y < kBand; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
                                                          static_cast<std::ptrdiff_t>(y) * pitch);
             std::fill_n(row, flatW_, value);
         }
         SDL_UnlockTexture(flat_);
-        flatColour_ = opaque;
+        flatColour_ = c;
     }
     SDL_SetTextureColorMod(flat_, 255, 255, 255);
-    SDL_SetTextureAlphaMod(flat_, c.a);
+    SDL_SetTextureAlphaMod(flat_, 255);
     for (int y = r.y; y < r.y + r.h; y += kBand) {
         const int h = std::min(kBand, r.y + r.h - y);
         const SDL_Rect src{0, 0, r.w, h};

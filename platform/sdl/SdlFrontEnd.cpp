@@ -348,7 +348,7 @@ void SdlFrontEnd::OpenWindowRenderer() {
         facts.rememberedSoftware = RemembersSoftwareGl(RendererMemoryFile(), display, NowSeconds());
     switch (ChooseRenderer(facts)) {
         case RendererPlan::AsAsked:
-            if (std::strcmp(named, "software") == 0) {
+            if (SDL_strcasecmp(named, "software") == 0) {
                 software();
             } else {
                 renderer_ = SDL_CreateRenderer(window_, -1, kAccelerated);
