@@ -70,13 +70,6 @@ def main():
                 png(os.path.join(page, name), size, radius)
     for name in SCREENSHOTS:
         shutil.copyfile(os.path.join(src, name), os.path.join(page, name))
-    # The page shows how much of the code has come: it needs its size.
-    index = os.path.join(page, "index.html")
-    with open(index) as f:
-        html = f.read()
-    html = html.replace("@WASM_BYTES@", str(os.path.getsize(os.path.join(page, "index.wasm"))))
-    with open(index, "w") as f:
-        f.write(html)
     kept = ["index.html", "index.js", "index.wasm", "manifest.webmanifest"] + icons
     digest = hashlib.sha256()
     for name in kept:
