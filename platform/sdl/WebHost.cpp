@@ -7,6 +7,7 @@
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
 
+#include <algorithm>
 #include <string>
 
 extern "C" {
@@ -26,6 +27,7 @@ FrameLoop* running = nullptr;
 bool ended = false;     // the game is over here: closed, or handed to another tab
 bool sleeping = false;  // no frame callback until the timer below or an event
 long wakeTimer = 0;
+double longestFrameMs = 0.0;  // the longest frame callback since the page last asked
 
 // A wait of at least this long is slept without frame callbacks (about two
 // frames): shorter ones are the next frame anyway.
@@ -48,11 +50,13 @@ int WakeOnEvent(void*, SDL_Event*) {
 
 void Frame(void*) {
     double wait = 0.0;
+    const double start = emscripten_get_now();
     if (ended || running == nullptr || !running->Tick(wait)) {
         ended = true;
         emscripten_cancel_main_loop();
         return;
     }
+    longestFrameMs = std::max(longestFrameMs, emscripten_get_now() - start);
     if (wait < kShortestSleep) return;
     // At rest, as the native loop sleeps in Wait: the browser calls nothing
     // until the loop's next timer is due or an event comes.
@@ -76,6 +80,13 @@ EMSCRIPTEN_KEEPALIVE void hexrise_stop() {
     if (hx::sdl::wakeTimer != 0) emscripten_clear_timeout(hx::sdl::wakeTimer);
     hx::sdl::wakeTimer = 0;
     emscripten_cancel_main_loop();
+}
+
+// The longest frame callback, in milliseconds, since the last call.
+EMSCRIPTEN_KEEPALIVE double hexrise_longest_frame() {
+    const double ms = hx::sdl::longestFrameMs;
+    hx::sdl::longestFrameMs = 0.0;
+    return ms;
 }
 
 // Valid until the next call.

@@ -14,8 +14,9 @@ namespace hx::sdl {
 // SDL queues an event. The page's script reaches the loop through the
 // functions this file exports: hexrise_suspend (the page is hidden or
 // closing: save now), hexrise_stop (another tab takes the game: no frame
-// ever again) and hexrise_state (the loop's State, for tools driving the
-// page).
+// ever again), hexrise_state (the loop's State, for tools driving the page)
+// and hexrise_longest_frame (the longest frame callback in milliseconds
+// since the last call).
 // Every change to the storage folder asks the page to copy it to lasting
 // storage (Module.hexriseStore).
 [[noreturn]] void RunInBrowser(FrameLoop& loop);

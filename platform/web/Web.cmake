@@ -55,7 +55,7 @@ if(HEXRISE_SDL)
         "SHELL:--shell-file ${HEXRISE_WEB_DIR}/shell.html"
         "SHELL:--js-library ${HEXRISE_WEB_DIR}/library.js"
         "SHELL:--embed-file ${font}@${font_source}"
-        -sEXPORTED_FUNCTIONS=_main,_hexrise_suspend,_hexrise_stop,_hexrise_state
+        -sEXPORTED_FUNCTIONS=_main,_hexrise_suspend,_hexrise_stop,_hexrise_state,_hexrise_longest_frame
         -sEXPORTED_RUNTIME_METHODS=UTF8ToString)
     add_custom_command(TARGET hexrise POST_BUILD
         COMMAND ${HEXRISE_PYTHON} ${HEXRISE_WEB_DIR}/finish.py ${HEXRISE_WEB_DIR} ${page}

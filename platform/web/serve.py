@@ -3,7 +3,8 @@
 needs, and validators (ETag, Last-Modified) so that the browser revalidates
 its copies (Cache-Control: no-cache) and gets a 304 when they are current.
 
-    serve.py PAGE_DIR [PORT]      PORT 0 or none: any free port
+    serve.py PAGE_DIR [PORT] [--log]   PORT 0 or none: any free port; --log
+                                       prints "sent STATUS PATH BYTES" a response
 """
 import email.utils
 import hashlib
@@ -29,7 +30,18 @@ def etag_of(path, packed):
     return '"%s%s"' % (digest.hexdigest()[:20], "-gz" if packed else "")
 
 
+LOG = False
+
+
 class Handler(http.server.SimpleHTTPRequestHandler):
+    def sent(self, status, size):
+        if LOG:
+            print("sent %d %s %d" % (status, self.path, size), flush=True)
+
+    def send_error(self, code, message=None, explain=None):
+        self.sent(code, 0)
+        super().send_error(code, message, explain)
+
     def send_head(self):
         path = self.translate_path(self.path)
         if os.path.isdir(path):
@@ -67,9 +79,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Cache-Control", "no-cache")
         if fresh:
             self.end_headers()
+            self.sent(304, 0)
             return None
         self.send_header("Content-Length", str(stat.st_size))
         self.end_headers()
+        self.sent(200, stat.st_size)
         return open(sent, "rb")
 
     def log_message(self, *args):
@@ -77,8 +91,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
 
 def main():
-    folder = sys.argv[1]
-    port = int(sys.argv[2]) if len(sys.argv) > 2 else 0
+    global LOG
+    args = [a for a in sys.argv[1:] if a != "--log"]
+    LOG = len(args) < len(sys.argv) - 1
+    folder = args[0]
+    port = int(args[1]) if len(args) > 1 else 0
     handler = lambda *a, **k: Handler(*a, directory=folder, **k)
     with http.server.ThreadingHTTPServer(("127.0.0.1", port), handler) as server:
         print("serving %s at http://127.0.0.1:%d/" % (folder, server.server_address[1]), flush=True)
