@@ -38,7 +38,9 @@ export const centre = ([x, y, w, h]) => ({ x: x + w / 2, y: y + h / 2 });
 export async function tapRect(page, rect) {
     const c = centre(rect);
     const dpr = await page.evaluate(() => window.devicePixelRatio);
-    await page.touchscreen.tap(c.x / dpr, c.y / dpr);
+    // A browser without touch (one driven over the DevTools protocol) gets a click.
+    await page.touchscreen.tap(c.x / dpr, c.y / dpr)
+        .catch(() => page.mouse.click(c.x / dpr, c.y / dpr));
 }
 export const tapCell = (page, s, k) => tapRect(page, s.layout.cells[k]);
 
