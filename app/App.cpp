@@ -46,6 +46,8 @@ Session::Options SessionOptions(const Args& a, Vec2 screen, bool windowed = fals
     o.screen = screen;
     // A script's game time is the device's time too; a window keeps the real clock.
     o.clockFollowsGame = !windowed;
+    // A script's dumps tell the clips played; a window has no one to tell.
+    o.recordPlays = !windowed;
     return o;
 }
 

@@ -52,7 +52,6 @@ class GameFrame final : public FrameLoop {
     void OnFirstPicture(std::function<void()> fn) { onFirstPicture_ = std::move(fn); }
     const std::vector<double>& UpdateMs() const { return updateMs_; }
     const std::vector<double>& DrawMs() const { return drawMs_; }
-    bool Drawn() const { return drawnOnce_; }
     std::uint64_t FullSteps() const { return fullSteps_; }
     std::uint64_t RestSteps() const { return restSteps_; }
 

@@ -17,6 +17,7 @@
 #include "skills/SkillSet.h"
 #include "tutorial/HelpBoard.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace hx {
@@ -54,6 +55,7 @@ void Session::Build() {
             return start.AddSeconds(s);
         });
     }
+    scene_->SetRecordPlays(options_.recordPlays);
     scene_->Rand().Seed(options_.seed);
     scene_->SetScreenSize(options_.screen);
     refs_ = BuildMainScene(*scene_, options_.scene);
@@ -307,14 +309,17 @@ std::string Session::Dump() const {
       << ",\"badgeFull\":" << (badge != nullptr && badge->isFull ? "true" : "false")
       << ",\"version\":";
     JsonString(o, gc != nullptr && gc->clsGVersion != nullptr ? gc->clsGVersion->Text() : "");
-    // The clips played since the previous dump, in order.
+    // The clips played since the previous dump, in order (those the play log
+    // still holds).
     o << ",\"played\":[";
     const auto& log = scene_->PlayLog();
-    for (std::size_t k = playedUpTo_; k < log.size(); ++k) {
-        if (k > playedUpTo_) o << ',';
-        JsonString(o, log[k].clip);
+    const std::int64_t end = scene_->PlaysRecorded();
+    const std::int64_t first = end - static_cast<std::int64_t>(log.size());
+    for (std::int64_t k = std::max(playedUpTo_, first); k < end; ++k) {
+        if (k > std::max(playedUpTo_, first)) o << ',';
+        JsonString(o, log[static_cast<std::size_t>(k - first)].clip);
     }
-    playedUpTo_ = log.size();
+    playedUpTo_ = end;
     o << "]";
     // The guided first game.
     const HelpBoard* h = refs_.help;

@@ -29,6 +29,9 @@ class Session {
         // first session of the process started), so a script's waits also
         // pass on the clock that the removal button's refills read.
         bool clockFollowsGame = false;
+        // The scene keeps its play log (Scene::PlayLog), which the runner's
+        // dump and the tests read; a game in a window keeps none.
+        bool recordPlays = false;
     };
 
     explicit Session(const Options& options);
@@ -105,9 +108,9 @@ class Session {
     void Build();
 
     Options options_;
-    double clockGame_ = 0.0;              // game seconds of earlier scenes of this session
-    double clockExtra_ = 0.0;             // seconds the clock was moved on by hand
-    mutable std::size_t playedUpTo_ = 0;  // the play log entries a dump has told
+    double clockGame_ = 0.0;               // game seconds of earlier scenes of this session
+    double clockExtra_ = 0.0;              // seconds the clock was moved on by hand
+    mutable std::int64_t playedUpTo_ = 0;  // the number of the first record no dump has told
     std::unique_ptr<Scene> scene_;
     MainSceneRefs refs_;
 };

@@ -1,36 +1,55 @@
 // Speed of the rules: the path search, and a whole turn from the tap to open
 // input, stepped in game time as fast as the machine goes.
 #include "app/Session.h"
+#include "bench/BenchMain.h"
 #include "board/BlockGrid.h"
 #include "board/Board.h"
 #include "runtime/Log.h"
 #include "runtime/Storage.h"
+#include "tests/support/ReturningPlayer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
+#include <unistd.h>
 
 namespace hx {
 namespace {
 
+// The save folder of this run, removed at exit.
+struct SaveFolder {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("hexrise-bench-rules-" + std::to_string(::getpid())))
+                                 .string();
+    SaveFolder() {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~SaveFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
 std::unique_ptr<Session> MakeSession(int cols, int rows) {
-    static const std::string dir = [] {
-        auto d = std::filesystem::temp_directory_path() / "hexrise-bench";
-        std::filesystem::remove_all(d);
-        std::filesystem::create_directories(d);
-        return d.string();
-    }();
+    static const SaveFolder folder;
+    const std::string& dir = folder.path;
     Log::SetMinLevel(LogLevel::Warning);
     Storage::SetPrivatePath(dir);
-    std::filesystem::remove(dir + "/HexriseSave.uml");
+    // A returning player's folder: the game deals a board of `cols` x `rows`
+    // instead of opening the guided first game on a board of its own.
+    std::filesystem::remove(dir + "/" + test::kSaveName);
+    test::WriteReturningPlayerSave(dir);
     Session::Options o;
     o.scene.hNum = cols;
     o.scene.vNum = rows;
     o.scene.startBlockNum = 0;
     o.seed = 11;
     auto s = std::make_unique<Session>(o);
-    s->Settle();
+    if (!s->Settle() || s->TutorialShown()) return nullptr;
     return s;
 }
 
@@ -51,6 +70,10 @@ void BM_PathSearch(benchmark::State& state) {
     const int cols = static_cast<int>(state.range(0));
     const int rows = static_cast<int>(state.range(1));
     auto s = MakeSession(cols, rows);
+    if (!s) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
     Scatter(*s);
     const int target = s->CellCount() - 1;
     std::size_t len = 0;
@@ -58,6 +81,10 @@ void BM_PathSearch(benchmark::State& state) {
         auto path = s->board().PathBetween(0, target);
         len = path.size();
         benchmark::DoNotOptimize(path.data());
+    }
+    if (len == 0) {
+        state.SkipWithError("no path was found");
+        return;
     }
     state.counters["path"] = static_cast<double>(len);
 }
@@ -73,6 +100,10 @@ void BM_WholeTurn(benchmark::State& state) {
     const int cols = static_cast<int>(state.range(0));
     const int rows = static_cast<int>(state.range(1));
     auto s = MakeSession(cols, rows);
+    if (!s) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
     s->refs().board->preBlockBuffer = nullptr;  // no drop: every turn starts from the same board
     Scatter(*s);
     const int far = s->CellCount() - 1;
@@ -83,9 +114,17 @@ void BM_WholeTurn(benchmark::State& state) {
         const int to = there ? 0 : far;
         s->Tap(from);
         s->Tap(to);
-        long before = static_cast<long>(s->scene().FrameCount());
-        s->Settle();
+        const long before = static_cast<long>(s->scene().FrameCount());
+        if (!s->Settle()) {
+            state.SkipWithError("a turn did not end");
+            break;
+        }
         frames = static_cast<long>(s->scene().FrameCount()) - before;
+        // A turn the taps did not start took no frame: it timed nothing.
+        if (frames == 0) {
+            state.SkipWithError("the taps started no turn");
+            break;
+        }
         there = !there;
     }
     state.counters["frames"] = static_cast<double>(frames);
@@ -100,19 +139,31 @@ BENCHMARK(BM_WholeTurn)
 // The frame of the tap itself: the release that runs the search and starts the move.
 void BM_TapFrame(benchmark::State& state) {
     auto s = MakeSession(5, 8);
+    if (!s) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
     s->refs().board->preBlockBuffer = nullptr;
     Scatter(*s);
     const int far = s->CellCount() - 1;
     bool there = false;
     for (auto _ : state) {
         state.PauseTiming();
-        s->Settle();
+        if (!s->Settle()) {
+            state.SkipWithError("a turn did not end");
+            break;
+        }
         const int from = there ? far : 0;
         const int to = there ? 0 : far;
         s->Tap(from);
         s->TapWorldPress(s->board().blockGrids[static_cast<std::size_t>(to)]->Position());
         state.ResumeTiming();
         s->TapWorldRelease();
+        // The release must have sent the block on its way.
+        if (!s->board().TurnInFlight()) {
+            state.SkipWithError("the tap started no move");
+            break;
+        }
         there = !there;
     }
 }
@@ -121,4 +172,6 @@ BENCHMARK(BM_TapFrame)->Unit(benchmark::kMicrosecond);
 }  // namespace
 }  // namespace hx
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return hx::bench::Main(argc, argv);
+}

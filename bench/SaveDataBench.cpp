@@ -3,6 +3,7 @@
 // Files go to a fresh folder under $TMPDIR (or /tmp), removed at exit.
 // Links with hexrise_persist and benchmark::benchmark (own main below).
 
+#include "bench/BenchMain.h"
 #include "persist/SaveData.h"
 #include "runtime/Log.h"
 
@@ -148,15 +149,41 @@ void BM_Parse(benchmark::State& state) {
 }
 BENCHMARK(BM_Parse)->Unit(benchmark::kMicrosecond);
 
+// What a damaged file costs: the record cut short by a twentieth, its rows
+// read one by one.
+void BM_SalvageCutRecord(benchmark::State& state) {
+    const std::string whole = GameRecord(1).ToXml();
+    const std::string xml = whole.substr(0, whole.size() * 19 / 20);
+    for (auto _ : state) {
+        auto salvaged = hx::SaveData::Salvage(xml, "'bench'");
+        benchmark::DoNotOptimize(salvaged);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(xml.size()));
+}
+BENCHMARK(BM_SalvageCutRecord)->Unit(benchmark::kMicrosecond);
+
+// The largest hostile file the reader takes: row starts without a single end,
+// then one end at the very end. Each search must go on from the last one.
+void BM_SalvageStartsWithoutEnds(benchmark::State& state) {
+    std::string xml;
+    const std::string start = "<DataContainer>";
+    while (xml.size() + start.size() + 32 < hx::SaveData::kMaxFileBytes) xml += start;
+    xml += "</DataContainer>";
+    for (auto _ : state) {
+        auto salvaged = hx::SaveData::Salvage(xml, "'bench'");
+        benchmark::DoNotOptimize(salvaged);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(xml.size()));
+}
+BENCHMARK(BM_SalvageStartsWithoutEnds)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // Only errors matter here (a failing save also skips its benchmark).
     hx::Log::SetMinLevel(hx::LogLevel::Error);
     Folder();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return hx::bench::Main(argc, argv);
 }

@@ -3,6 +3,7 @@
 // sound effects made beside it.
 // Links with hexrise_scene and benchmark::benchmark.
 
+#include "bench/BenchMain.h"
 #include "scene/Music.h"
 
 #include <benchmark/benchmark.h>
@@ -19,4 +20,6 @@ BENCHMARK(BM_MakeMusic)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return hx::bench::Main(argc, argv);
+}

@@ -65,6 +65,8 @@ class BlockBuffer : public Component {
     void RestoreBlocks(const std::vector<int>& bvals);
     void Clear();
     int GetBlockGridsGroupIdx(int num) const;
+    // The most blocks the row ever holds: its largest batch, 3 or numberMax.
+    int MostWaiting() const { return numberMax > 3 ? numberMax : 3; }
     GameObject& CreateNewBlock(const Vec3& pos, int blkval);
     void OnPopBlocksStart(const PopParams& p);
     void OnPopBlocksEnd(const PopParams& p);

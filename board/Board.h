@@ -221,9 +221,10 @@ class Board : public HexBoard {
 
     // ---- removal button (BoardRemoval.cpp) ---------------------------------
     // Random removals of low blocks (values 1 to 4), each followed by the
-    // flight sounds and a save; a board of at most 5 blocks, all low, starts a
-    // new game instead. The button's own: refused on a busy board, the refusal
-    // sound for no low block or a count below 1, a use spent afterwards.
+    // flight sounds and a save; a board of at most 5 blocks, all low (or none
+    // at all), starts a new game instead, and so does a removal that takes the
+    // last block. The button's own: refused on a busy board, the refusal sound
+    // for no low block or a count below 1, a use spent afterwards.
     void RandBtnRemoveDirect(int count);
     // As the button, for a removal paid for elsewhere: needs a use in stock,
     // removes 3 to 5 blocks (`gemnum` is not used), refuses silently.
@@ -257,14 +258,15 @@ class Board : public HexBoard {
     void StopPlayProgressParticles();
     // The energy bar's skill: removes every block of the most frequent value
     // from 1 to 4 (ties drawn at random), empties the bar and saves. Refused
-    // while the board is busy; never starts a new game.
+    // while the board is busy. A release that takes the last blocks starts a
+    // new game, as the strike does.
     void DelBlockByColor();
     void PlayEnegyUpSnd();
     void EnegyAddNum(int n);
     // The keys released this frame: E, B, G.
     void ReadDeveloperKeys();
 
-    // ---- the turn's policy (BoardPolicy.cpp) ---------------------------------
+    // ---- the turn's policy (BoardMoves.cpp, BoardMerge.cpp) ----------------------
     bool SoundOn() const override { return isSoundPlay; }
     float SoundVolume() const override { return sndVolume; }
     GameMode Mode() const override { return GMode; }
@@ -274,7 +276,6 @@ class Board : public HexBoard {
     bool InputClosed() const override;
     bool TakeTap(BlockGrid*) override { return true; }
     bool ExchangeAllowed() const override { return score >= AdjoinBlkExchgScore; }
-    long long RemovalScore(int v) const override { return ScoreGain(v); }
     void ScoreRemoval(int v) override { ScoreUp(v); }
     void OnMergeArrived(int samenum) override;
     void OnMergeRisen() override { UpdateBestScore(); }
@@ -307,11 +308,18 @@ class Board : public HexBoard {
     void DealBlock(BlockGrid* cell, int value, float delay);
     void RemoveAllBlocks();
     void ResetBadge();
+    // After a skill removed blocks: a board left without a block starts a new
+    // game, at once or, under the pause panel, when the player resumes.
+    void NewGameIfEmptied();
+    bool renewOnResume_ = false;  // a skill emptied the board under the pause panel
     // board screen
     void MoveCamera(const Vec3& target, float speed, float time, Ease ease, const ClipRef& snd,
                     std::function<void()> done);
     void SlideX(GameObject* obj, GameObject* marker, void (Board::*step)(float));
     void PlayBlockGoSnd(const Vec3& pos);
+    // The pause panel is out (or on its way): it alone takes taps, and the
+    // game-over card waits for the resume.
+    bool Paused() const;
 
     // While the saved game is being read, saves wait until it is whole, so a
     // crash in between can never leave a record with an emptied board.
@@ -321,6 +329,11 @@ class Board : public HexBoard {
     // The whole record, or only its records and settings rows while a turn runs.
     void SaveRecord(bool chargeNow);
     void SaveRecordsOnly();
+    // Brings the file's best-record rows (and with `settingsToo` the gems,
+    // switches, sky and mode) up to date, keeping every other row.
+    void UpdateFileRows(bool settingsToo);
+    // The mode as the file stores it: an unknown one as Default.
+    GameMode SavedMode() const;
     // A score above the best is the best at once, whatever scored it; the
     // file follows at the end of the frame (one write for a removal of many
     // blocks) or with the next save.

@@ -151,12 +151,17 @@ void Board::DelBlockByColor() {
         values.push_back(g->block != nullptr ? g->block->blockValue : 0);
     }
     const int chosen = PickLowValue(values, scene().Rand());
+    bool removed = false;
     for (BlockGrid* g : blockGrids) {
-        if (g->block != nullptr && g->block->blockValue == chosen) DelBlock(g);
+        if (g->block != nullptr && g->block->blockValue == chosen) {
+            DelBlock(g);
+            removed = true;
+        }
     }
     PlayBlockGoSnd(gameObject().Position());
     skills->ClearEnergy();
     SaveGameData();
+    if (removed) NewGameIfEmptied();
 }
 
 void Board::PlayEnegyUpSnd() {

@@ -26,6 +26,7 @@ bool Shown(const GameObject* o) {
 // ---- new game ---------------------------------------------------------------
 
 void Board::ReNew(bool restore) {
+    renewOnResume_ = false;
     // The old game's score counts for the record before the new one resets it.
     UpdateBestScore();
     canClick = false;
@@ -63,6 +64,19 @@ void Board::ReNew(bool restore) {
                                 [this] { TimerCallCanClick(); });
     }
     skills->ShowPoles(curPolesSec);
+}
+
+void Board::NewGameIfEmptied() {
+    for (const BlockGrid* g : blockGrids) {
+        if (g->block != nullptr) return;
+    }
+    // Dealt under the pause panel, the new game would take the panel away
+    // while the camera still looks at it.
+    if (Paused()) {
+        renewOnResume_ = true;
+        return;
+    }
+    ReNew(false);
 }
 
 void Board::ResetBadge() {
@@ -235,6 +249,13 @@ void Board::DoGameOverEnd() {
     UpdateBestScore();
     isGameing = false;
     SaveGameData();
+    if (Paused()) {
+        // The card would cover the pause panel and take its taps; it slides
+        // in when the player resumes.
+        canClick = false;
+        comboNum = 0;
+        return;
+    }
     ShowGameOverGirl(true);
 }
 

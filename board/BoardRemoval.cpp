@@ -32,18 +32,25 @@ RemovalPlan PlanRemoval(RemovalKind kind, const RemovalPool& pool, int count, bo
     using A = RemovalPlan::Action;
     const int size = static_cast<int>(pool.cells.size());
     const bool onlyLow = pool.others == 0;
+    // A board without a block has nothing left to play: every way in starts
+    // a new game there rather than refuse and leave the player stuck.
+    const bool bare = size == 0 && onlyLow;
     switch (kind) {
         case RemovalKind::Button:
             if (!canClick) return {A::Nothing, 0};
+            if (bare) return {A::NewGame, 0};
             if (size == 0) return {A::Refuse, 0};
             if (size <= 5 && onlyLow) return {A::NewGame, 0};
             if (count < 1) return {A::Refuse, 0};
             return {A::Remove, count};
         case RemovalKind::Gems:
-            if (!canClick || !canSub || size == 0) return {A::Nothing, 0};
+            if (!canClick || !canSub) return {A::Nothing, 0};
+            if (bare) return {A::NewGame, 0};
+            if (size == 0) return {A::Nothing, 0};
             if (size <= 5 && onlyLow) return {A::NewGame, 0};
             return {A::Remove, 0};
         case RemovalKind::Direct:
+            if (bare) return {A::NewGame, 0};
             if (size == 0) return {A::Nothing, 0};
             if (onlyLow && size < count) return {A::NewGame, 0};
             if (onlyLow && (size == 4 || size == 5)) return {A::Remove, 3};
@@ -96,6 +103,7 @@ void Board::RandBtnRemoveDirect(int count) {
     PlayBlockGoSnd(gameObject().Position());
     skills->SpendRemoval();
     SaveGameData();
+    NewGameIfEmptied();
 }
 
 void Board::RandRemove(int /*gemnum*/) {
@@ -108,6 +116,7 @@ void Board::RandRemove(int /*gemnum*/) {
     PlayBlockGoSnd(gameObject().Position());
     skills->SpendRemoval();
     SaveGameData();
+    NewGameIfEmptied();
 }
 
 void Board::RandRemoveDirect(int count) {
@@ -121,6 +130,7 @@ void Board::RandRemoveDirect(int count) {
     RemoveRandom(*this, pool, plan.count);
     PlayBlockGoSnd(gameObject().Position());
     SaveGameData();
+    NewGameIfEmptied();
 }
 
 }  // namespace hx

@@ -11,6 +11,10 @@ namespace hx {
 inline constexpr int kRemovableMin = 1;
 inline constexpr int kRemovableMax = 4;
 
+// Blocks one use of the removal button takes: 3 at first, then drawn from 3 to 5.
+inline constexpr int kRemovalSizeMin = 3;
+inline constexpr int kRemovalSizeMax = 5;
+
 // The cells a removal picks from, found in one cell value a cell (0 for an
 // empty cell) in board order.
 struct RemovalPool {
@@ -36,7 +40,8 @@ struct RemovalPlan {
 // What a removal of `kind` does on a board with `pool`. `count` is the asked
 // size (ignored for Gems, whose size the caller draws once the plan says
 // Remove, from 3 to 5). `canClick` is the board's input gate, `canSub` whether
-// the button has a use in stock.
+// the button has a use in stock. A board without a block plans a new game,
+// once past the gates of its kind.
 RemovalPlan PlanRemoval(RemovalKind kind, const RemovalPool& pool, int count, bool canClick,
                         bool canSub);
 

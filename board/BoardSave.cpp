@@ -4,6 +4,7 @@
 #include "board/BlockBuffer.h"
 #include "board/BlockGrid.h"
 #include "board/Board.h"
+#include "board/BoardRemoval.h"
 #include "board/BoardSkills.h"
 #include "persist/AtomicFile.h"
 #include "persist/RecordReader.h"
@@ -19,13 +20,13 @@
 #include <string>
 #include <system_error>
 #include <unordered_set>
+#include <vector>
 
 namespace hx {
 namespace {
 
 constexpr const char* kFixedSaveName = "/q7315SaveData.uml";
 constexpr int kMaxGems = 500000000;
-constexpr int kMaxBufferRows = 64;
 // A record whose only change is the pole charge is written at most this often.
 constexpr double kChargeSaveSeconds = 60.0;
 
@@ -34,16 +35,20 @@ constexpr double kChargeSaveSeconds = 60.0;
 // kept file is never overwritten either. When no name can be had the file
 // stays, and `guard` (when given) keeps the saves from destroying it: they
 // first keep a copy of what was read, or, with nothing read, leave it alone.
-void MoveAside(const std::string& path, const LoadDetails& details, SaveGuard* guard) {
+// `rowsRead` is the number of rows that could still be read from it.
+void MoveAside(const std::string& path, const LoadDetails& details, SaveGuard* guard,
+               std::size_t rowsRead) {
+    const std::string taken = rowsRead == 0 ? "starting afresh"
+                                            : "the " + std::to_string(rowsRead) +
+                                                  " rows that could still be read are taken";
     std::string error;
     const std::string aside = MoveAsideUnderFreeName(path, ".unreadable", &error);
     if (!aside.empty()) {
-        Log::Warning("save file '" + path + "' is unreadable; kept as '" + aside +
-                     "', starting afresh");
+        Log::Warning("save file '" + path + "' is unreadable; kept as '" + aside + "', " + taken);
         return;
     }
     Log::Error("save file '" + path + "' is unreadable and could not be moved aside (" + error +
-               "); it stays where it is, starting afresh");
+               "); it stays where it is, " + taken);
     if (guard == nullptr) return;
     if (details.read == ReadFileResult::Ok) {
         guard->KeepCopyBeforeReplacing(path, details.bytes, ".unreadable");
@@ -54,22 +59,31 @@ void MoveAside(const std::string& path, const LoadDetails& details, SaveGuard* g
     }
 }
 
-// Loads `path`; an unreadable file is moved aside and gives no store.
+// Loads `path`. An unreadable file is moved aside; the rows that can still be
+// read from it (a file cut short, or with garbage after or among its rows)
+// come back in a store of their own, with `salvaged` set and the rows it lost
+// counted in `details`, and no store when none can.
 std::unique_ptr<SaveData> LoadOrMoveAside(const std::string& path, SaveGuard* guard,
-                                          LoadDetails& details) {
+                                          LoadDetails& details, bool* salvaged = nullptr) {
+    if (salvaged != nullptr) *salvaged = false;
     LoadStatus status = LoadStatus::Ok;
     auto store = SaveData::Load(path, &status, &details);
-    if (!store && status == LoadStatus::Unreadable) MoveAside(path, details, guard);
+    if (store || status != LoadStatus::Unreadable) return store;
+    if (details.read == ReadFileResult::Ok) {
+        store = SaveData::Salvage(details.bytes, "'" + path + "'", &details);
+        if (store->Rows().empty()) store.reset();
+    }
+    MoveAside(path, details, guard, store ? store->Rows().size() : 0);
+    if (salvaged != nullptr) *salvaged = store != nullptr;
     return store;
 }
 
-// Clamps a value a damaged file may hold, with a log line naming the row.
-int Clamped(RecordReader& r, const char* key, int v, int lo, int hi) {
-    if (v >= lo && v <= hi) return v;
-    int c = std::clamp(v, lo, hi);
-    r.Damage(std::string("'") + key + "' = " + std::to_string(v) + " is out of range; using " +
-             std::to_string(c));
-    return c;
+// The keys of the board's `cells` and of `bufferCount` waiting blocks.
+std::vector<std::string> BoardKeys(std::size_t cells, int bufferCount) {
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < cells; ++i) keys.push_back("BlksData_" + std::to_string(i));
+    for (int k = 0; k < bufferCount; ++k) keys.push_back("BlkBuffer_" + std::to_string(k));
+    return keys;
 }
 
 }  // namespace
@@ -132,9 +146,7 @@ void Board::SaveRecord(bool chargeNow) {
     // The charge is the row that changes every second: the record is
     // compared with the last one written without it (a 0 in its place).
     s.Set("curPolesSec", 0);
-    const bool knownMode =
-        GMode == GameMode::Default || GMode == GameMode::OnlyNumber || GMode == GameMode::OnlyColor;
-    s.Set("GMode", knownMode ? GMode : GameMode::Default);
+    s.Set("GMode", SavedMode());
     s.Set("lastADViewTime", lastADViewTime);
     for (std::size_t k = 0; k < rec.cells.size(); ++k)
         s.Set("BlksData_" + std::to_string(k), rec.cells[k]);
@@ -165,33 +177,7 @@ void Board::SaveRecord(bool chargeNow) {
 }
 
 void Board::SaveRecordsOnly() {
-    if (!Storage::EnsureFolder(Storage::PrivatePath())) return;
-    const std::string path = SaveFilePath();
-    LoadDetails details;
-    auto store = LoadOrMoveAside(path, &saveGuard, details);
-    if (!store) store = std::make_unique<SaveData>();
-    // A file written by an older build may hold higher records than this
-    // board knows: keep them.
-    int fileBest = 0;
-    int fileBlock = 0;
-    store->TryGetValue("bestScore", fileBest);
-    store->TryGetValue("bestBlockValue", fileBlock);
-    const int best = std::max({bestScore, savedBestScore_, fileBest});
-    const int bestBlock = std::max({bestBlockValue, savedBestBlock_, fileBlock});
-    store->Set("bestScore", best);
-    store->Set("bestBlockValue", bestBlock);
-    store->Set("gemsNum", skills->Gems());
-    store->Set("sndEnable", isSoundPlay);
-    store->Set("mscEnable", isMusicPlay);
-    store->Set("curSkyColorIdx", curSkyColorIdx);
-    const bool knownMode =
-        GMode == GameMode::Default || GMode == GameMode::OnlyNumber || GMode == GameMode::OnlyColor;
-    store->Set("GMode", knownMode ? GMode : GameMode::Default);
-    if (!saveGuard.ReadyToReplace(path)) return;
-    if (!store->Save(path)) return;
-    recordsDirty_ = false;
-    savedBestScore_ = best;
-    savedBestBlock_ = bestBlock;
+    UpdateFileRows(true);
 }
 
 void Board::WriteBestScoreInfo() {
@@ -200,12 +186,17 @@ void Board::WriteBestScoreInfo() {
         savePending_ = true;
         return;
     }
-    // The two records go in at once, keeping every other row of the file.
+    UpdateFileRows(false);
+}
+
+void Board::UpdateFileRows(bool settingsToo) {
     if (!Storage::EnsureFolder(Storage::PrivatePath())) return;
     const std::string path = SaveFilePath();
     LoadDetails details;
     auto store = LoadOrMoveAside(path, &saveGuard, details);
     if (!store) store = std::make_unique<SaveData>();
+    // The file may hold higher records than this board knows (written by
+    // another build, say): they stay.
     int fileBest = 0;
     int fileBlock = 0;
     store->TryGetValue("bestScore", fileBest);
@@ -214,11 +205,24 @@ void Board::WriteBestScoreInfo() {
     const int bestBlock = std::max({bestBlockValue, savedBestBlock_, fileBlock});
     store->Set("bestScore", best);
     store->Set("bestBlockValue", bestBlock);
+    if (settingsToo) {
+        store->Set("gemsNum", skills->Gems());
+        store->Set("sndEnable", isSoundPlay);
+        store->Set("mscEnable", isMusicPlay);
+        store->Set("curSkyColorIdx", curSkyColorIdx);
+        store->Set("GMode", SavedMode());
+    }
     if (!saveGuard.ReadyToReplace(path)) return;
     if (!store->Save(path)) return;
     recordsDirty_ = false;
     savedBestScore_ = best;
     savedBestBlock_ = bestBlock;
+}
+
+GameMode Board::SavedMode() const {
+    const bool known =
+        GMode == GameMode::Default || GMode == GameMode::OnlyNumber || GMode == GameMode::OnlyColor;
+    return known ? GMode : GameMode::Default;
 }
 
 void Board::LoadGameData() {
@@ -253,14 +257,15 @@ void Board::LoadGameRecord() {
     LoadDetails details;
     std::string path;
     bool fullRecord = false;
+    bool salvaged = false;
     if (std::filesystem::exists(mainPath, ec)) {
         path = mainPath;
-        store = LoadOrMoveAside(mainPath, &saveGuard, details);
+        store = LoadOrMoveAside(mainPath, &saveGuard, details, &salvaged);
         fullRecord = true;
     } else if (std::filesystem::exists(fixedPath, ec)) {
         // Never saved over, so nothing of it needs keeping.
         path = fixedPath;
-        store = LoadOrMoveAside(fixedPath, nullptr, details);
+        store = LoadOrMoveAside(fixedPath, nullptr, details, &salvaged);
     } else {
         // No save file at all: a first start opens the guided first game.
         Log::Info("no save file in '" + Storage::PrivatePath() + "': first start");
@@ -275,11 +280,11 @@ void Board::LoadGameRecord() {
         reader = std::make_unique<RecordReader>(*store, "save file '" + path + "'");
         RecordReader& r = *reader;
         const int lastValue = std::max(0, static_cast<int>(numSprites.size()) - 1);
-        bestScore = Clamped(r, "bestScore", r.Int("bestScore"), 0, INT32_MAX);
-        bestBlockValue = Clamped(r, "bestBlockValue", r.Int("bestBlockValue"), 0, lastValue);
+        bestScore = r.IntIn("bestScore", 0, INT32_MAX);
+        bestBlockValue = r.IntIn("bestBlockValue", 0, lastValue);
         savedBestScore_ = bestScore;
         savedBestBlock_ = bestBlockValue;
-        score = Clamped(r, "score", r.Int("score"), 0, INT32_MAX);
+        score = r.IntIn("score", 0, INT32_MAX);
         isNewBestScore = r.Bool("isNewBestScore");
         isGameing = r.Bool("isGameing");
         isSoundPlay = r.Bool("sndEnable");
@@ -291,16 +296,16 @@ void Board::LoadGameRecord() {
                      " is no sky colour; using 0");
             curSkyColorIdx = 0;
         }
-        bufferCount = Clamped(r, "blkBufferCount", r.Int("blkBufferCount"), 0, kMaxBufferRows);
-        const int energyMax = skills->EnergyMax();
-        int energy = Clamped(r, "enegyNum", r.Int("enegyNum"), 0, energyMax);
+        const int mostWaiting = preBlockBuffer != nullptr ? preBlockBuffer->MostWaiting() : 0;
+        bufferCount = r.IntIn("blkBufferCount", 0, mostWaiting);
+        int energy = r.IntIn("enegyNum", 0, std::max(0, skills->EnergyMax()));
         int gems = 15;  // a file carried over from the fixed name brings 15 gems
         if (fullRecord) {
-            gems = Clamped(r, "gemsNum", r.Int("gemsNum"), 0, kMaxGems);
-            delCounts = Clamped(r, "delCounts", r.Int("delCounts"), 0, INT32_MAX);
+            gems = r.IntIn("gemsNum", 0, kMaxGems);
+            delCounts = r.IntIn("delCounts", 0, skills->RemovalMax());
             adsTime = r.Date("dtAdsTime");
-            randRemoveCnt = Clamped(r, "randRemoveCnt", r.Int("randRemoveCnt"), 0, 1000);
-            curPolesSec = Clamped(r, "curPolesSec", r.Int("curPolesSec"), 0, INT32_MAX);
+            randRemoveCnt = r.IntIn("randRemoveCnt", kRemovalSizeMin, kRemovalSizeMax);
+            curPolesSec = r.IntIn("curPolesSec", 0, std::max(0, skills->PolesFullSeconds()));
             GMode = r.Mode("GMode");
             lastADViewTime = r.Date("lastADViewTime");
         }
@@ -308,6 +313,27 @@ void Board::LoadGameRecord() {
         skills->SetEnergy(energy);
         ChangeSkyColor(curSkyColorIdx);
         skills->ShowGems();
+        // What comes back of a damaged file are its records and settings; its
+        // running game only when the damage cost no row (none was cut or
+        // broken, and no cell or waiting block is missing), since a board with
+        // blocks left out is not the game that was saved.
+        if (salvaged && isGameing) {
+            std::string lost;
+            if (details.skippedRows > 0) {
+                lost = std::to_string(details.skippedRows) + " of its rows could not be read";
+            } else {
+                for (const std::string& key : BoardKeys(blockGrids.size(), bufferCount)) {
+                    if (store->HasKey(key)) continue;
+                    lost = "its row " + QuotedForLog(key) + " is lost";
+                    break;
+                }
+            }
+            if (!lost.empty()) {
+                Log::Warning("save file '" + path + "': its running game is not restored, " + lost +
+                             "; a new game starts with its records");
+                isGameing = false;
+            }
+        }
     } else {
         isGameing = false;
     }
@@ -318,7 +344,9 @@ void Board::LoadGameRecord() {
         ResetBadge();
         SetScore(score);
         skills->ShowEnergy();
-        if (fullRecord) skills->InitRemoval(delCounts, randRemoveCnt, adsTime);
+        // A file of the fixed name holds no stock: the button keeps what it had
+        // before the load, and its refill check starts all the same.
+        skills->InitRemoval(delCounts, randRemoveCnt, adsTime);
         RemoveAllBlocks();
         const int lastValue = static_cast<int>(numSprites.size()) - 1;
         // A block row's value: 0 for none; a value no block can have reads as none.
@@ -347,8 +375,9 @@ void Board::LoadGameRecord() {
     // A file that held more than the game took from it (rows of another kind,
     // values out of range, rows skipped, repeated or not in the record) is
     // copied as it was read before anything saves over it. The copy waits for
-    // that save: ReNew below may be the first to save.
-    if (fullRecord && reader) {
+    // that save: ReNew below may be the first to save. A damaged file was kept
+    // whole when it was moved aside.
+    if (fullRecord && reader && !salvaged) {
         std::unordered_set<std::string> recordKeys = {
             "bestScore", "bestBlockValue", "score",     "gemsNum",        "isNewBestScore",
             "isGameing", "sndEnable",      "mscEnable", "curSkyColorIdx", "blkBufferCount",

@@ -14,6 +14,10 @@ Vec3 PositionOf(const GameObject* o) {
 }
 }  // namespace
 
+bool Board::Paused() const {
+    return btnResume != nullptr && btnResume->ActiveSelf();
+}
+
 void Board::OnGamePause() {
     Show(btnPause, false);
     Show(btnResume, true);
@@ -27,6 +31,9 @@ void Board::OnGamePause() {
     DelRandomBtnMoveRight();
     PanelPauseShow();
     Show(panelPauseMask, true);
+    // The card of a finished game would cover the panel and take its taps; it
+    // comes back on resume.
+    if (!isGameing) ShowGameOverGirl(false);
     SaveGameNow();
 }
 
@@ -34,10 +41,11 @@ void Board::OnGameResume(bool renew) {
     Show(btnPause, true);
     Show(btnResume, false);
     PanelPauseHide();
-    TableReturnToSrcPos(renew);
+    TableReturnToSrcPos(renew || renewOnResume_);
     DelRandomMoveReturn();
     ShowHelpBtn(true);
     Show(panelPauseMask, false);
+    if (!isGameing) ShowGameOverGirl(true);
 }
 
 void Board::OnSwitchSoundPlay(bool isp) {

@@ -38,6 +38,9 @@ class BoardSkills {
 
     // ---- removal button -------------------------------------------------------
     virtual RemovalStock Removal() const = 0;
+    // The most uses the stock can hold: a new game's stock or the refill
+    // limit, whichever is larger.
+    virtual int RemovalMax() const = 0;
     // Sets the stock (a negative count means a new game's), the next size and
     // the refill moment, and starts the refill check.
     virtual void InitRemoval(int count, int size, const DateTime& refill) = 0;
@@ -50,6 +53,9 @@ class BoardSkills {
     // Shows the poles for `seconds` of charge (Board::curPolesSec) and starts
     // the tick unless they are all lit.
     virtual void ShowPoles(int seconds) = 0;
+    // The charge, in seconds, at which every pole is lit and the tick stops;
+    // Board::curPolesSec never goes beyond it.
+    virtual int PolesFullSeconds() const = 0;
 
     // ---- level badge ----------------------------------------------------------
     // Rebuilds the badge for `score` (a new game, a restored one).

@@ -47,10 +47,7 @@ void Board::DelBlockWithSnd(BlockGrid* grid) {
     if (grid == nullptr || grid->block == nullptr) return;
     PlayBlockGoSnd(gameObject().Position());
     DelBlock(grid);
-    for (const BlockGrid* g : blockGrids) {
-        if (g->block != nullptr) return;
-    }
-    ReNew(false);
+    NewGameIfEmptied();
 }
 
 }  // namespace hx

@@ -96,8 +96,7 @@ class HexBoard : public Component {
     // A block tapped next to the selected one of another value: exchanged
     // with it when this says so, selected otherwise.
     virtual bool ExchangeAllowed() const = 0;
-    // What removing a block of value `v` scores, and scoring it.
-    virtual long long RemovalScore(int v) const = 0;
+    // Scores the removal of a block of value `v`.
     virtual void ScoreRemoval(int v) = 0;
     // A merge's last block has arrived (`samenum` blocks flew in): before the
     // core rises and after.

@@ -7,6 +7,11 @@
 # A library's view is public: whoever links it sees what it sees. That is
 # always a part of the linking library's own view, because a library may only
 # use libraries whose views its own contains (checked below).
+#
+# A path that climbs with ".." ("../skills/EnegyBar.h") is followed from the
+# including file's own folder, past every view; building a library first
+# checks that no file of its folder includes by such a path
+# (CheckIncludePaths.cmake).
 
 set(HEXRISE_VIEWS_DIR ${PROJECT_BINARY_DIR}/layers)
 
@@ -60,6 +65,19 @@ function(hexrise_layer folder)
     endif()
     target_include_directories(${target} ${scope} ${view})
     set_property(TARGET ${target} PROPERTY HEXRISE_VIEW ${seen})
+
+    file(GLOB files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.h
+        ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+    set(stamp ${HEXRISE_VIEWS_DIR}/${target}.include-paths)
+    set(check ${PROJECT_SOURCE_DIR}/cmake/CheckIncludePaths.cmake)
+    add_custom_command(OUTPUT ${stamp}
+        COMMAND ${CMAKE_COMMAND} -DFOLDER=${PROJECT_SOURCE_DIR}/${folder} -DNAME=${folder}
+            -DSTAMP=${stamp} -P ${check}
+        DEPENDS ${files} ${check}
+        COMMENT "Checking the include paths of ${folder}/"
+        VERBATIM)
+    add_custom_target(${target}_include_paths ALL DEPENDS ${stamp})
+    add_dependencies(${target} ${target}_include_paths)
 
     foreach(dep ${L_USES})
         hexrise_layer_target(${dep} dep_target)

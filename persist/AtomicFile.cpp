@@ -1,6 +1,7 @@
 #include "persist/AtomicFile.h"
 
 #include "runtime/Log.h"
+#include "runtime/RepeatedFailure.h"
 #include "runtime/Storage.h"
 
 #include <algorithm>
@@ -322,9 +323,12 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     std::string folder, name;
     SplitPath(path, folder, name);
     const std::string temp = TempPathFor(path, static_cast<long>(::getpid()));
+    // A save that keeps failing for one reason (a read-only folder) is told once.
+    const std::string subject = "save " + path;
     auto fail = [&](const std::string& why, bool removeTemp) {
         if (removeTemp) ::unlink(temp.c_str());
-        Log::Error("cannot save '" + path + "': " + why);
+        RepeatedFailure::Failed(
+            subject, why, "cannot save '" + path + "': " + why + RepeatedFailure::kUntilChanged);
         return false;
     };
 
@@ -343,6 +347,7 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     Storage::NoteChanged();
     std::string error;
     if (!SyncFolder(folder, error)) return fail(error, false);
+    RepeatedFailure::Worked(subject, "saving '" + path + "' works again");
     RemoveStaleTemps(folder, name);
     return true;
 }

@@ -28,10 +28,12 @@ bool FileHoldsBytes(const std::string& path, std::string_view bytes);
 // bytes go to a temporary file in the same folder (TempPathFor with this
 // process's id), which is flushed to disk, renamed over `path`, and the
 // folder is flushed too. Afterwards, temporary files of `path` left by
-// processes that no longer run are removed. Returns false, with an error log
-// line, when any step fails: before the rename the old file is untouched and
-// the temporary file removed; when only the folder flush fails the new file
-// is in place but not known to survive a power loss.
+// processes that no longer run are removed. Returns false when any step
+// fails: before the rename the old file is untouched and the temporary file
+// removed; when only the folder flush fails the new file is in place but not
+// known to survive a power loss. A failure is logged as an error once per
+// distinct reason for `path`, and the first success after it as info
+// (RepeatedFailure).
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
 // The temporary file that process `pid` writes while replacing `path`:

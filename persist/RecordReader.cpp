@@ -4,6 +4,8 @@
 #include "persist/ValueText.h"
 #include "runtime/Log.h"
 
+#include <algorithm>
+#include <cassert>
 #include <type_traits>
 #include <utility>
 
@@ -68,6 +70,18 @@ T RecordReader::Read(const std::string& key) {
 
 std::int32_t RecordReader::Int(const std::string& key) {
     return Read<std::int32_t>(key);
+}
+std::int32_t RecordReader::IntIn(const std::string& key, std::int32_t lo, std::int32_t hi) {
+    assert(lo <= hi && "RecordReader::IntIn: an empty range");
+    const std::int32_t v = Int(key);
+    if (v >= lo && v <= hi) return v;
+    const std::int32_t kept = std::clamp(v, lo, hi);
+    std::int32_t stored = 0;
+    if (store_.TryGetValue(key, stored)) {
+        Damage("'" + key + "' = " + std::to_string(v) + " is out of range; using " +
+               std::to_string(kept));
+    }
+    return kept;
 }
 bool RecordReader::Bool(const std::string& key) {
     return Read<bool>(key);

@@ -21,6 +21,11 @@ class RecordReader {
     RecordReader(const SaveData& store, std::string source);
 
     std::int32_t Int(const std::string& key);
+    // Int(key) kept within lo..hi (lo <= hi). A stored int outside the range is
+    // logged as "'<key>' = <value> is out of range; using <kept>" and makes the
+    // file count as damaged; a missing row is 0 kept within the range, quietly,
+    // as an old file has it.
+    std::int32_t IntIn(const std::string& key, std::int32_t lo, std::int32_t hi);
     bool Bool(const std::string& key);
     DateTime Date(const std::string& key);
     GameMode Mode(const std::string& key);

@@ -174,6 +174,68 @@ bool ReadValue(std::string_view type, std::string_view text, SaveValue& out, std
     return false;
 }
 
+// Reads row elements into a store as a document's rows: a row without key or
+// value, or whose value does not fit its kind, is skipped; a repeated key keeps
+// its last value. Every such row is logged, at most kMaxRowWarnings lines per
+// document and then a count.
+class RowTaker {
+  public:
+    RowTaker(SaveData& store, const std::string& source) : store_(store), source_(source) {}
+
+    void Take(pugi::xml_node row) {
+        pugi::xml_node key = row.child("key");
+        if (!key) {
+            Skip("a row without key");
+            return;
+        }
+        pugi::xml_node value = row.child("value");
+        if (!value) {
+            Skip("row " + QuotedForLog(key.child_value()) + ": no value");
+            return;
+        }
+        SaveValue read;
+        std::string why;
+        if (!ReadValue(value.attribute("xsi:type").value(), value.child_value(), read, why)) {
+            Skip("row " + QuotedForLog(key.child_value()) + ": the value " + why);
+            return;
+        }
+        if (store_.HasKey(key.child_value())) {
+            ++repeated_;
+            Note("row " + QuotedForLog(key.child_value()) +
+                 " comes again; the earlier value is dropped");
+        }
+        store_.Set(key.child_value(), read);
+    }
+    // `what` names a row that could not be read as a row at all.
+    void Skip(const std::string& what) {
+        ++skipped_;
+        Note("skipped " + what);
+    }
+    void Finish(LoadDetails* details) {
+        if (skipped_ + repeated_ > kMaxRowWarnings) {
+            Log::Warning("save data " + source_ + ": skipped " + std::to_string(skipped_) +
+                         " rows and dropped " + std::to_string(repeated_) +
+                         " repeated ones in all");
+        }
+        if (details != nullptr) {
+            details->skippedRows = skipped_;
+            details->repeatedKeys = repeated_;
+        }
+    }
+
+  private:
+    void Note(const std::string& what) {
+        if (skipped_ + repeated_ <= kMaxRowWarnings) {
+            Log::Warning("save data " + source_ + ": " + what);
+        }
+    }
+
+    SaveData& store_;
+    const std::string& source_;
+    int skipped_ = 0;
+    int repeated_ = 0;
+};
+
 std::unique_ptr<SaveData> ParseDocument(std::string_view xml, LoadStatus* status,
                                         LoadDetails* details, const std::string& source) {
     auto give = [&](LoadStatus s) {
@@ -224,50 +286,26 @@ std::unique_ptr<SaveData> ParseDocument(std::string_view xml, LoadStatus* status
                      " unknown kinds");
     }
 
-    int skipped = 0, repeated = 0;
-    auto note = [&](const std::string& what) {
-        if (skipped + repeated <= kMaxRowWarnings) {
-            Log::Warning("save data " + source + ": " + what);
-        }
-    };
-    auto skip = [&](const std::string& what) {
-        ++skipped;
-        note("skipped " + what);
-    };
-    for (pugi::xml_node row : data.children("DataContainer")) {
-        pugi::xml_node key = row.child("key");
-        if (!key) {
-            skip("a row without key");
-            continue;
-        }
-        pugi::xml_node value = row.child("value");
-        if (!value) {
-            skip("row " + QuotedForLog(key.child_value()) + ": no value");
-            continue;
-        }
-        SaveValue read;
-        std::string why;
-        if (!ReadValue(value.attribute("xsi:type").value(), value.child_value(), read, why)) {
-            skip("row " + QuotedForLog(key.child_value()) + ": the value " + why);
-            continue;
-        }
-        if (store->HasKey(key.child_value())) {
-            ++repeated;
-            note("row " + QuotedForLog(key.child_value()) +
-                 " comes again; the earlier value is dropped");
-        }
-        store->Set(key.child_value(), read);
-    }
-    if (skipped + repeated > kMaxRowWarnings) {
-        Log::Warning("save data " + source + ": skipped " + std::to_string(skipped) +
-                     " rows and dropped " + std::to_string(repeated) + " repeated ones in all");
-    }
-    if (details != nullptr) {
-        details->skippedRows = skipped;
-        details->repeatedKeys = repeated;
-    }
+    RowTaker rows(*store, source);
+    for (pugi::xml_node row : data.children("DataContainer")) rows.Take(row);
+    rows.Finish(details);
     give(LoadStatus::Ok);
     return store;
+}
+
+// Where the next `tag` (an element's opening, such as "<DataContainer")
+// followed by '>', '/' or white space lies in `xml` from `from` on; npos when
+// none.
+std::size_t FindTag(std::string_view xml, std::string_view tag, std::size_t from) {
+    while ((from = xml.find(tag, from)) != std::string_view::npos) {
+        const std::size_t after = from + tag.size();
+        if (after < xml.size() && std::strchr("> \t\r\n/", xml[after]) != nullptr &&
+            xml[after] != '\0') {
+            return from;
+        }
+        from = after;
+    }
+    return from;
 }
 
 }  // namespace
@@ -505,6 +543,57 @@ std::unique_ptr<SaveData> SaveData::Parse(std::string_view xml, LoadStatus* stat
                                           LoadDetails* details) {
     if (details != nullptr) *details = LoadDetails{};
     return ParseDocument(xml, status, details, "(in memory)");
+}
+
+std::unique_ptr<SaveData> SaveData::Salvage(std::string_view xml, const std::string& source,
+                                            LoadDetails* details) {
+    if (details != nullptr) {
+        details->skippedRows = 0;
+        details->repeatedKeys = 0;
+    }
+    auto store = std::make_unique<SaveData>();
+    if (xml.size() > kMaxFileBytes) return store;
+    RowTaker rows(*store, source);
+    constexpr std::string_view kOpen = "<DataContainer";
+    constexpr std::string_view kClose = "</DataContainer";
+    const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
+    constexpr std::size_t kNone = std::string_view::npos;
+    // Each search goes on from where the last one ended, so that a hostile
+    // file of many starts and no ends costs one pass, not one per start.
+    std::size_t close = 0;  // the first end tag after `at`, once searched
+    bool closeSearched = false;
+    std::size_t at = FindTag(xml, kOpen, 0);
+    while (at != kNone) {
+        if (!closeSearched || close < at) {
+            close = xml.find(kClose, at + kOpen.size());
+            closeSearched = true;
+        }
+        if (close == kNone) {
+            rows.Skip("a row cut short at byte " + std::to_string(at));
+            break;
+        }
+        const std::size_t next = FindTag(xml, kOpen, at + kOpen.size());
+        if (next != kNone && next < close) {
+            rows.Skip("a row whose end is lost at byte " + std::to_string(at));
+            at = next;
+            continue;
+        }
+        const std::size_t end = xml.find('>', close + kClose.size());
+        if (end == kNone) {
+            rows.Skip("a row cut short at byte " + std::to_string(at));
+            break;
+        }
+        const std::string_view element = xml.substr(at, end + 1 - at);
+        pugi::xml_document doc;
+        if (doc.load_buffer(element.data(), element.size(), options)) {
+            rows.Take(doc.document_element());
+        } else {
+            rows.Skip("a row that is not well-formed at byte " + std::to_string(at));
+        }
+        at = FindTag(xml, kOpen, end + 1);
+    }
+    rows.Finish(details);
+    return store;
 }
 
 void SaveData::SetAssetFolder(std::string folder) {

@@ -129,6 +129,16 @@ class SaveData {
     static std::unique_ptr<SaveData> Parse(std::string_view xml, LoadStatus* status = nullptr,
                                            LoadDetails* details = nullptr);
 
+    // What can still be read of a document that Parse refuses (cut short, with
+    // garbage after or among its rows): every DataContainer element that is
+    // whole and well-formed on its own is read as Parse reads a row, the rest
+    // is skipped with a warning (`source` names the document in log lines, e.g.
+    // "'/x/y.uml'"). Never null; the store holds no row when none could be
+    // read, or when `xml` is larger than kMaxFileBytes. `details` receives the
+    // counts; a row element cut short or broken counts as skipped.
+    static std::unique_ptr<SaveData> Salvage(std::string_view xml, const std::string& source,
+                                             LoadDetails* details = nullptr);
+
     // The folder of the game's bundled, read-only files; "." until set.
     static void SetAssetFolder(std::string folder);
     static const std::string& AssetFolder();

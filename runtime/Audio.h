@@ -26,7 +26,7 @@ struct AudioClip {
 using ClipRef = std::shared_ptr<const AudioClip>;
 
 // What the front end provides to make sound. Without one the game is silent
-// and only records what would have played.
+// (a scene asked to can still record what would have played).
 class AudioOut {
   public:
     virtual ~AudioOut() = default;
@@ -63,7 +63,7 @@ class AudioSource : public Component {
 
   private:
     int voice_ = -1;
-    int record_ = -1;
+    std::int64_t record_ = -1;
     double startedAt_ = -1.0;
 };
 

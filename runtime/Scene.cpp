@@ -195,7 +195,6 @@ void Scene::Step(float dt) {
     assert(!inStep_ && "Scene::Step is not re-entrant");
     inStep_ = true;
     keepAwake_ = false;
-    dt_ = dt;
     time_ += dt;
     ++frame_;
     auto alive = [this](ObjectId id) { return Alive(id); };
@@ -242,7 +241,6 @@ bool Scene::Resting() const {
 void Scene::StepAtRest(float dt) {
     assert(!inStep_ && "Scene::StepAtRest is not re-entrant");
     inStep_ = true;
-    dt_ = dt;
     time_ += dt;
     ++frame_;
     auto alive = [this](ObjectId id) { return Alive(id); };
@@ -254,15 +252,22 @@ void Scene::StepAtRest(float dt) {
     std::erase(components_, nullptr);
 }
 
-int Scene::RecordPlay(PlayRecord r) {
-    if (!recordPlays_) return -1;
-    playLog_.push_back(std::move(r));
-    return static_cast<int>(playLog_.size()) - 1;
+void Scene::SetRecordPlays(bool on) {
+    recordPlays_ = on;
+    if (!on) playLog_.clear();
 }
 
-void Scene::MarkStopped(int record) {
-    if (record >= 0 && static_cast<std::size_t>(record) < playLog_.size()) {
-        playLog_[static_cast<std::size_t>(record)].stoppedAt = time_;
+std::int64_t Scene::RecordPlay(PlayRecord r) {
+    if (!recordPlays_) return -1;
+    if (playLog_.size() >= kPlayLogCap) playLog_.pop_front();
+    playLog_.push_back(std::move(r));
+    return playsRecorded_++;
+}
+
+void Scene::MarkStopped(std::int64_t record) {
+    const std::int64_t first = playsRecorded_ - static_cast<std::int64_t>(playLog_.size());
+    if (record >= first && record < playsRecorded_) {
+        playLog_[static_cast<std::size_t>(record - first)].stoppedAt = time_;
     }
 }
 

@@ -10,6 +10,8 @@
 #include "runtime/Timers.h"
 #include "runtime/Tweens.h"
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -90,7 +92,6 @@ class Scene {
     // The frame rate a component asked for (0: the front end's own choice).
     int TargetFrameRate() const { return targetFrameRate_; }
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
-    float DeltaTime() const { return dt_; }
     std::uint64_t FrameCount() const { return frame_; }
 
     TimerQueue& Timers() { return timers_; }
@@ -128,12 +129,21 @@ class Scene {
     // Sound output; null for a silent run. Not owned.
     AudioOut* Audio() const { return audio_; }
     void SetAudio(AudioOut* out) { audio_ = out; }
-    // The play log is kept for headless runs and tests; a long windowed
-    // session switches it off. RecordPlay returns -1 while it is off.
-    void SetRecordPlays(bool on) { recordPlays_ = on; }
-    int RecordPlay(PlayRecord r);
-    void MarkStopped(int record);
-    const std::vector<PlayRecord>& PlayLog() const { return playLog_; }
+    // The play log: the clips started, for the scenario runner's dumps and
+    // the tests. It is kept only while switched on (off at creation;
+    // switching it off forgets it) and holds the latest kPlayLogCap starts,
+    // the oldest going first.
+    static constexpr std::size_t kPlayLogCap = 4096;
+    void SetRecordPlays(bool on);
+    // Records a start and returns its number (the count of starts recorded
+    // before it in this scene, dropped ones included); -1 while off.
+    std::int64_t RecordPlay(PlayRecord r);
+    // Marks record `record` stopped now; nothing once it has been dropped.
+    void MarkStopped(std::int64_t record);
+    const std::deque<PlayRecord>& PlayLog() const { return playLog_; }
+    // The number the next record gets: every start recorded so far.
+    std::int64_t PlaysRecorded() const { return playsRecorded_; }
+    // Forgets the records kept; the numbering goes on.
     void ClearPlayLog() { playLog_.clear(); }
 
   private:
@@ -168,13 +178,13 @@ class Scene {
     Vec2 screen_{1080.0f, 2340.0f};
     std::function<void()> screenListener_;
     AudioOut* audio_ = nullptr;
-    std::vector<PlayRecord> playLog_;
-    bool recordPlays_ = true;
+    std::deque<PlayRecord> playLog_;
+    std::int64_t playsRecorded_ = 0;
+    bool recordPlays_ = false;
 
     double time_ = 0.0;
     std::function<double()> realClock_;
     int targetFrameRate_ = 0;
-    float dt_ = 0.0f;
     std::uint64_t frame_ = 0;
     bool inStep_ = false;
     bool keepAwake_ = false;

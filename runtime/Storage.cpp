@@ -1,6 +1,6 @@
 #include "runtime/Storage.h"
 
-#include "runtime/Log.h"
+#include "runtime/RepeatedFailure.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -47,10 +47,14 @@ void Storage::SetPrivatePath(std::string path) {
 bool Storage::EnsureFolder(const std::string& path) {
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
+    const std::string subject = "folder " + path;
     if (ec) {
-        Log::Error("cannot create the storage folder '" + path + "': " + ec.message());
+        RepeatedFailure::Failed(subject, ec.message(),
+                                "cannot create the storage folder '" + path + "': " + ec.message() +
+                                    RepeatedFailure::kUntilChanged);
         return false;
     }
+    RepeatedFailure::Worked(subject, "the storage folder '" + path + "' is in place again");
     return true;
 }
 

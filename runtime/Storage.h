@@ -13,7 +13,9 @@ class Storage {
     static const std::string& PrivatePath();
     static void SetPrivatePath(std::string path);
     static std::string DefaultPrivatePath();
-    // Creates the folder (and its parents); false with a log line on failure.
+    // Creates the folder (and its parents); false on failure. A failure is
+    // logged once per distinct reason for `path`, and the first success after
+    // it too (RepeatedFailure).
     static bool EnsureFolder(const std::string& path);
 
     // Called after any file in the storage folder was written, renamed or

@@ -36,8 +36,6 @@ class TimerQueue {
     // whether an owner still exists.
     void Advance(double now, const std::function<bool(ObjectId)>& alive);
 
-    double Now() const { return now_; }
-
   private:
     struct Entry {
         ObjectId owner;

@@ -107,8 +107,9 @@ void HudBinding::Controls() {
 }
 
 void HudBinding::GameOver(float dt) {
-    // The dim of a finished game waits while the guided game shows below it.
-    const bool over = !board->isGameing && !Shown(board->gameHelpBoard);
+    // The dim of a finished game waits while the guided game shows below it,
+    // and while the pause panel is out, which it would cover.
+    const bool over = !board->isGameing && !Shown(board->gameHelpBoard) && !Shown(board->btnResume);
     if (over && !overShown_) {
         overShown_ = true;
         overTime_ = 0.0f;

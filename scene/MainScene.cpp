@@ -69,7 +69,6 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
     MainSceneRefs refs;
     s.Assets().AddSheet("BlkNumbers_Effect", art.numbers);
     if (options.musicInBackground) sounds::StartMusic();
-    for (const auto& c : sounds::All()) s.Assets().AddClip(c);
 
     // Camera.
     Camera& cam = BuildCamera(s);

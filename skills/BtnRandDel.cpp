@@ -13,6 +13,12 @@
 namespace hx {
 namespace {
 constexpr const char* kCheck = "UpdateAdInfo";
+constexpr double kCheckPeriod = 1.0;  // seconds between refill checks
+
+// min(count + 1, limit), also for a count at the end of the int range.
+int OneMore(int count, int limit) {
+    return count >= limit ? limit : count + 1;
+}
 }  // namespace
 
 // ---- the refill's look -----------------------------------------------------------
@@ -65,7 +71,7 @@ void BtnRandDel::UpdateBtn() {
             break;
         case WorkMode::byTimer:
             if (!Checking()) {
-                scene().Timers().InvokeRepeating(gameObject().Id(), kCheck, 0.0, 1.0,
+                scene().Timers().InvokeRepeating(gameObject().Id(), kCheck, 0.0, kCheckPeriod,
                                                  [this] { UpdateAdInfo(); });
             }
             break;
@@ -77,7 +83,7 @@ void BtnRandDel::UpdateAdInfo() {
     const double d = now.SecondsSince(dtAdsTime);
     if (d >= 0.0) {
         const int before = delCounts;
-        delCounts = std::min(delCounts + 1, delCountMax);
+        delCounts = OneMore(delCounts, delCountMax);
         SetFill(0.0f);
         SetText(btnText, "Remove " + std::to_string(nRandRemoveCount));
         SetText(curCount, std::to_string(delCounts));
@@ -95,6 +101,13 @@ void BtnRandDel::UpdateAdInfo() {
     } else {
         SetText(curCount, std::to_string(delCounts));
         SetFill(RefillFill(-d, delSecMax));
+        // The next check would come after the use is due, leaving the button
+        // waiting at "00:00:00" meanwhile: check again when it is due.
+        if (-d < kCheckPeriod && Checking()) {
+            scene().Timers().Cancel(gameObject().Id(), kCheck);
+            scene().Timers().InvokeRepeating(gameObject().Id(), kCheck, -d, kCheckPeriod,
+                                             [this] { UpdateAdInfo(); });
+        }
     }
     if (delCounts <= 0) {
         const std::string text = RefillCountdown(-d);
@@ -105,7 +118,11 @@ void BtnRandDel::UpdateAdInfo() {
 }
 
 void BtnRandDel::AddDelCount() {
-    delCounts = std::min(delCounts + 1, delCountMax);
+    delCounts = OneMore(delCounts, delCountMax);
+}
+
+int BtnRandDel::StockMax() const {
+    return std::max({0, CountAtFirst, delCountMax});
 }
 
 void BtnRandDel::SubDelCount() {

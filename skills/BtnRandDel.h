@@ -56,7 +56,9 @@ class BtnRandDel : public Component {
     void UpdateBtn();
     // The refill check: a use comes back when its moment has come (and the
     // game is saved); otherwise the mask fills and, with no use in stock, the
-    // text counts down. Once the stock is at its limit the checks stop.
+    // text counts down. A check less than a second before the moment moves
+    // the next one onto it, so the use shows as soon as it is due. Once the
+    // stock is at its limit the checks stop.
     void UpdateAdInfo();
     // One more use, up to delCountMax; no redraw, no save.
     void AddDelCount();
@@ -64,6 +66,9 @@ class BtnRandDel : public Component {
     // 3 to 5. Redraws and saves nothing (its caller saves).
     void SubDelCount();
     bool CanSub() const { return delCounts > 0; }
+    // The most uses the stock can hold: CountAtFirst (a new game's) or
+    // delCountMax (the refills' limit), whichever is larger; never below 0.
+    int StockMax() const;
     // The button's press: with a use in stock, the board's removal.
     void OnBtnPress();
     // Whether the refill check is scheduled.

@@ -47,6 +47,10 @@ void ElectricPole::Start() {
     assert(board->SelBoard == SelBoard && "ElectricPole: the overlay is the board's SelBoard");
 }
 
+int ElectricPole::FullCharge() const {
+    return kPoles * secPerPole;
+}
+
 int ElectricPole::PolesLit() const {
     int lit = 0;
     for (const GameObject* p : Poles) lit += p != nullptr && p->ActiveSelf() ? 1 : 0;

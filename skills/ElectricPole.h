@@ -68,6 +68,8 @@ class ElectricPole : public Component {
     void StopPoleTime();
     void FullPoleTime();
 
+    // Seconds of charge at which all four poles are lit and the tick stops.
+    int FullCharge() const;
     // How many pole lights are shown now.
     int PolesLit() const;
 

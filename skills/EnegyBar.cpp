@@ -89,7 +89,9 @@ void EnegyBar::AddEnegy(int n) {
 void EnegyBar::OnFillEnd(int added, int leftover) {
     if (enegyNum == enegyMax && board->canClick) {
         board->DelBlockByColor();
-        if (leftover > 0) AddEnegyLate(leftover);
+        // A release that took the last blocks dealt a new game (input closed
+        // for its deal), whose bar starts empty.
+        if (leftover > 0 && board->canClick) AddEnegyLate(leftover);
     } else {
         // A full bar on a busy board waits for the end of the turn.
         UpdateEnegy();

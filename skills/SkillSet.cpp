@@ -46,6 +46,9 @@ Vec3 SkillSet::EnergyPosition() const {
 BoardSkills::RemovalStock SkillSet::Removal() const {
     return {btnRandDel->delCounts, btnRandDel->nRandRemoveCount, btnRandDel->dtAdsTime};
 }
+int SkillSet::RemovalMax() const {
+    return btnRandDel->StockMax();
+}
 void SkillSet::InitRemoval(int count, int size, const DateTime& refill) {
     btnRandDel->Init(count, size, refill);
 }
@@ -58,6 +61,10 @@ void SkillSet::SpendRemoval() {
 
 void SkillSet::ShowPoles(int seconds) {
     electricPole->SetActivePole(seconds);
+}
+
+int SkillSet::PolesFullSeconds() const {
+    return electricPole->FullCharge();
 }
 
 void SkillSet::InitBadge(int score) {

@@ -36,11 +36,13 @@ class SkillSet : public Component, public BoardSkills {
     Vec3 EnergyPosition() const override;
 
     RemovalStock Removal() const override;
+    int RemovalMax() const override;
     void InitRemoval(int count, int size, const DateTime& refill) override;
     bool CanSpendRemoval() const override;
     void SpendRemoval() override;
 
     void ShowPoles(int seconds) override;
+    int PolesFullSeconds() const override;
 
     void InitBadge(int score) override;
     void UpdateBadge(int score) override;

@@ -73,7 +73,6 @@ class HelpBoard : public HexBoard, public GuidedGame {
     bool InputClosed() const override;
     bool TakeTap(BlockGrid* grid) override;
     bool ExchangeAllowed() const override { return false; }
-    long long RemovalScore(int) const override { return 0; }
     void ScoreRemoval(int) override {}
     void OnMergeArrived(int) override {}
     void OnMergeRisen() override {}

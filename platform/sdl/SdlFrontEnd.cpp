@@ -142,10 +142,12 @@ class SdlFrontEnd final : public FrontEnd {
     bool fingerHeld_ = false;
     SDL_FingerID finger_ = 0;
     Vec2 lastPointer_;
-    bool audioIdle_ = false;   // SDL's audio is up without a device: stop it once idle
+    bool audioIdle_ = false;  // SDL's audio is up without a device: stop it once idle
+#ifdef __EMSCRIPTEN__
     bool audioLater_ = false;  // open the sound once the first picture is out
-    bool redraw_ = false;      // the window needs its picture again (shown, resized, reset)
-    bool presented_ = false;   // Render has run at least once
+#endif
+    bool redraw_ = false;     // the window needs its picture again (shown, resized, reset)
+    bool presented_ = false;  // Render has run at least once
     Uint64 start_ = 0;
     double ticksPerSecond_ = 1.0;
 };

@@ -254,12 +254,6 @@ bool SpriteCache::Bakeable(int w, int h) {
     return area <= kMostBakedPixels && area >= kFewestBakedPixels;
 }
 
-bool SpriteCache::HasBaked(const Sprite& s, Color32 tint, int w, int h, int flip) const {
-    Key key{s.serial, tint, w, h, flip};
-    auto it = baked_.find(Hash(key));
-    return it != baked_.end() && it->second.key == key && it->second.texture != nullptr;
-}
-
 SDL_Texture* SpriteCache::Baked(const Sprite& s, Color32 tint, int w, int h, int flip,
                                 bool* later) {
     *later = false;

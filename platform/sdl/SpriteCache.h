@@ -38,7 +38,6 @@ class SpriteCache {
     // there is none (yet): `later` then says whether one will come, so that
     // what the caller draws instead is only a stand-in.
     SDL_Texture* Baked(const Sprite& s, Color32 tint, int w, int h, int flip, bool* later);
-    bool HasBaked(const Sprite& s, Color32 tint, int w, int h, int flip) const;
     // For this one draw: the part `part` (pixels of the w x h picture) of `s`
     // tinted, mirrored and scaled to w x h (nearest pixel, the same pixels
     // whatever the part) in a scratch texture, whose area to copy is `src`.

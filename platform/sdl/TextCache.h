@@ -34,8 +34,6 @@ class TextCache {
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 
-    // False when the font could not be opened (logged once); texts are then not drawn.
-    bool Ready() const { return font_ != nullptr; }
     // Starts a frame: resets the budget of new textures and drops old ones.
     void BeginFrame(std::uint64_t frame);
     // The texture of `text` in `rgb` (alpha is left to the caller) at `px`

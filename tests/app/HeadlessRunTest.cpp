@@ -419,6 +419,30 @@ TEST_F(HeadlessRun, SettleWaitsForTheTurnThatEndsTheGameAndReturnsWhenItIsOver) 
     EXPECT_NE(fresh.find("\"canClick\":true,\"isGameing\":true,"), std::string::npos) << fresh;
 }
 
+// The turn that fills the board plays out under the pause panel: the panel's
+// switches stay the panel's, and the finished game's card waits for the resume.
+TEST_F(HeadlessRun, AGameEndingUnderThePausePanelShowsItsCardOnResume) {
+    const std::string script =
+        "new\nclear\nplace 0 3\nplace 1 2\nplace 2 3\nplace 4 1\nplace 5 6\nplace 6 4\n"
+        "place 7 3\nplace 8 4\nbuffer 1 3 4\nsettle\n"
+        "tap 4\ntap 3\nrun 0.3\npress pause\nrun 3\npress music\nrun 1\ndump\n"
+        "press resume\nrun 2\npress again\nrun 3\ndump\n";
+    RunResult r =
+        Hexrise({"--headless", "--seed", "2", "--board", "3x3", "--data-dir", dir, "--script", "-"},
+                script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string paused, again;
+    std::getline(lines, paused);
+    std::getline(lines, again);
+    EXPECT_NE(paused.find("\"isGameing\":false,"), std::string::npos) << paused;
+    EXPECT_NE(paused.find("\"music\":false,"), std::string::npos) << "the switch took the tap";
+    EXPECT_EQ(ListAfter(paused, "\"cells\":["), (std::vector<int>{3, 2, 3, 1, 1, 6, 4, 3, 4}))
+        << "the full board, no new deal";
+    EXPECT_NE(again.find("\"canClick\":true,\"isGameing\":true,"), std::string::npos)
+        << "the card came back on resume and dealt the next game: " << again;
+}
+
 TEST_F(HeadlessRun, PathPrintsTheChosenPath) {
     RunResult r =
         Hexrise({"--headless", "--board", "4x3", "--data-dir", dir, "--script", "-"},

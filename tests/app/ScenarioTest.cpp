@@ -1,6 +1,9 @@
 #include "app/Scenario.h"
 #include "app/Session.h"
+#include "board/BlockGrid.h"
 #include "board/Board.h"
+#include "runtime/Audio.h"
+#include "runtime/Scene.h"
 #include "runtime/Storage.h"
 #include "tests/support/ReturningPlayer.h"
 
@@ -8,8 +11,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace hx {
 namespace {
@@ -180,6 +186,102 @@ TEST(Scenario, SettleWaitsForInputOnlyWhileTheGameRuns) {
         EXPECT_TRUE(s.Settle());
     }
     fs::remove_all(dir);
+}
+
+// The clips a dump lists: the names in its "played" array.
+std::vector<std::string> PlayedIn(const std::string& dump) {
+    const std::string key = "\"played\":[";
+    const std::size_t at = dump.find(key);
+    if (at == std::string::npos) return {"(no played list)"};
+    const std::string list = dump.substr(at + key.size(), dump.find(']', at) - at - key.size());
+    std::vector<std::string> names;
+    for (std::size_t q = list.find('"'); q != std::string::npos; q = list.find('"', q + 1)) {
+        const std::size_t end = list.find('"', q + 1);
+        names.push_back(list.substr(q + 1, end - q - 1));
+        q = end;
+    }
+    return names;
+}
+
+// A game on a fresh save folder of its own, as a returning player's.
+class RecordedGame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        Storage::SetPrivatePath(dir.string());
+        test::WriteReturningPlayerSave(dir.string());
+    }
+    void TearDown() override {
+        session.reset();
+        std::filesystem::remove_all(dir);
+    }
+    void Open(bool record) {
+        Session::Options o;
+        o.seed = 9;
+        o.recordPlays = record;
+        session = std::make_unique<Session>(o);
+        ASSERT_TRUE(session->Settle());
+    }
+    // Plays `clip` once from a speaker of its own.
+    void Play(const std::string& clip) {
+        auto c = std::make_shared<AudioClip>();
+        c->name = clip;
+        AudioSource& a = session->scene().CreateObject("speaker").AddComponent<AudioSource>();
+        a.clip = c;
+        a.Play();
+    }
+    // Moves blocks about for `turns` turns: each tap pair picks a block and
+    // sends it to an empty cell.
+    void PlayTurns(int turns) {
+        Board& b = session->board();
+        for (int t = 0; t < turns && b.isGameing; ++t) {
+            int from = -1, to = -1;
+            for (int k = 0; k < session->CellCount(); ++k) {
+                const bool taken = b.blockGrids[static_cast<std::size_t>(k)]->block != nullptr;
+                if (taken && from < 0) from = k;
+                if (!taken) to = k;
+            }
+            ASSERT_GE(from, 0);
+            ASSERT_GE(to, 0);
+            session->Tap(from);
+            session->Tap(to);
+            ASSERT_TRUE(session->Settle());
+        }
+    }
+
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("hexrise-played-" + std::to_string(::getpid()));
+    std::unique_ptr<Session> session;
+};
+
+TEST_F(RecordedGame, AGameNotAskedToRecordKeepsNoPlayLog) {
+    Open(false);
+    PlayTurns(12);
+    Play("beep");
+    EXPECT_TRUE(session->scene().PlayLog().empty());
+    EXPECT_EQ(session->scene().PlaysRecorded(), 0);
+    EXPECT_EQ(PlayedIn(session->Dump()), std::vector<std::string>{});
+}
+
+TEST_F(RecordedGame, EachDumpTellsWhatPlayedSinceThePreviousOneWithinThePlayLogsBound) {
+    Open(true);
+    PlayTurns(3);
+    EXPECT_FALSE(PlayedIn(session->Dump()).empty()) << "the turns made sounds";
+    EXPECT_EQ(PlayedIn(session->Dump()), std::vector<std::string>{});
+    Play("early");
+    Play("again");
+    EXPECT_EQ(PlayedIn(session->Dump()), (std::vector<std::string>{"early", "again"}));
+
+    // More than the log holds between two dumps: the latest are told.
+    Play("dropped");
+    for (std::size_t k = 0; k < Scene::kPlayLogCap; ++k) Play(k == 0 ? "kept" : "beep");
+    const std::vector<std::string> told = PlayedIn(session->Dump());
+    ASSERT_EQ(told.size(), Scene::kPlayLogCap);
+    EXPECT_EQ(told.front(), "kept");
+    EXPECT_EQ(session->scene().PlayLog().size(), Scene::kPlayLogCap);
+    Play("last");
+    EXPECT_EQ(PlayedIn(session->Dump()), std::vector<std::string>{"last"});
 }
 
 }  // namespace

@@ -174,13 +174,20 @@ TEST_F(Screenshot, GameOverSlidesTheCardOverTheBoard) {
 TEST(ScreenShapes, EveryShapeDrawsTheHeaderTheBoardAndItsPanels) {
     const char* keep = std::getenv("HEXRISE_SHOT_DIR");
     if (keep != nullptr) std::filesystem::create_directories(keep);
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("hexrise-shapes-" + std::to_string(::getpid()));
+    struct Removed {
+        std::filesystem::path dir;
+        ~Removed() {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    } removed{dir};
     for (auto [w, h] :
          {std::pair{720, 1280}, std::pair{1080, 1920}, std::pair{1080, 2340}, std::pair{1440, 3200},
           std::pair{1536, 2048}, std::pair{2048, 1536}, std::pair{1280, 800}}) {
         const std::string name = std::to_string(w) + "x" + std::to_string(h);
         SCOPED_TRACE(name);
-        const auto dir = std::filesystem::temp_directory_path() /
-                         ("hexrise-shapes-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         Storage::SetPrivatePath(dir);
@@ -204,7 +211,7 @@ TEST(ScreenShapes, EveryShapeDrawsTheHeaderTheBoardAndItsPanels) {
             shoot(what);
             return !::testing::Test::HasFatalFailure();
         };
-        auto pixel = [&](const Vec3& world) {
+        auto pixel = [&, w = w, h = h](const Vec3& world) {
             const Vec2 p = session.scene().MainCamera()->WorldToScreen(world);
             const int x = static_cast<int>(p.x), y = h - 1 - static_cast<int>(p.y);
             EXPECT_TRUE(x >= 0 && x < w && y >= 0 && y < h) << "off the picture";

@@ -217,5 +217,39 @@ TEST_F(Badge, ARestoredGameRebuildsTheBadgeSilently) {
     }
 }
 
+// The badge control's pointer events: the badge's press animation and a
+// sound of its own for each, at the board with no delay and at the board's
+// volume; silent with sound off.
+TEST_F(Badge, APointerMovingOntoOrOffTheBadgeAnimatesItWithItsSound) {
+    struct Case {
+        void (BadgeExchg::*event)();
+        const char* clip;
+        const char* other;
+    };
+    for (Case c : {Case{&BadgeExchg::PointMoveIn, "badgeExchgBtnSndIn", "badgeExchgBtnSndOut"},
+                   Case{&BadgeExchg::PointMoveOut, "badgeExchgBtnSndOut", "badgeExchgBtnSndIn"}}) {
+        SCOPED_TRACE(c.clip);
+        session->scene().ClearPlayLog();
+        board().isSoundPlay = true;
+        board().sndVolume = 0.6f;
+        const double now = session->scene().Time();
+        (badge().*c.event)();
+        EXPECT_TRUE(badge().ani->ConsumeTrigger("OnClick"));
+        const auto& log = session->scene().PlayLog();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].clip, c.clip);
+        EXPECT_FLOAT_EQ(log[0].volume, 0.6f);
+        EXPECT_DOUBLE_EQ(log[0].time, now);
+        EXPECT_NEAR(Vec3::Distance(log[0].position, board().gameObject().Position()), 0.0f, 1e-5);
+
+        board().isSoundPlay = false;
+        (badge().*c.event)();
+        EXPECT_TRUE(badge().ani->ConsumeTrigger("OnClick")) << "the animation plays without sound";
+        session->RunSeconds(0.5);
+        EXPECT_EQ(Played(c.clip), 1);
+        EXPECT_EQ(Played(c.other), 0);
+    }
+}
+
 }  // namespace
 }  // namespace hx::test

@@ -277,7 +277,7 @@ TEST_F(Energy, ABarFilledDuringATurnWaitsForTheTurnToEndAndFiresOnce) {
 
 TEST_F(Energy, TheRestCheckGivingInputBackDuringTheFillLeavesTheReleaseToTheFill) {
     Start();
-    Place({{0, 1}, {2, 1}});
+    Place({{0, 1}, {2, 1}, {12, 9}});  // the 9 stays: the release leaves the game going
     SetLevel(3);
     bar().AddEnegy(3);
     session->RunSeconds(0.05);
@@ -285,6 +285,7 @@ TEST_F(Energy, TheRestCheckGivingInputBackDuringTheFillLeavesTheReleaseToTheFill
     EXPECT_EQ(value(0), 1);
     ASSERT_TRUE(session->Settle());
     EXPECT_EQ(value(0), 0);
+    EXPECT_EQ(value(12), 9);
     EXPECT_EQ(Played("blockGo"), 1);
     EXPECT_EQ(bar().enegyNum, 2) << "the overflow came back";
 }
@@ -301,6 +302,39 @@ TEST_F(Energy, AReleaseWithNoLowBlockStillEmptiesTheBarSoundsAndSaves) {
     EXPECT_EQ(Played("blockGo"), 1);
     EXPECT_EQ(SavedEnergy(), 0);
     EXPECT_TRUE(board().isGameing) << "never a new game";
+}
+
+TEST_F(Energy, AReleaseThatTakesTheLastBlocksDealsANewGame) {
+    for (bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "under the pause panel" : "on the open board");
+        Start();
+        Place({{0, 1}, {2, 1}, {31, 1}});
+        session->SetScore(5000);
+        SetLevel(3);
+        if (paused) {
+            board().OnGamePause();
+            session->RunSeconds(1.5);
+        }
+        bar().AddEnegy(3);  // fills the bar with 2 to spare
+        session->RunSeconds(1.0);
+        if (paused) {
+            // Dealt now, the new game would slide the panel away from the
+            // camera still looking at it.
+            EXPECT_EQ(values(), std::vector<int>(40, 0));
+            EXPECT_TRUE(board().btnResume->ActiveSelf()) << "still paused";
+            board().OnGameResume(false);
+        }
+        ASSERT_TRUE(session->Settle());
+        const std::vector<int> v = values();
+        EXPECT_EQ(std::count_if(v.begin(), v.end(), [](int x) { return x != 0; }),
+                  board().startBlockNum)
+            << "a new deal";
+        EXPECT_EQ(board().score, 0);
+        EXPECT_TRUE(board().isGameing);
+        EXPECT_TRUE(board().canClick);
+        EXPECT_EQ(bar().enegyNum, 0) << "the old game's overflow stays with it";
+        EXPECT_FLOAT_EQ(FillEnd(), 0.0f);
+    }
 }
 
 TEST_F(Energy, TheSkillIsRefusedWhileTheBoardIsBusy) {

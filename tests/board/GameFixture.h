@@ -57,6 +57,7 @@ class GameTest : public ::testing::Test {
         o.scene.hNum = cols;
         o.scene.vNum = rows;
         o.seed = seed;
+        o.recordPlays = true;  // the tests read what played
         session = std::make_unique<Session>(o);
     }
     // A quiet board with input open: the dealt blocks are removed, the

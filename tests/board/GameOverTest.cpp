@@ -1,4 +1,5 @@
 #include "persist/SaveData.h"
+#include "scene/ScreenRects.h"
 #include "tests/board/GameFixture.h"
 
 namespace hx::test {
@@ -13,6 +14,27 @@ class GameOver : public GameTest {
         bool v = false;
         if (s) s->TryGetValue(key, v);
         return v;
+    }
+    // The turn that fills the board: the block on 15 moves up into 20 and the
+    // row's three blocks fill 15, 21 and 22, merging nothing.
+    void StartLastTurn() {
+        FillNoMerge({20, 21, 22});
+        session->SetBuffer({1, 2, 1});
+        session->Tap(15);
+        session->Tap(20);
+    }
+    // Whether the finished game's card, or the dim behind it, can be seen or
+    // pressed now.
+    bool CardShown() {
+        const GameObject* dim = nullptr;
+        session->scene().VisitObjects([&](const GameObject& o) {
+            if (o.name == "GameOverDim") dim = &o;
+        });
+        EXPECT_NE(dim, nullptr);
+        const GameObject& card = *board().btnGameOver;
+        const bool out = card.localPosition.x < 8.0f;
+        return out || (dim != nullptr && dim->ActiveInHierarchy()) ||
+               Pressable(session->scene(), card);
     }
 };
 
@@ -38,6 +60,70 @@ TEST_F(GameOver, AFullBoardAfterADropEndsTheGame) {
     ASSERT_TRUE(session->Settle());
     EXPECT_NEAR(board().btnGameOver->localPosition.x, 8.35f, 1e-3);
     EXPECT_TRUE(board().isGameing);
+}
+
+// Whether the game ends under the pause panel or the player pauses on its
+// card, the panel alone shows and takes taps; the card comes back on resume.
+TEST_F(GameOver, UnderThePausePanelTheCardWaitsAndTheSwitchesStayTheirs) {
+    for (bool endUnderPanel : {true, false}) {
+        SCOPED_TRACE(endUnderPanel ? "the turn ends under the panel" : "paused on the card");
+        StartEmpty(5, 8);
+        StartLastTurn();
+        if (!endUnderPanel) {
+            ASSERT_TRUE(session->Settle());
+            session->RunSeconds(2.0);
+            ASSERT_TRUE(CardShown());
+        }
+        ASSERT_TRUE(session->Press("pause"));
+        session->RunSeconds(3.0);
+        ASSERT_FALSE(board().isGameing) << "the turn played out under the panel";
+        const std::vector<int> full = values();
+        EXPECT_FALSE(CardShown());
+        EXPECT_FALSE(SavedBool("isGameing"));
+
+        // Every switch of the panel does its own work, and only that.
+        ASSERT_TRUE(session->Press("music"));
+        EXPECT_FALSE(board().isMusicPlay);
+        ASSERT_TRUE(session->Press("music"));
+        EXPECT_TRUE(board().isMusicPlay);
+        ASSERT_TRUE(session->Press("sound"));
+        EXPECT_FALSE(board().isSoundPlay);
+        ASSERT_TRUE(session->Press("again"));  // where the card would be
+        session->RunSeconds(1.0);
+        EXPECT_FALSE(board().isGameing) << "no new game under the panel";
+        EXPECT_EQ(values(), full);
+        EXPECT_FALSE(CardShown());
+        EXPECT_TRUE(board().btnResume->ActiveSelf()) << "still paused";
+
+        ASSERT_TRUE(session->Press("resume"));
+        session->RunSeconds(3.0);
+        EXPECT_NEAR(board().btnGameOver->localPosition.x, 3.23f, 1e-3) << "the card slid in";
+        EXPECT_TRUE(CardShown());
+        ASSERT_TRUE(session->Press("again"));
+        EXPECT_TRUE(board().isGameing);
+        EXPECT_EQ(board().score, 0);
+    }
+}
+
+// The two ways the scene can end a game by hand end it as a full board does:
+// records kept, the game saved as over, the card slid in.
+TEST_F(GameOver, EndingTheGameByHandEndsItAsAFullBoardDoes) {
+    for (void (Board::*end)() : {&Board::DoGameOver, &Board::GameOverByTest}) {
+        SCOPED_TRACE(end == &Board::DoGameOver ? "DoGameOver" : "GameOverByTest");
+        StartEmpty(5, 8);
+        ASSERT_TRUE(board().isGameing);
+        Place({{3, 9}, {8, 2}});
+        board().score = board().bestScore + 120;
+        (board().*end)();
+        EXPECT_FALSE(board().isGameing);
+        EXPECT_FALSE(SavedBool("isGameing"));
+        EXPECT_EQ(board().bestScore, board().score);
+        EXPECT_EQ(board().bestBlockValue, 9);
+        EXPECT_EQ(value(3), 9) << "the board stays as it was";
+        session->RunSeconds(4.0);
+        EXPECT_NEAR(board().btnGameOver->localPosition.x, 3.23f, 1e-3);
+        EXPECT_EQ(Played("btnGameOverGirl"), 1);
+    }
 }
 
 TEST_F(GameOver, ADropThatFillsTheBoardButMergesDoesNotEndIt) {

@@ -45,6 +45,19 @@ TEST_F(Gems, AddingStopsAtTheCapAndIsSaved) {
     EXPECT_EQ(GameController::instance->gemsNumText->text, "500000000");
 }
 
+// There is no shop: a request for gems of any kind changes nothing.
+TEST_F(Gems, ARequestForGemsChangesNothing) {
+    SetGems(12);
+    board().SaveGameData();
+    for (const char* kind : {"gems_small", "", "gems_large"}) gc().RequestGem(kind);
+    session->RunSeconds(1.0);
+    EXPECT_EQ(gc().gemsNum, 12);
+    EXPECT_EQ(gc().gemsNumText->text, "12");
+    EXPECT_EQ(SavedGems(), 12);
+    EXPECT_FALSE(DialogShown());
+    EXPECT_TRUE(session->scene().PlayLog().empty());
+}
+
 TEST_F(Gems, SpendingNeedsEnoughGemsAndOtherwiseShowsTheDialog) {
     struct Case {
         int have, spend;

@@ -26,6 +26,28 @@ TEST_F(Moves, TapsSelectDeselectAndMoveTheSelection) {
     EXPECT_EQ(value(30), 3);
 }
 
+// What the scene reads to know whether the board takes taps: closed from the
+// tap that sends a block until the turn is over, whatever closed it.
+TEST_F(Moves, TheBoardSaysWhetherItTakesTapsThroughATurn) {
+    Place({{0, 1}});
+    EXPECT_TRUE(board().GetClickEnable());
+    session->Tap(0);
+    EXPECT_TRUE(board().GetClickEnable()) << "a selection leaves input open";
+    session->Tap(30);
+    bool closedEveryFrame = true;
+    for (int f = 0; f < 10; ++f) {
+        session->Step();
+        closedEveryFrame = closedEveryFrame && !board().GetClickEnable();
+    }
+    EXPECT_TRUE(closedEveryFrame) << "closed while the block travels";
+    ASSERT_TRUE(session->Settle());
+    EXPECT_TRUE(board().GetClickEnable());
+    board().SetClickEnable(false);
+    EXPECT_FALSE(board().GetClickEnable());
+    board().SetClickEnable(true);
+    EXPECT_TRUE(board().GetClickEnable());
+}
+
 TEST_F(Moves, TheSearchKeepsTheFirstShortestPathInNeighbourOrder) {
     StartEmpty(4, 3);
     Place({{0, 1}});

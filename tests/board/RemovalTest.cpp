@@ -46,11 +46,15 @@ TEST(RemovalChoice, EachEntryPointRefusesRemovesOrRenewsByItsOwnRules) {
         {"button: 4 low and a 6, count 5", K::Button, 4, 1, 5, true, true, A::Remove, 5},
         {"button: count below 1", K::Button, 8, 2, 0, true, true, A::Refuse, 0},
         {"button: new game before count", K::Button, 2, 0, 0, true, true, A::NewGame, 0},
+        {"button: no block at all", K::Button, 0, 0, 3, true, true, A::NewGame, 0},
+        {"button: no block, busy board", K::Button, 0, 0, 3, false, true, A::Nothing, 0},
         {"gems: busy board", K::Gems, 8, 2, 0, false, true, A::Nothing, 0},
         {"gems: no use in stock", K::Gems, 8, 2, 0, true, false, A::Nothing, 0},
         {"gems: no low block", K::Gems, 0, 6, 0, true, true, A::Nothing, 0},
         {"gems: 5 low, nothing else", K::Gems, 5, 0, 0, true, true, A::NewGame, 0},
         {"gems: removes", K::Gems, 7, 1, 0, true, true, A::Remove, 0},
+        {"gems: no block at all", K::Gems, 0, 0, 0, true, true, A::NewGame, 0},
+        {"gems: no block, no use", K::Gems, 0, 0, 0, true, false, A::Nothing, 0},
         {"direct: ignores the gate", K::Direct, 8, 2, 3, false, false, A::Remove, 3},
         {"direct: no low block", K::Direct, 0, 6, 3, true, true, A::Nothing, 0},
         {"direct: fewer low than count", K::Direct, 3, 0, 4, true, true, A::NewGame, 0},
@@ -61,6 +65,7 @@ TEST(RemovalChoice, EachEntryPointRefusesRemovesOrRenewsByItsOwnRules) {
         {"direct: 3 low, count 2", K::Direct, 3, 0, 2, true, true, A::Remove, 2},
         {"direct: 4 low and others", K::Direct, 4, 1, 5, true, true, A::Remove, 5},
         {"direct: count below 1", K::Direct, 8, 2, 0, true, true, A::Nothing, 0},
+        {"direct: no block at all", K::Direct, 0, 0, 0, false, false, A::NewGame, 0},
     };
     for (const Case& c : cases) {
         RemovalPool pool;
@@ -115,6 +120,7 @@ class Removal : public GameTest {
         Session::Options o;
         o.seed = 11;
         o.clockFollowsGame = true;
+        o.recordPlays = true;  // the tests read what played
         session = std::make_unique<Session>(o);
         ASSERT_TRUE(session->Settle());
     }
@@ -214,6 +220,49 @@ TEST_F(Removal, ABareBoardOfLowBlocksStartsANewGameInstead) {
     EXPECT_EQ(Played("pathDeny"), 0);
 }
 
+// However the board came to hold no block (a removal that took the last
+// ones, a game saved that way), the way out is a new game.
+TEST_F(Removal, ARemovalLeavingTheBoardEmptyOrFindingItSoDealsANewGame) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> blocks;
+        int size;
+        void (*remove)(Board&, int size);
+    };
+    const Case cases[] = {
+        {"the button on an empty board", {}, 3, nullptr},
+        {"the button taking all seven",
+         {{0, 1}, {2, 2}, {4, 3}, {10, 4}, {12, 1}, {14, 2}, {20, 3}},
+         7,
+         nullptr},
+        {"the direct removal taking all three",
+         {{5, 1}, {17, 1}, {28, 2}},
+         3,
+         [](Board& b, int n) { b.RandRemoveDirect(n); }},
+        {"the direct removal on an empty board",
+         {},
+         3,
+         [](Board& b, int n) { b.RandRemoveDirect(n); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartEmptyTimed();
+        for (auto [at, v] : c.blocks) ASSERT_TRUE(session->Place(at, v));
+        session->SetScore(700);
+        del().nRandRemoveCount = c.size;
+        if (c.remove != nullptr) {
+            c.remove(board(), c.size);
+        } else {
+            ASSERT_TRUE(session->Press("remove"));
+        }
+        EXPECT_EQ(Played("pathDeny"), 0) << "not refused";
+        EXPECT_EQ(board().score, 0) << "a new game";
+        ASSERT_TRUE(session->Settle());
+        EXPECT_EQ(Count(values()), board().startBlockNum);
+        EXPECT_TRUE(board().canClick);
+    }
+}
+
 TEST_F(Removal, WithoutALowBlockThePressIsRefusedAndTheStockKept) {
     StartEmptyTimed();
     Place({{5, 5}, {17, 9}, {28, 6}});
@@ -287,6 +336,44 @@ TEST_F(Removal, TheCountdownAndMaskFollowTheWait) {
     EXPECT_FLOAT_EQ(del().comMask->fillAmount, 0.0f);
     EXPECT_FALSE(del().Checking()) << "full stock: the checks stop";
     EXPECT_EQ(SavedInt("delCounts"), 1) << "the refill saves";
+}
+
+// The checks come once a second from wherever they started; the one before
+// the moment must not leave the button at "00:00:00" for most of a second.
+TEST_F(Removal, AUseComesBackInTheFrameItFallsDue) {
+    for (double left : {300.0, 10.5, 0.4}) {
+        SCOPED_TRACE(left);
+        StartEmptyTimed();
+        const bool press = left == 300.0;
+        if (press) {
+            Place({{0, 1}, {2, 2}, {4, 3}, {10, 4}, {12, 1}, {14, 2}, {30, 12}});
+            ASSERT_TRUE(session->Press("remove"));
+        } else {
+            Spend(left);
+        }
+        ASSERT_EQ(del().delCounts, 0);
+        const DateTime due = del().dtAdsTime;
+        int frames = 0;
+        int zeroFrames = 0;
+        while (LocalClock::Now().SecondsSince(due) < 0.0) {
+            ASSERT_LT(++frames, 60 * 310);
+            ASSERT_EQ(del().delCounts, 0) << "early, " << due.SecondsSince(LocalClock::Now());
+            if (del().btnText->text == "00:00:00") ++zeroFrames;
+            session->Step();
+        }
+        int late = 0;
+        while (del().delCounts == 0 && late < 120) {
+            session->Step();
+            ++late;
+        }
+        EXPECT_LE(late, 1) << "frames after the moment";
+        EXPECT_EQ(del().delCounts, 1);
+        EXPECT_EQ(del().curCount->text, "1");
+        EXPECT_EQ(del().btnText->text, "Remove " + std::to_string(del().nRandRemoveCount));
+        if (press) {
+            EXPECT_LE(zeroFrames, 2) << "from 00:00:01 straight to the use";
+        }
+    }
 }
 
 TEST_F(Removal, TheWaitingButtonChangesOnceASecondNotEveryFrame) {

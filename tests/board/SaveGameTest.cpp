@@ -2,6 +2,7 @@
 #include "runtime/Log.h"
 #include "scene/MainScene.h"
 #include "skills/BtnRandDel.h"
+#include "skills/ElectricPole.h"
 #include "skills/EnegyBar.h"
 #include "skills/GameController.h"
 #include "tests/board/GameFixture.h"
@@ -13,8 +14,10 @@
 #include <condition_variable>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -198,8 +201,16 @@ TEST_F(SaveGame, AFileUnderTheOldFixedNameIsCarriedOverWithFifteenGems) {
     EXPECT_EQ(board().curPolesSec, 1)
         << "this way does not read the pole timer: 0 and the first tick";
     EXPECT_EQ(board().GMode, GameMode::Default) << "nor the mode";
+    // Nor the removal's stock, which starts empty; its refill check runs, and
+    // with no refill pending brings a use at once.
+    const BtnRandDel& del = *skills().btnRandDel;
+    EXPECT_EQ(del.delCounts, 1);
+    EXPECT_EQ(del.curCount->text, "1");
+    EXPECT_EQ(del.btnText->text, "Remove " + std::to_string(del.nRandRemoveCount));
+    EXPECT_FALSE(del.Checking()) << "the stock is at its limit";
     ASSERT_TRUE(std::filesystem::exists(MainFile()));
     EXPECT_EQ(SavedInt("gemsNum"), 15);
+    EXPECT_EQ(SavedInt("delCounts"), 1);
 }
 
 TEST_F(SaveGame, NothingIsSavedWhileTheFirstStartGuideIsUp) {
@@ -516,6 +527,223 @@ TEST_F(SaveGame, ExtremeValuesInEveryRowAreTakenWithoutOverflow) {
         EXPECT_EQ(board().curSkyColorIdx, 0);
         session.reset();
         EXPECT_TRUE(SaveData::Load(MainFile()) != nullptr);
+    }
+}
+
+// A damaged file is kept aside as it was, and every row that can still be read
+// from it comes back: the records and settings always, the running game only
+// when no row of it was lost.
+TEST_F(SaveGame, ADamagedFileGivesBackEveryRowThatCanStillBeRead) {
+    SaveData record = Record();
+    record.Set("BlksData_3", 7);
+    record.Set("blkBufferCount", 4);
+    for (int k = 0; k < 4; ++k) record.Set("BlkBuffer_" + std::to_string(k), 4 - k);
+    const std::string clean = record.ToXml();
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool restored;
+    } cases[] = {
+        {"cut at 19/20 of its length", clean.substr(0, clean.size() * 19 / 20), false},
+        {"garbage after its records", clean + "\n<<<\x01 garbage", true},
+        {"a broken row among them",
+         Replaced(clean, "<key>BlksData_12</key>", "<key>BlksData_12</kez>"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.reset();
+        RemoveSaves();
+        ASSERT_TRUE(SaveData::Parse(c.bytes) == nullptr) << "the damage makes the file unreadable";
+        WriteAll(MainFile(), c.bytes);
+        {
+            LogLines warnings(LogLevel::Warning);
+            StartGame();
+            EXPECT_TRUE(warnings.Has("kept as '" + MainFile() + ".unreadable', the "));
+            EXPECT_TRUE(warnings.Has("rows that could still be read are taken"));
+            EXPECT_EQ(warnings.Has("its running game is not restored"), !c.restored);
+        }
+        EXPECT_TRUE(ReadAll(MainFile() + ".unreadable") == c.bytes) << "kept byte for byte";
+        EXPECT_EQ(board().bestScore, 5000);
+        EXPECT_EQ(board().bestBlockValue, 9);
+        EXPECT_EQ(GameController::instance->gemsNum, 42);
+        EXPECT_TRUE(board().isSoundPlay);
+        EXPECT_FALSE(board().isMusicPlay);
+        EXPECT_EQ(board().curSkyColorIdx, 2);
+        EXPECT_EQ(board().GMode, GameMode::OnlyColor);
+        EXPECT_TRUE(board().isGameing);
+        if (c.restored) {
+            EXPECT_EQ(board().score, 1234);
+            EXPECT_EQ(value(3), 7);
+            EXPECT_EQ(bufferValues(), (std::vector<int>{4, 3, 2, 1}));
+            EXPECT_EQ(skills().btnRandDel->nRandRemoveCount, 4);
+        } else {
+            EXPECT_EQ(board().score, 0) << "a new game";
+        }
+        ASSERT_TRUE(session->Settle());
+        session.reset();
+        EXPECT_EQ(SavedInt("bestScore"), 5000);
+        EXPECT_EQ(SavedInt("gemsNum"), 42);
+
+        // The file the game wrote is whole: the next start takes it quietly.
+        LogLines warnings(LogLevel::Warning);
+        StartGame();
+        EXPECT_TRUE(warnings.lines.empty()) << warnings.lines.front();
+        EXPECT_EQ(board().bestScore, 5000);
+    }
+}
+
+// A game whose saves keep failing says so once for each reason, and once more
+// when saving works again, however often it saves meanwhile. The obstacles
+// stop root too: a folder at the save's temporary name, then a storage folder
+// whose parent is a file.
+TEST_F(SaveGame, SavesThatKeepFailingAreToldOnceAndAgainWhenSavingWorks) {
+    StartGame();
+    ASSERT_TRUE(session->Settle());
+    session->SetPoles(0);  // a charging strike changes the record every second
+    session->RunSeconds(1.0);
+    const int savedBefore = SavedInt("curPolesSec");
+    const std::string temp = MainFile() + "." + std::to_string(::getpid()) + ".tmp";
+    {
+        LogLines errors(LogLevel::Error);
+        ASSERT_EQ(::mkdir(temp.c_str(), 0755), 0);
+        WriteAll(temp + "/in the way", "");
+        session->RunSeconds(60.0);
+        EXPECT_EQ(errors.lines.size(), 1u);
+        EXPECT_TRUE(errors.Has("cannot save '" + MainFile() + "'"));
+    }
+    {
+        LogLines infos(LogLevel::Info);
+        std::filesystem::remove_all(temp);
+        session->RunSeconds(2.0);
+        EXPECT_TRUE(infos.Has("saving '" + MainFile() + "' works again"));
+        EXPECT_GE(SavedInt("curPolesSec"), savedBefore + 60);
+    }
+    const std::string file = dir.File("a file");
+    const std::string folder = file + "/data";
+    WriteAll(file, "");
+    Storage::SetPrivatePath(folder);
+    {
+        LogLines errors(LogLevel::Error);
+        session->RunSeconds(60.0);
+        EXPECT_EQ(errors.lines.size(), 1u);
+        EXPECT_TRUE(errors.Has("cannot create the storage folder '" + folder + "'"));
+    }
+    {
+        LogLines infos(LogLevel::Info);
+        std::filesystem::remove(file);
+        session->RunSeconds(2.0);
+        EXPECT_TRUE(infos.Has("the storage folder '" + folder + "' is in place again"));
+        EXPECT_TRUE(std::filesystem::exists(folder + "/HexriseSave.uml"));
+    }
+    session.reset();
+    Storage::SetPrivatePath(dir.path());
+}
+
+// A stock far beyond its limit with its refill due once overflowed when the
+// refill added a use, and the wrapped stock was saved.
+TEST_F(SaveGame, AStockAtTheEndOfTheIntRangeWithARefillDueIsTakenAtItsLimit) {
+    DateTime past;
+    ASSERT_TRUE(DateTime::FromParts(2000, 1, 1, 0, 0, 0, 0, past));
+    SaveData s = Record();
+    s.Set("delCounts", INT32_MAX);
+    s.Set("dtAdsTime", past);
+    Write(s, MainFile());
+    StartGame();
+    session->RunSeconds(3.0);
+    BtnRandDel& del = *skills().btnRandDel;
+    EXPECT_GE(del.delCounts, 0);
+    EXPECT_LE(del.delCounts, std::max(del.CountAtFirst, del.delCountMax));
+    const int limit = del.delCountMax;
+    session.reset();
+    EXPECT_EQ(SavedInt("delCounts"), limit) << "the refill fills the stock up to its limit";
+}
+
+// Every number the load reads, at both ends of the range its rule gives it and
+// just beyond, and at the ends of the int range: a value outside is taken at
+// the nearer end (the sky colour: the first colour) with a line naming it, a
+// value inside is taken as it is, quietly, and what the game saves afterwards
+// lies within the range again.
+TEST_F(SaveGame, EveryNumberTheLoadReadsIsKeptWithinItsRangeAtBothEnds) {
+    // The scene's limits, as its components have them.
+    StartGame();
+    const BtnRandDel& del = *skills().btnRandDel;
+    const std::int64_t stockMax = std::max({0, del.CountAtFirst, del.delCountMax});
+    const std::int64_t fullCharge = 4 * skills().electricPole->secPerPole;
+    const std::int64_t mostWaiting = std::max(3, session->refs().buffer->numberMax);
+    const std::int64_t lastValue = static_cast<std::int64_t>(board().numSprites.size()) - 1;
+    const std::int64_t lastSky = static_cast<std::int64_t>(board().skyColors.size()) - 1;
+    const std::int64_t energyMax = skills().enegyBar->enegyMax;
+    ASSERT_GE(lastSky, 1);
+    struct Number {
+        const char* key;
+        std::int64_t lo, hi;
+        bool toFirst;  // a value outside goes to `lo`, not to the nearer end
+        // The value the game holds of it once started, when the start takes
+        // it as loaded (none: the game's rules move it on at once).
+        std::function<std::optional<int>()> held;
+    };
+    const Number numbers[] = {
+        {"bestScore", 0, INT32_MAX, false, [&] { return board().bestScore; }},
+        {"bestBlockValue", 0, lastValue, false, [&] { return board().bestBlockValue; }},
+        {"score", 0, INT32_MAX, false, [&] { return board().score; }},
+        {"gemsNum", 0, 500000000, false, [&] { return GameController::instance->gemsNum; }},
+        {"curSkyColorIdx", 0, lastSky, true, [&] { return board().curSkyColorIdx; }},
+        {"blkBufferCount", 0, mostWaiting, false, [] { return std::nullopt; }},
+        {"enegyNum", 0, energyMax, false, [] { return std::nullopt; }},
+        {"delCounts", 0, stockMax, false,
+         [&] { return std::optional<int>(skills().btnRandDel->delCounts); }},
+        {"randRemoveCnt", 3, 5, false,
+         [&] { return std::optional<int>(skills().btnRandDel->nRandRemoveCount); }},
+        {"curPolesSec", 0, fullCharge, false, [] { return std::nullopt; }},
+    };
+    auto probe = [](const Number& n, int which) -> std::int64_t {
+        const std::int64_t v[] = {INT32_MIN, n.lo - 1, n.lo, n.hi, n.hi + 1, INT32_MAX};
+        return std::clamp<std::int64_t>(v[which], INT32_MIN, INT32_MAX);
+    };
+    for (int which = 0; which < 6; ++which) {
+        SCOPED_TRACE(which);
+        session.reset();
+        RemoveSaves();
+        SaveData s = Record();
+        // Due in a minute: a stock loaded below its limit keeps its count at first.
+        s.Set("dtAdsTime", LocalClock::Now().AddSeconds(60.0));
+        for (int k = 0; k < 64; ++k) s.Set("BlkBuffer_" + std::to_string(k), 1);
+        for (const Number& n : numbers) s.Set(n.key, static_cast<std::int32_t>(probe(n, which)));
+        Write(s, MainFile());
+        {
+            LogLines warnings(LogLevel::Warning);
+            StartGame();
+            for (const Number& n : numbers) {
+                SCOPED_TRACE(n.key);
+                const std::int64_t v = probe(n, which);
+                const bool inside = v >= n.lo && v <= n.hi;
+                const std::int64_t taken = inside      ? v
+                                           : n.toFirst ? n.lo
+                                                       : std::clamp(v, n.lo, n.hi);
+                const std::string named = "'" + std::string(n.key) + "' = " + std::to_string(v);
+                const std::string line =
+                    named + (n.toFirst ? " is no sky colour; using " : " is out of range; using ") +
+                    std::to_string(taken);
+                EXPECT_EQ(warnings.Has(line), !inside) << line;
+                if (inside) {
+                    EXPECT_FALSE(warnings.Has(named + " "));
+                }
+                if (const std::optional<int> held = n.held()) {
+                    EXPECT_EQ(*held, taken);
+                }
+            }
+            session->RunSeconds(2.0);
+            ASSERT_TRUE(session->Settle());
+        }
+        session.reset();
+        auto saved = Saved();
+        ASSERT_TRUE(saved != nullptr);
+        for (const Number& n : numbers) {
+            std::int32_t v = 0;
+            EXPECT_TRUE(saved->TryGetValue(n.key, v)) << n.key;
+            EXPECT_GE(v, n.lo) << n.key;
+            EXPECT_LE(v, n.hi) << n.key;
+        }
     }
 }
 

@@ -133,5 +133,52 @@ TEST_F(Screen, CameraSlidesToTheGuideBoardAndBack) {
     EXPECT_FLOAT_EQ(CameraPos().y, -22.0f);
 }
 
+// The slide to the left, which only a scene control starts: 1.7 to the right
+// at two units a second with an elastic ending, the dialog's sound at its
+// start, and nothing else once it is there.
+TEST_F(Screen, TheCameraSlidesLeftWithAnElasticEndingAndChangesNothingElse) {
+    const Vec3 from = CameraPos();
+    ASSERT_NEAR(from.x, 0.0f, 1e-4);
+    board().TableMoveLeft();
+    EXPECT_EQ(Played("dlgAppear"), 1);
+    const float seconds = 1.7f / 2.0f;
+    float farthest = from.x;
+    for (int f = 1; f <= 60; ++f) {
+        session->Step();
+        const Vec3 p = CameraPos();
+        farthest = std::max(farthest, p.x);
+        const float t = std::min(1.0f, f * Session::kFrame / seconds);
+        ASSERT_NEAR(p.x, from.x + 1.7f * Evaluate(Ease::OutElastic, t), 1e-3) << "frame " << f;
+        ASSERT_FLOAT_EQ(p.y, from.y);
+        ASSERT_FLOAT_EQ(p.z, from.z);
+    }
+    EXPECT_GT(farthest, 1.7f + 1e-3) << "the elastic ending overshoots";
+    EXPECT_NEAR(CameraPos().x, 1.7f, 1e-4);
+    EXPECT_EQ(Played("dlgAppear"), 1);
+    EXPECT_EQ(Played("dlgDisappear"), 0);
+    EXPECT_TRUE(board().btnPause->ActiveSelf());
+    EXPECT_FALSE(board().panelPauseMask->ActiveSelf());
+    EXPECT_TRUE(board().canClick);
+    EXPECT_TRUE(board().isGameing);
+}
+
+// The cell-focus sound for a scene event: where and as loud as asked, at
+// once, and only with sound on.
+TEST_F(Screen, TheFocusSoundPlaysWhereAndAsLoudAsAskedOnlyWithSoundOn) {
+    const double now = session->scene().Time();
+    board().OnPlayFocusOnGridSnd({0.5f, -1.25f, 0.0f}, 0.3f);
+    const auto& log = session->scene().PlayLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].clip, "sndFocusOnGrid");
+    EXPECT_FLOAT_EQ(log[0].volume, 0.3f);
+    EXPECT_NEAR(log[0].position.x, 0.5f, 1e-5);
+    EXPECT_NEAR(log[0].position.y, -1.25f, 1e-5);
+    EXPECT_DOUBLE_EQ(log[0].time, now);
+    board().isSoundPlay = false;
+    board().OnPlayFocusOnGridSnd({}, 1.0f);
+    session->RunSeconds(0.5);
+    EXPECT_EQ(Played("sndFocusOnGrid"), 1);
+}
+
 }  // namespace
 }  // namespace hx::test

@@ -13,6 +13,7 @@
 #include "tests/board/GameFixture.h"
 #include "tests/support/ReturningPlayer.h"
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <optional>
@@ -142,6 +143,44 @@ TEST_F(Strike, TheTickStopsAt800SecondsAndRunsWhilePaused) {
     EXPECT_FALSE(Ticking());
     session->RunSeconds(5.0);
     EXPECT_EQ(board().curPolesSec, 800) << "a full charge stays full";
+}
+
+// The scene controls over the charge: all dark or all lit at once with the
+// tick stopped and the charge kept; started again, it counts on from where it
+// was unless it is full.
+TEST_F(Strike, TheControlsDarkenOrLightThePolesAndStartTheTickAgain) {
+    StartEmpty(5, 8);
+    session->SetPoles(430);  // two lit, ticking
+    session->Step();
+    ASSERT_EQ(board().curPolesSec, 431);
+    ASSERT_TRUE(Ticking());
+
+    pole().StopPoleTime();
+    EXPECT_EQ(pole().PolesLit(), 0);
+    EXPECT_FALSE(pole().isActive);
+    EXPECT_FALSE(Ticking());
+    session->RunSeconds(3.0);
+    EXPECT_EQ(board().curPolesSec, 431) << "the charge is kept and no longer counts";
+
+    pole().FullPoleTime();
+    EXPECT_EQ(pole().PolesLit(), 4);
+    EXPECT_TRUE(pole().isActive) << "the strike can be used";
+    EXPECT_FALSE(Ticking());
+    session->RunSeconds(3.0);
+    EXPECT_EQ(board().curPolesSec, 431);
+
+    pole().StartPoleTime();
+    EXPECT_TRUE(Ticking());
+    session->Step();
+    EXPECT_EQ(board().curPolesSec, 432) << "the first tick comes at once";
+    session->RunSeconds(2.5);
+    EXPECT_EQ(board().curPolesSec, 434);
+
+    board().curPolesSec = pole().SecForPoles;  // full: starting leaves the tick off
+    pole().StartPoleTime();
+    EXPECT_FALSE(Ticking());
+    session->RunSeconds(3.0);
+    EXPECT_EQ(board().curPolesSec, pole().SecForPoles);
 }
 
 TEST_F(Strike, MarkersOfferEveryBlockButThoseOfTheHighestValueFromFiveUp) {
@@ -385,8 +424,9 @@ TEST_F(Strike, TheChargeIsSavedAndRestored) {
         StartEmpty(5, 8);
         Place({{0, 1}, {3, 2}});
         board().curPolesSec = c.saved;
-        session->Restart();  // saves as the app does when it quits
-        EXPECT_EQ(board().curPolesSec, c.saved < 800 ? c.saved + 1 : c.saved)
+        session->Restart();                        // saves as the app does when it quits
+        const int taken = std::min(c.saved, 800);  // a charge beyond full is a full one
+        EXPECT_EQ(board().curPolesSec, taken < 800 ? taken + 1 : taken)
             << "a full charge does not tick";
         EXPECT_EQ(pole().PolesLit(), c.lit);
         EXPECT_EQ(pole().isActive, c.ready);

@@ -377,5 +377,49 @@ TEST_F(Visuals, ADelayedSoundIsCutAtItsLifetimeNotAfterIt) {
     EXPECT_NEAR(log[1].stoppedAt - t0, 2.0, 0.02);
 }
 
+// The flip, which no rule starts: turned over at once, then back over half a
+// second at an even pace, then the callback with the block's object.
+TEST_F(Visuals, AFlipTurnsTheBlockBackOverHalfASecondThenCallsBack) {
+    Place({{12, 3}, {13, 4}});
+    Block* b = blockAt(12);
+    std::vector<GameObject*> calls;
+    b->RotateBlock([&calls](GameObject& o) { calls.push_back(&o); });
+    EXPECT_EQ(b->gameObject().localEuler, (Vec3{0.0f, -180.0f, 0.0f}));
+    session->RunSeconds(0.25);
+    EXPECT_NEAR(b->gameObject().localEuler.y, -90.0f, 6.5f) << "halfway, within a frame";
+    EXPECT_EQ(b->gameObject().localEuler.x, 0.0f);
+    EXPECT_EQ(b->gameObject().localEuler.z, 0.0f);
+    EXPECT_TRUE(calls.empty());
+    session->RunSeconds(0.3);
+    EXPECT_EQ(b->gameObject().localEuler, Vec3{});
+    EXPECT_EQ(calls, std::vector<GameObject*>{&b->gameObject()});
+    session->RunSeconds(1.0);
+    EXPECT_EQ(calls.size(), 1u);
+
+    Block* other = blockAt(13);  // without a callback
+    other->RotateBlock();
+    session->RunSeconds(0.6);
+    EXPECT_EQ(other->gameObject().localEuler, Vec3{});
+    EXPECT_EQ(value(13), 4);
+}
+
+TEST(BlockColours, AHexNumberIsRedGreenBlueAndAlphaFromTheTopByte) {
+    struct Case {
+        std::uint32_t hex;
+        Color32 colour;
+    };
+    for (Case c : {Case{0x11223344u, {0x11, 0x22, 0x33, 0x44}},
+                   Case{0xD0104CFFu, {208, 16, 76, 255}}, Case{0xFF000000u, {255, 0, 0, 0}},
+                   Case{0x000000FFu, {0, 0, 0, 255}}, Case{0u, {0, 0, 0, 0}}}) {
+        EXPECT_EQ(Block::ColorHex2Color32(c.hex), c.colour) << std::hex << c.hex;
+    }
+}
+
+TEST_F(Visuals, AHitOnACellHandsThatCellToTheCallbackAtOnce) {
+    std::vector<BlockGrid*> hit;
+    for (int k : {7, 0, 7}) cell(k)->OnHit([&hit](BlockGrid* g) { hit.push_back(g); });
+    EXPECT_EQ(hit, (std::vector<BlockGrid*>{cell(7), cell(0), cell(7)}));
+}
+
 }  // namespace
 }  // namespace hx::test

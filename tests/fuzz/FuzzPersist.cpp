@@ -11,6 +11,7 @@
 #include "persist/SaveData.h"
 #include "runtime/Log.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -84,9 +85,18 @@ void CheckReads(const hx::SaveData& store) {
 
 // SaveData::Parse on any bytes; an accepted document must read consistently
 // and survive its own writer: written and read again, it holds the same
-// rows and name, and writing that gives the same bytes.
+// rows and name, and writing that gives the same bytes. What SaveData::Salvage
+// makes of any bytes reads consistently and survives the writer too; of the
+// writer's document it gives the rows, of that document cut short the rows
+// before the cut.
 [[maybe_unused]] int FuzzSaveData(const std::uint8_t* data, std::size_t size) {
     const std::string_view xml(reinterpret_cast<const char*>(data), size);
+    auto salvaged = hx::SaveData::Salvage(xml, "'fuzz'");
+    FUZZ_CHECK(salvaged != nullptr);
+    CheckReads(*salvaged);
+    auto salvagedAgain = hx::SaveData::Parse(salvaged->ToXml());
+    FUZZ_CHECK(salvagedAgain != nullptr && salvagedAgain->Rows() == salvaged->Rows());
+
     hx::LoadStatus status = hx::LoadStatus::Missing;
     auto store = hx::SaveData::Parse(xml, &status);
     FUZZ_CHECK((store != nullptr) == (status == hx::LoadStatus::Ok));
@@ -104,6 +114,13 @@ void CheckReads(const hx::SaveData& store) {
     FUZZ_CHECK(again->Rows() == store->Rows());
     FUZZ_CHECK(again->fileName == store->fileName);
     FUZZ_CHECK(again->ToXml() == written);
+
+    const auto& rows = store->Rows();
+    FUZZ_CHECK(hx::SaveData::Salvage(written, "'fuzz'")->Rows() == rows);
+    const std::size_t cut = size % (written.size() + 1);
+    auto head = hx::SaveData::Salvage(std::string_view(written).substr(0, cut), "'fuzz'");
+    FUZZ_CHECK(head->Rows().size() <= rows.size());
+    FUZZ_CHECK(std::equal(head->Rows().begin(), head->Rows().end(), rows.begin()));
     return 0;
 }
 

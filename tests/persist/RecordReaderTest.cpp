@@ -91,5 +91,53 @@ TEST(RecordReaderTest, DamageFoundByTheCallerIsLogged) {
     EXPECT_TRUE(log.Has(LogLevel::Warning, "save file 'x.uml': 'score' = -5 is out of range"));
 }
 
+// A number read within a range: a stored value outside it is taken at the
+// nearer end with a line naming it; a missing row is 0 kept within the range,
+// quietly, and a row of another kind is named once, as any read names it.
+TEST(RecordReaderTest, ANumberOutsideItsRangeIsTakenAtTheNearerEndAndNamed) {
+    struct Case {
+        std::int32_t stored;
+        std::int32_t lo, hi, taken;
+    } cases[] = {
+        {INT32_MIN, 3, 5, 3},
+        {2, 3, 5, 3},
+        {3, 3, 5, 3},
+        {5, 3, 5, 5},
+        {6, 3, 5, 5},
+        {INT32_MAX, 3, 5, 5},
+        {-1, 0, INT32_MAX, 0},
+        {INT32_MAX, 0, INT32_MAX, INT32_MAX},
+        {INT32_MIN, INT32_MIN, -1, INT32_MIN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stored) + " in " + std::to_string(c.lo) + ".." +
+                     std::to_string(c.hi));
+        SaveData s;
+        s.Set("n", c.stored);
+        LogCapture log;
+        RecordReader r(s, "save file 'x.uml'");
+        EXPECT_EQ(r.IntIn("n", c.lo, c.hi), c.taken);
+        const bool outside = c.stored != c.taken;
+        EXPECT_EQ(r.Damaged(), outside);
+        EXPECT_EQ(log.lines.size(), outside ? 1u : 0u);
+        if (outside) {
+            EXPECT_TRUE(log.Has(LogLevel::Warning,
+                                "save file 'x.uml': 'n' = " + std::to_string(c.stored) +
+                                    " is out of range; using " + std::to_string(c.taken)));
+        }
+    }
+
+    SaveData s;
+    s.Set("flag", true);
+    LogCapture log;
+    RecordReader r(s, "f");
+    EXPECT_EQ(r.IntIn("missing", 3, 5), 3);
+    EXPECT_FALSE(r.Damaged()) << "an old file without the row";
+    EXPECT_EQ(r.IntIn("flag", 3, 5), 3);
+    EXPECT_TRUE(r.Damaged());
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "row 'flag' holds a bool (true), not an int"));
+}
+
 }  // namespace
 }  // namespace hx

@@ -7,8 +7,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hx {
@@ -451,6 +453,94 @@ TEST(SaveDataXml, ManyBadRowsLogABoundedNumberOfLines) {
     EXPECT_LE(log.lines.size(), 20u);
     EXPECT_TRUE(log.Has(LogLevel::Warning, "500 rows"));
     EXPECT_TRUE(log.Has(LogLevel::Warning, "500 unknown kinds"));
+}
+
+// A document cut anywhere gives back exactly the rows that end before the cut,
+// in their order; never a row whose value was cut short (a 1234 cut to 12).
+TEST(SaveDataSalvage, ACutDocumentGivesBackExactlyTheRowsWholeBeforeTheCut) {
+    const SaveData record = test::MakeGameRecord(29);
+    const std::string xml = record.ToXml();
+    // Where each row's element ends, in row order.
+    std::vector<std::size_t> ends;
+    constexpr std::string_view kEnd = "</DataContainer>";
+    for (std::size_t at = xml.find(kEnd); at != std::string::npos; at = xml.find(kEnd, at + 1))
+        ends.push_back(at + kEnd.size());
+    ASSERT_EQ(ends.size(), record.Rows().size());
+    LogCapture quiet;
+    for (std::size_t cut = 0; cut <= xml.size(); ++cut) {
+        const auto whole = static_cast<std::size_t>(
+            std::upper_bound(ends.begin(), ends.end(), cut) - ends.begin());
+        LoadDetails details;
+        auto s = SaveData::Salvage(std::string_view(xml).substr(0, cut), "'cut.uml'", &details);
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(s->Rows().size(), whole) << "cut at " << cut;
+        EXPECT_TRUE(std::equal(s->Rows().begin(), s->Rows().end(), record.Rows().begin()))
+            << "cut at " << cut;
+        EXPECT_EQ(details.repeatedKeys, 0);
+    }
+}
+
+// Damage among or around the rows costs the rows it touches and no other.
+TEST(SaveDataSalvage, DamageCostsOnlyTheRowsItTouches) {
+    const std::string rows = Row("a", "xsd:int", "1") + Row("b", "xsd:boolean", "true") +
+                             Row("c", "xsd:int", "3") + Row("d", "GameMode", "OnlyColor");
+    const std::string xml = Document(rows);
+    auto damaged = [&](const std::string& from, const std::string& to) {
+        std::string out = xml;
+        const std::size_t at = out.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) out.replace(at, from.size(), to);
+        return out;
+    };
+    std::string headless = xml;
+    std::fill(headless.begin(), headless.begin() + static_cast<long>(xml.find("<serializedData")),
+              '\0');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> keys;
+        int skipped;
+    } cases[] = {
+        {"garbage after the document", xml + "\n<<<\x01 garbage", {"a", "b", "c", "d"}, 0},
+        {"garbage between two rows",
+         damaged("    <DataContainer>\n      <key>c", "<<<\x01\n    <DataContainer>\n      <key>c"),
+         {"a", "b", "c", "d"},
+         0},
+        {"the head destroyed", headless, {"a", "b", "c", "d"}, 0},
+        {"a row's end tag lost",
+         damaged("</value>\n    </DataContainer>\n    <DataContainer>\n      <key>c",
+                 "</value>\n    <DataContainer>\n      <key>c"),
+         {"a", "c", "d"},
+         1},
+        {"a row's key tag broken", damaged("<key>c</key>", "<key>c</kez>"), {"a", "b", "d"}, 1},
+        {"a row's value unreadable", damaged(">true<", ">tr\x01ue<"), {"a", "c", "d"}, 1},
+        {"a NUL inside a row", damaged("<key>d", std::string("<ke\0y>d", 7)), {"a", "b", "c"}, 1},
+        {"a row repeated", xml + Row("a", "xsd:int", "9"), {"a", "b", "c", "d"}, 0},
+        {"nothing of a save file", "plain text, no rows", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        LoadDetails details;
+        auto s = SaveData::Salvage(c.bytes, "'hurt.uml'", &details);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(Keys(*s), c.keys);
+        EXPECT_EQ(details.skippedRows, c.skipped);
+        EXPECT_EQ(log.Count(LogLevel::Warning), static_cast<std::size_t>(c.skipped) +
+                                                    static_cast<std::size_t>(details.repeatedKeys));
+        if (c.skipped > 0) {
+            EXPECT_TRUE(log.Has(LogLevel::Warning, "save data 'hurt.uml': skipped"));
+        }
+        // What comes back is what those rows held.
+        auto whole = ParseOk(xml);
+        for (const DataContainer& row : s->Rows()) {
+            if (std::string_view(c.name) == "a row repeated" && row.key == "a") {
+                EXPECT_EQ(s->GetValue<std::int32_t>("a"), 9);
+                continue;
+            }
+            EXPECT_EQ(row.value, whole->Get(row.key)) << row.key;
+        }
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <random>
 #include <signal.h>
 #include <string>
@@ -144,6 +145,72 @@ TEST_F(SaveFileTest, WriteErrorReportsFailureAndKeepsTheOldFile) {
     ASSERT_TRUE(WIFEXITED(wstatus));
     EXPECT_EQ(WEXITSTATUS(wstatus), 0) << "1: reported success, 2: no error line";
     EXPECT_EQ(test::ReadFileOrEmpty(path), before.ToXml());
+    EXPECT_EQ(CountTempFiles(dir), 0u);
+}
+
+// A save that keeps failing (a folder that refuses writes) is told once for
+// each reason it fails for, and once more when it works again; a failure after
+// that is told again. The obstacles stop root too: a folder at the save's
+// temporary name or at the file's own, and, where permissions apply, a
+// read-only folder.
+TEST_F(SaveFileTest, ASaveThatKeepsFailingIsToldOncePerReasonAndOnceWhenItWorksAgain) {
+    const std::string path = dir.File("SavedData.uml");
+    const std::string temp = TempPathFor(path, static_cast<long>(::getpid()));
+    auto block = [](const std::string& at) {
+        ASSERT_EQ(::mkdir(at.c_str(), 0755), 0) << at;
+        test::WriteFile(at + "/in the way", "");
+    };
+    auto unblock = [](const std::string& at) { std::filesystem::remove_all(at); };
+    int seed = 100;  // every save brings other bytes, which must be written
+    auto saveMany = [&](int times) {
+        for (int k = 0; k < times; ++k) EXPECT_FALSE(MakeGameRecord(++seed).Save(path));
+    };
+    auto errors = [](const LogCapture& log) {
+        std::vector<std::string> lines;
+        for (const auto& [level, line] : log.lines)
+            if (level == LogLevel::Error) lines.push_back(line);
+        return lines;
+    };
+    {
+        LogCapture log;
+        block(temp);
+        saveMany(40);
+        unblock(temp);
+        block(path);  // the reason changes: now the rename fails
+        saveMany(40);
+        const std::vector<std::string> lines = errors(log);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_THAT(lines[0], ::testing::HasSubstr("cannot save '" + path + "': cannot remove '" +
+                                                   temp + "': Is a directory"));
+        EXPECT_THAT(lines[1], ::testing::HasSubstr("cannot save '" + path + "': cannot rename"));
+        EXPECT_THAT(lines[0], ::testing::HasSubstr("said once while it fails this way"));
+        EXPECT_EQ(log.Count(LogLevel::Info), 0u);
+    }
+    {
+        LogCapture log;
+        unblock(path);
+        for (int k = 0; k < 5; ++k) ASSERT_TRUE(MakeGameRecord(k).Save(path));
+        EXPECT_EQ(log.lines.size(), 1u);
+        EXPECT_TRUE(log.Has(LogLevel::Info, "saving '" + path + "' works again"));
+    }
+    {
+        LogCapture log;
+        block(temp);
+        saveMany(10);
+        EXPECT_EQ(errors(log).size(), 1u) << "a failure after a success is told again";
+        unblock(temp);
+    }
+
+    // A folder without write permission, unless this process writes anyway (root).
+    const std::string locked = dir.File("locked");
+    ASSERT_EQ(::mkdir(locked.c_str(), 0555), 0);
+    if (::access(locked.c_str(), W_OK) != 0) {
+        LogCapture log;
+        for (int k = 0; k < 40; ++k) EXPECT_FALSE(MakeGameRecord(k).Save(locked + "/a.uml"));
+        EXPECT_EQ(errors(log).size(), 1u);
+        EXPECT_TRUE(log.Has(LogLevel::Error, "Permission denied"));
+    }
+    ::chmod(locked.c_str(), 0755);
     EXPECT_EQ(CountTempFiles(dir), 0u);
 }
 

@@ -107,6 +107,7 @@ class GuidedGameRun : public ::testing::Test {
     void Open() {
         Session::Options o;
         o.seed = 3;
+        o.recordPlays = true;  // the dumps tell what played
         session = std::make_unique<Session>(o);
     }
     bool Saved() const { return fs::exists(dir / kSaveName); }
