@@ -1,9 +1,11 @@
 // The page's game over several visits in headless Chromium: one game across
 // two tabs (the second offers to take it over, and the first never saves
 // over the game the second plays), saves that fail for a while are tried
-// again and told in the game's words, a page hidden in the middle of a move
-// and then killed keeps the whole turn, and a new version is told and taken
-// only when the player asks, with the game kept.
+// again and told in the game's words, a damaged save (garbage, cut short,
+// empty, larger than the game reads) is kept aside with its readable rows
+// taken and saving goes on, a page hidden in the middle of a move and then
+// killed keeps the whole turn, and a new version is told and taken only when
+// the player asks, with the game kept.
 //
 //   node session-test.mjs PAGE_DIR SHOT_DIR
 // Needs playwright-core on NODE_PATH and /usr/bin/chromium. Prints one line a
@@ -121,6 +123,73 @@ try {
         await page.reload();
         const back = await atRest(page);
         check(board(back) === later, 'once storage takes writes again, the next save is kept', board(back));
+        await context.close();
+    }
+
+    // Damaged saves in the browser's storage: each is kept aside as it was,
+    // its readable rows are taken, and the game saves again.
+    {
+        const profile = join(scratch, 'damaged');
+        const context = await launch(profile);
+        const first = await dealt(context, url, 'damaged');
+        await first.close();
+        // A page of the same origin without the game edits its storage.
+        const aside = await context.newPage();
+        await aside.goto(url + 'icon-192.png');
+        const SAVE = '/hexrise/HexriseSave.uml';
+        const entry = (op, bytes) => aside.evaluate(([op, key, bytes]) => new Promise((resolve, reject) => {
+            const open = indexedDB.open('/hexrise');
+            open.onerror = () => reject(open.error);
+            open.onsuccess = () => {
+                const db = open.result;
+                const store = db.transaction(['FILE_DATA'], 'readwrite').objectStore('FILE_DATA');
+                const got = store.get(key);
+                got.onsuccess = () => {
+                    const old = got.result;
+                    if (op === 'get') { db.close(); resolve(Array.from(old.contents)); return; }
+                    const put = store.put({ ...old, timestamp: new Date(), contents: new Uint8Array(bytes) }, key);
+                    put.onsuccess = () => { db.close(); resolve(true); };
+                    put.onerror = () => reject(put.error);
+                };
+            };
+        }), [op, SAVE, bytes || null]);
+        const saved = Buffer.from(await entry('get'));
+        const marked = Buffer.from(saved.toString('latin1').replace(
+            /(<key>gemsNum<\/key>\s*<value[^>]*>)\d+/, '$11234'), 'latin1');
+        const cases = [
+            ['garbage', Buffer.from('\u0000\u00ffnot a save at all, '.repeat(40), 'latin1'), false],
+            ['cut short', marked.subarray(0, Math.floor(marked.length * 0.6)), true],
+            ['empty', Buffer.alloc(0), false],
+            ['larger than 4 MiB', Buffer.concat([marked, Buffer.alloc(4.5 * 1024 * 1024, 32)]), false],
+        ];
+        for (const [what, bytes, rows] of cases) {
+            await entry('put', Array.from(bytes));
+            const page = await context.newPage();
+            const log = [];
+            page.on('console', (m) => log.push(m.text()));
+            await page.goto(url);
+            await page.waitForFunction(() => window.hexriseState && window.hexriseState(), null, { timeout: 20000 });
+            const s0 = await state(page);
+            if (s0.game.tutorial.shown) await playGuidedGame(page);
+            const s = await atRest(page);
+            const kept = await page.evaluate((path) => FS.readdir('/hexrise')
+                .filter((n) => n.startsWith('HexriseSave.uml.unreadable'))
+                .map((n) => Array.from(FS.readFile('/hexrise/' + n))), SAVE);
+            const same = kept.some((k) => Buffer.from(k).equals(bytes));
+            check(same && !log.some((l) => /could not be moved aside|is not saved over/.test(l)),
+                `a save that is ${what} is kept aside as it was`,
+                `${kept.map((k) => k.length).join(', ')} bytes kept for ${bytes.length}; ` +
+                log.filter((l) => /save/.test(l)).join(' | '));
+            if (rows) check(s.game.gems === 1234, `the rows of a save ${what} that can be read are taken`,
+                `gems ${s.game.gems}`);
+            const moved = await tapped(page);
+            await page.close();
+            const again = await context.newPage();
+            await again.goto(url);
+            const back = await atRest(again);
+            check(board(back) === moved, `after a save that was ${what}, the game is saved again`, board(back));
+            await again.close();
+        }
         await context.close();
     }
 
