@@ -2,6 +2,8 @@
 
 #include "runtime/Audio.h"
 
+#include <memory>
+
 namespace hx::sounds {
 
 // The calm music loop, made in code: 24 bars at 80 beats a minute (72 s) of
@@ -11,6 +13,25 @@ namespace hx::sounds {
 // few tens of milliseconds); it touches no shared state, so any thread may
 // call it.
 ClipRef MakeMusic();
+
+// The same music made a piece at a time, for a frame thread that has no
+// other thread to make it on: each MakeSome adds one piece (a bar of one
+// voice, a few notes of the tune, the echo, the mix or the output) and says
+// whether any is left; Clip finishes what is left and gives the clip (once).
+class MusicMaker {
+  public:
+    MusicMaker();
+    ~MusicMaker();
+    MusicMaker(const MusicMaker&) = delete;
+    MusicMaker& operator=(const MusicMaker&) = delete;
+
+    bool MakeSome();
+    ClipRef Clip();
+
+  private:
+    struct Work;
+    std::unique_ptr<Work> work_;
+};
 
 inline constexpr float kMusicPeak = 0.537f;
 

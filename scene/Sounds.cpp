@@ -340,6 +340,7 @@ struct Pending {
     std::vector<std::shared_ptr<AudioClip>> effects;  // shared with the scene, filled in place
     std::size_t made = 0;                             // effects filled so far
     bool musicWanted = false;
+    std::unique_ptr<MusicMaker> maker;  // the music on its way, a piece a call
     ClipRef music;
 };
 Pending& State() {
@@ -374,7 +375,11 @@ bool MakeSomeMore() {
         return true;
     }
     if (p.musicWanted && !p.music) {
-        p.music = MakeMusic();
+        if (!p.maker) p.maker = std::make_unique<MusicMaker>();
+        if (!p.maker->MakeSome()) {
+            p.music = p.maker->Clip();
+            p.maker.reset();
+        }
         return true;
     }
     return false;
@@ -389,8 +394,10 @@ ClipRef MusicIfReady() {
 }
 
 ClipRef Music() {
-    if (!State().music) State().music = MakeMusic();
-    return State().music;
+    Pending& p = State();
+    if (!p.music) p.music = p.maker ? p.maker->Clip() : MakeMusic();
+    p.maker.reset();
+    return p.music;
 }
 
 #endif

@@ -15,9 +15,9 @@ namespace hx::sounds {
 //
 // A build without threads (HEXRISE_NO_THREADS, the browser) makes nothing
 // until asked: All gives every effect at once, still silent (no samples), and
-// each MakeSomeMore call fills in one of them, then the music once StartMusic
-// asked for it. The main loop calls it once a frame after the first picture,
-// so nothing of this delays that picture. Frame thread only.
+// each MakeSomeMore call fills in one of them, then a piece of the music once
+// StartMusic asked for it (MusicMaker). The main loop calls it once a frame after the first
+// picture, so nothing of this delays that picture. Frame thread only.
 void Prepare();
 const std::vector<ClipRef>& All();
 ClipRef Get(const std::string& name);
