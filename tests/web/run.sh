@@ -4,6 +4,7 @@
 # then the page is driven in Debian's headless Chromium (page-test.mjs,
 # session-test.mjs) and audited with Lighthouse and axe-core (audit.mjs).
 #   tests/web/run.sh PAGE_DIR NODE_RUNNER_JS NATIVE_HEXRISE SHOT_DIR
+#   HEXRISE_AUDIT=0 leaves out the audits (Lighthouse, axe-core)
 # Prints one line a check and, last, "N passed, N failed".
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -66,6 +67,10 @@ browser_script() {
 }
 browser_script "$root/tests/web/page-test.mjs" "$page" "$shots"
 browser_script "$root/tests/web/session-test.mjs" "$page" "$shots"
-browser_script "$root/tests/web/audit.mjs" "$page" "$pw/node_modules/lighthouse/cli/index.js"
+if [ "${HEXRISE_AUDIT:-1}" = 0 ]; then
+    echo "audits (Lighthouse, axe-core) skipped (HEXRISE_AUDIT=0)"
+else
+    browser_script "$root/tests/web/audit.mjs" "$page" "$pw/node_modules/lighthouse/cli/index.js"
+fi
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

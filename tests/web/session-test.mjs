@@ -215,10 +215,11 @@ try {
         page = run.pages()[0] || await run.newPage();
         await page.goto(url);
         const back = await atRest(page);
-        // The block is on its cell (or merged there), and the turn has ended:
-        // a merge scored, or the preview row dropped and was dealt again.
-        const arrived = back.game.cells[move.from] === 0 &&
-            [move.value, move.value + 2].includes(back.game.cells[move.to]);
+        // The block is on the free cell it was sent to (or merged there), and
+        // the turn has ended: a merge scored, or the preview row dropped (its
+        // blocks may land anywhere, the cell the block left too) and was
+        // dealt again.
+        const arrived = [move.value, move.value + 2].includes(back.game.cells[move.to]);
         const ended = back.game.score > before.game.score ||
             JSON.stringify(back.game.buffer) !== JSON.stringify(before.game.buffer);
         check(travelling && arrived && ended, 'hidden while a block travels and then killed, the page keeps the whole turn',
