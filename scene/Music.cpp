@@ -377,13 +377,18 @@ std::vector<std::pair<std::size_t, std::size_t>> Ranges(std::size_t n, std::size
     return out;
 }
 
+constexpr float kLoopSeconds = kBar * static_cast<float>(kBarCount);
+
 }  // namespace
+
+std::size_t MusicFrames() {
+    // Made at the bright parts' rate, then doubled (see Output).
+    return 2 * Frames(kLoopSeconds, kBright);
+}
 
 // The music's state while it is made, and the pieces that make it, in order.
 struct MusicMaker::Work {
-    Work()
-        : bright(kBright, kBar * static_cast<float>(kBarCount)),
-          low(kLow, kBar * static_cast<float>(kBarCount)) {}
+    Work() : bright(kBright, kLoopSeconds), low(kLow, kLoopSeconds) {}
     Bus bright;
     Bus low;
     std::vector<std::function<void(Work&)>> pieces;
@@ -512,7 +517,7 @@ bool MusicMaker::MakeSome() {
     return w.next < w.pieces.size();
 }
 
-ClipRef MusicMaker::Clip() {
+std::shared_ptr<AudioClip> MusicMaker::Clip() {
     Work& w = *work_;
     while (MakeSome()) {
     }
@@ -524,7 +529,7 @@ ClipRef MusicMaker::Clip() {
     return clip;
 }
 
-ClipRef MakeMusic() {
+std::shared_ptr<AudioClip> MakeMusic() {
     return MusicMaker().Clip();
 }
 

@@ -2,6 +2,7 @@
 
 #include "runtime/Audio.h"
 
+#include <cstddef>
 #include <memory>
 
 namespace hx::sounds {
@@ -12,12 +13,15 @@ namespace hx::sounds {
 // seam. Its peak is kMusicPeak of full scale. Each call makes a new clip (a
 // few tens of milliseconds); it touches no shared state, so any thread may
 // call it.
-ClipRef MakeMusic();
+std::shared_ptr<AudioClip> MakeMusic();
+// Frames of the clip MakeMusic makes, without making it.
+std::size_t MusicFrames();
 
 // The same music made a piece at a time, for a frame thread that has no
 // other thread to make it on: each MakeSome adds one piece (a bar of one
-// voice, a few notes of the tune, the echo, the mix or the output) and says
-// whether any is left; Clip finishes what is left and gives the clip (once).
+// voice, a few notes of the tune, or a part of the echo, the mix or the
+// output) and says whether any is left; Clip finishes what is left and gives
+// the clip (once).
 class MusicMaker {
   public:
     MusicMaker();
@@ -26,7 +30,7 @@ class MusicMaker {
     MusicMaker& operator=(const MusicMaker&) = delete;
 
     bool MakeSome();
-    ClipRef Clip();
+    std::shared_ptr<AudioClip> Clip();
 
   private:
     struct Work;

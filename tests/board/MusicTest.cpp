@@ -5,7 +5,6 @@
 #include "runtime/Audio.h"
 #include "runtime/Scene.h"
 #include "scene/Music.h"
-#include "scene/Sounds.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +19,7 @@ namespace {
 
 class Music : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { clip = sounds::Music(); }
+    static void SetUpTestSuite() { clip = sounds::MakeMusic(); }
     static void TearDownTestSuite() { clip.reset(); }
     static std::size_t Frames() { return clip->samples.size() / 2; }
     static int Left(std::size_t f) { return clip->samples[2 * f]; }
@@ -48,8 +47,8 @@ TEST_F(Music, IsAMinuteOrMoreOfStereoWhoseSidesDiffer) {
 TEST_F(Music, PeaksWhereTheEffectsHeadroomExpectsIt) {
     int peak = 0;
     for (std::int16_t s : clip->samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
-    // The effects are kept low enough that a deal or a cascade over music
-    // peaking at about 54 % of full scale never clips.
+    // The effects' headroom is set for music peaking at about 54 % of full
+    // scale.
     EXPECT_LE(peak, 0.56 * 32768);
     EXPECT_GE(peak, 0.50 * 32768);
 }
@@ -69,7 +68,8 @@ TEST_F(Music, NoStretchRepeatsWithinHalfAMinute) {
 }
 
 // A frame thread without workers makes the music a piece a frame: many small
-// pieces, and in the end the very clip that is made at once.
+// pieces, and in the end the very clip that is made at once, the one the loop
+// was made as before it came in pieces (an FNV-1a hash of its samples).
 TEST_F(Music, MadeAPieceAtATimeIsTheSameClip) {
     sounds::MusicMaker maker;
     int pieces = 1;
@@ -81,8 +81,7 @@ TEST_F(Music, MadeAPieceAtATimeIsTheSameClip) {
     EXPECT_EQ(pieced->sampleRate, clip->sampleRate);
     EXPECT_EQ(pieced->channels, clip->channels);
     EXPECT_TRUE(pieced->samples == clip->samples) << "the same samples, one for one";
-    // And the clip the loop was made as before it came in pieces (an FNV-1a
-    // hash of its samples).
+    EXPECT_EQ(pieced->Frames(), sounds::MusicFrames());
     std::uint64_t hash = 1469598103934665603ull;
     for (std::int16_t v : pieced->samples) {
         hash ^= static_cast<std::uint16_t>(v);
