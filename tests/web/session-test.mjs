@@ -73,7 +73,11 @@ try {
         check(/open in another tab/.test(await cover(two)) && (await state(two)) === null,
             'a second tab says that the game is open in another tab, and does not start it', await cover(two));
         await two.screenshot({ path: join(shotDir, 'web-second-tab.png') });
+        // The player goes back to the first tab, plays, then takes the game
+        // over in the second.
+        await one.bringToFront();
         const inOne = await tapped(one);
+        await two.bringToFront();
         await two.click('#cover-button');
         await two.waitForFunction(() => window.hexriseState && window.hexriseState() &&
             window.hexriseState().atRest, null, { timeout: 20000 }).catch(() => {});
