@@ -236,8 +236,9 @@ try {
         await p.screenshot({ path: join(shotDir, 'web-loading.png') });
         letCodeCome();
         await p.waitForFunction(() => window.hexriseFirstFrame !== undefined, null, { timeout: 20000 });
-        const coverGone = await p.evaluate(() => [...document.querySelectorAll('[role=progressbar]')]
-            .every((e) => e.getBoundingClientRect().width === 0));
+        // It stays until the browser has told its paint, half a second at most.
+        const coverGone = await p.waitForFunction(() => [...document.querySelectorAll('[role=progressbar]')]
+            .every((e) => e.getBoundingClientRect().width === 0), null, { timeout: 1000 }).then(() => true, () => false);
         check(coverGone, 'and the loading view is gone with the first picture');
         await p.waitForFunction(() => window.hexriseState && window.hexriseState(), null, { timeout: 20000 });
         const note = await p.evaluate(() => {
