@@ -1,7 +1,7 @@
 // The removal button: its stock and refills on the device's clock, the
 // countdown and the mask, and the three random removals of low blocks.
 #include "persist/SaveData.h"
-#include "runtime/Random.h"
+#include "rules/Random.h"
 #include "runtime/Render.h"
 #include "scene/ScreenRects.h"
 #include "skills/BtnRandDel.h"
