@@ -35,6 +35,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace hx::test {
@@ -254,8 +255,12 @@ class Twin {
     // The app closes (saving) and starts again from the save folder; the
     // rules keep the record and read it back, with the seed the new start
     // draws from.
+    // The file the game writes holds the rows the rules make of their state,
+    // and the rules read the game back from that file.
     void Restart() {
-        const Record rows = ToRecord(state_);
+        board().SaveGameNow();
+        const Record rows = SavedRows();
+        ASSERT_EQ(Describe(rows), Describe(ToRecord(state_))) << "the save file's rows";
         session_->Restart();
         GameState fresh = EmptyGame(cfg_, seed_);
         const Restored back = FromRecord(rows, cfg_, fresh);
@@ -319,6 +324,32 @@ class Twin {
         return nullptr;
     }
     int LevelOnScreen() const;
+
+    Record SavedRows() const {
+        Record rows;
+        auto file = SaveData::Load(dir_.File(kSaveName));
+        if (file == nullptr) return rows;
+        for (const DataContainer& row : file->Rows()) rows.push_back({row.key, row.value});
+        return rows;
+    }
+    static std::string Describe(const Record& rows) {
+        std::ostringstream o;
+        for (const RecordRow& r : rows) {
+            o << r.key << '=';
+            std::visit(
+                [&o](const auto& v) {
+                    using T = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<T, DateTime>) {
+                        o << v.ticks << '/' << static_cast<int>(v.kind) << '/' << v.offsetMinutes;
+                    } else {
+                        o << static_cast<long long>(v);
+                    }
+                },
+                r.value);
+            o << '\n';
+        }
+        return o.str();
+    }
 
   public:
     static Record ReturningPlayerRecord() {
