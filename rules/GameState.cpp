@@ -8,7 +8,6 @@ GameState EmptyGame(const RulesConfig& cfg, std::uint64_t seed) {
     GameState s;
     s.cells.assign(static_cast<std::size_t>(cfg.Cells()), 0);
     s.random.Seed(seed);
-    s.removal.size = 3;
     return s;
 }
 

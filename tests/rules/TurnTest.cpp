@@ -136,6 +136,25 @@ TEST(Board, FourEqualBlocksMergeIntoTheMovedOneRisingByTwo) {
     }
 }
 
+// The group is searched depth first in neighbour order; each absorbed block
+// flies back along the cells by which the search reached it.
+TEST(Board, TheGroupIsSearchedDepthFirstInNeighbourOrder) {
+    RulesGame g = RulesGame::Quiet(5, 8);
+    g.Place({{7, 2}, {2, 2}, {1, 2}, {13, 2}, {22, 2}});
+    g.events.clear();
+    g.Move(22, 12);
+    const auto merged = g.All<ev::Merged>();
+    ASSERT_EQ(merged.size(), 1u);
+    std::vector<int> order;
+    std::vector<Cells> chains;
+    for (const ev::Absorbed& a : merged[0].absorbed) {
+        order.push_back(a.cell);
+        chains.push_back(a.chain);
+    }
+    EXPECT_EQ(order, (Cells{7, 2, 1, 13}));
+    EXPECT_EQ(chains, (std::vector<Cells>{{12, 7}, {12, 7, 2}, {12, 7, 2, 1}, {12, 13}}));
+}
+
 TEST(Board, ScoreGainsFollowTheNearestPowerOfTwo) {
     const std::pair<int, long long> table[] = {{0, 0},  {-3, 0}, {1, 10}, {2, 20},   {3, 40},
                                                {5, 40}, {6, 80}, {7, 80}, {12, 160}, {30, 320}};
