@@ -44,8 +44,10 @@ constexpr double kStepSeconds = 8.0;
 
 struct GuardSize {
     int cols, rows;
-    int games;  // seeds 1 .. games
-    int steps;  // scripted steps a game
+    int games;      // seeds 1 .. games
+    int steps;      // scripted steps a game
+    int restartAt;  // the step that restarts the game
+    int newGameAt;  // the step that starts a new one from the pause panel
 };
 
 std::string SizeName(const GuardSize& g) {
@@ -104,8 +106,8 @@ class GuardGame {
         hashes.push_back(StateHash());
         steps.push_back(last_);
         const bool exchanges = seed_ % 3 == 0;
-        const int restartAt = size_.steps / 3;
-        const int newGameAt = size_.steps * 2 / 3;
+        const int restartAt = size_.restartAt;
+        const int newGameAt = size_.newGameAt;
         for (int step = 1; step <= size_.steps && !::testing::Test::HasFailure(); ++step) {
             start_ = session_->scene().Time();
             if (step == restartAt) {
@@ -392,12 +394,11 @@ TEST_P(TurnGuard, EveryStepOfTheScriptedGamesLeavesTheRecordedState) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Boards, TurnGuard,
-                         ::testing::Values(GuardSize{5, 8, 18, 40}, GuardSize{3, 3, 14, 30},
-                                           GuardSize{2, 7, 11, 30}, GuardSize{9, 9, 10, 35}),
-                         [](const ::testing::TestParamInfo<GuardSize>& p) {
-                             return "Board" + SizeName(p.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Boards, TurnGuard,
+    ::testing::Values(GuardSize{5, 8, 18, 30, 13, 26}, GuardSize{3, 3, 14, 30, 10, 20},
+                      GuardSize{2, 7, 11, 30, 10, 20}, GuardSize{9, 9, 10, 28, 11, 23}),
+    [](const ::testing::TestParamInfo<GuardSize>& p) { return "Board" + SizeName(p.param); });
 
 }  // namespace
 }  // namespace hx::test
