@@ -5,8 +5,10 @@
 #include "app/GameFrame.h"
 #include "app/Scenario.h"
 #include "app/Session.h"
+#include "app/WavFile.h"
 #include "board/Board.h"
 #include "runtime/Log.h"
+#include "runtime/Mixer.h"
 #include "runtime/Storage.h"
 #include "scene/Sounds.h"
 
@@ -96,6 +98,24 @@ class DataFolder {
     std::optional<FolderSnapshot> before_;
 };
 
+// The file --audio asks for, or null; prints the error itself.
+bool OpenWav(const Args& a, std::unique_ptr<WavFile>& wav) {
+    if (!a.audio) return true;
+    std::string error;
+    wav = WavFile::Create(*a.audio, error);
+    if (wav == nullptr) std::cerr << "hexrise: " << error << "\n";
+    return wav != nullptr;
+}
+
+// Completes the file --audio asked for; prints the error itself.
+bool FinishWav(std::unique_ptr<WavFile>& wav) {
+    if (wav == nullptr) return true;
+    std::string error;
+    const bool ok = wav->Finish(error);
+    if (!ok) std::cerr << "hexrise: " << error << "\n";
+    return ok;
+}
+
 int RunHeadless(const Args& a) {
     if (!a.script) {
         std::cerr << "hexrise: --headless needs --script FILE (or '-')\n" << Usage();
@@ -103,8 +123,20 @@ int RunHeadless(const Args& a) {
     }
     std::vector<ScenarioCommand> commands;
     if (!LoadScript(*a.script, a.cols * a.rows, commands)) return 2;
+    std::unique_ptr<WavFile> wav;
+    if (!OpenWav(a, wav)) return 2;
     DataFolder folder;
-    if (!folder.Prepare()) return 2;
+    if (!folder.Prepare()) {
+        if (wav) wav->Discard();
+        return 2;
+    }
+    // Without --audio nobody hears the run: nothing is mixed, and the clips
+    // are silent stand-ins of the right length.
+    Mixer mixer;
+    if (wav) {
+        sounds::MakeAllNow();
+        mixer.SetSink(wav.get());
+    }
     ScenarioError err;
     bool ok;
     {
@@ -112,15 +144,21 @@ int RunHeadless(const Args& a) {
         const Vec2 screen = a.sizeGiven
                                 ? Vec2{static_cast<float>(a.width), static_cast<float>(a.height)}
                                 : Session::Options{}.screen;
-        Session session(SessionOptions(a, screen));
+        Session::Options options = SessionOptions(a, screen);
+        if (wav) options.mix = &mixer;
+        Session session(options);
         ok = RunScenario(session, commands, std::cout, err);
+        // The recording is the script's game time; the end of a turn that the
+        // close plays out is not in it.
+        mixer.SetSink(nullptr);
     }  // the scene is destroyed here, which saves the game
     if (!ok) {
         std::cerr << "hexrise: script line " << err.line << ": " << err.message << "\n";
+        if (wav) wav->Discard();
         folder.PutBack();
         return 2;
     }
-    return 0;
+    return FinishWav(wav) ? 0 : 1;
 }
 
 int RunScreenshot(const Args& a, const FrontEndFactory& factory) {
@@ -163,7 +201,8 @@ int RunWindow(const Args& a, const FrontEndFactory& factory, Clock::time_point p
     // whole and used on the frame thread only from then on. It starts with
     // the window's logical size; the front end adjusts the camera to the real
     // drawable size on its first pump.
-    sounds::Prepare();
+    std::unique_ptr<WavFile> wav;
+    if (!OpenWav(a, wav)) return 2;
     const Vec2 logical{static_cast<float>(a.width), static_cast<float>(a.height)};
     auto make = [&a](Vec2 screen) {
         return std::make_unique<Session>(SessionOptions(a, screen, true));
@@ -174,6 +213,7 @@ int RunWindow(const Args& a, const FrontEndFactory& factory, Clock::time_point p
     FrontEndSpec wanted;
     wanted.width = a.width;
     wanted.height = a.height;
+    wanted.recordAudio = wav != nullptr;
     auto fe = factory ? factory(wanted) : nullptr;
 #ifndef HEXRISE_NO_THREADS
     auto session = building.get();
@@ -181,9 +221,15 @@ int RunWindow(const Args& a, const FrontEndFactory& factory, Clock::time_point p
     auto session = fe ? make(logical) : nullptr;
 #endif
     if (!fe) {
+        if (wav) wav->Discard();
         std::cerr
             << "hexrise: no window could be opened (no display?). Try --headless --script FILE,\n"
                "or run under a display (for example: xvfb-run -a hexrise).\n";
+        return 1;
+    }
+    if (wav && (fe->Audio() == nullptr || !fe->Audio()->SetSink(wav.get()))) {
+        wav->Discard();
+        std::cerr << "hexrise: no sound is mixed here, so --audio has nothing to record\n";
         return 1;
     }
     // On the heap: a browser's front end keeps running it after this returns.
@@ -196,6 +242,8 @@ int RunWindow(const Args& a, const FrontEndFactory& factory, Clock::time_point p
     const std::vector<double> updateMs = frame->UpdateMs();
     const std::vector<double> drawMs = frame->DrawMs();
     frame.reset();  // the scene goes, which saves
+    if (wav) fe->Audio()->SetSink(nullptr);
+    const bool recorded = FinishWav(wav);
     if (a.stats) {
         std::printf("first frame: %.1f ms after start\n", firstFrameMs);
         std::printf("update CPU per step: median %.3f ms, p99 %.3f ms (%zu frames)\n",
@@ -203,7 +251,7 @@ int RunWindow(const Args& a, const FrontEndFactory& factory, Clock::time_point p
         std::printf("draw CPU per frame: median %.3f ms, p99 %.3f ms (%zu frames)\n",
                     Percentile(drawMs, 0.5), Percentile(drawMs, 0.99), drawMs.size());
     }
-    return 0;
+    return recorded ? 0 : 1;
 }
 
 }  // namespace

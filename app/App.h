@@ -13,6 +13,7 @@ struct FrontEndSpec {
     int height = 975;
     bool offscreen = false;  // draw without a window (screenshots), pixels reproducible
     bool withAudio = true;
+    bool recordAudio = false;  // mix even without a sound device (to record it)
 };
 
 // Makes a front end, or null (with a log line) when none can be opened.

@@ -71,6 +71,36 @@ bool CheckFolder(const std::string& dir, std::string& error) {
     return true;  // a relative path below the current folder
 }
 
+// A file the run may create or replace: named *.wav, not a folder, in a
+// folder that exists.
+bool CheckWavPath(const std::string& path, std::string& error) {
+    namespace fs = std::filesystem;
+    const std::string shown = "'" + Printable(path, kEchoPath) + "'";
+    const fs::path p(path);
+    std::string ext = p.extension().string();
+    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (ext != ".wav" || p.stem().empty()) {
+        error = shown + " is not a file name ending in .wav";
+        return false;
+    }
+    std::error_code ec;
+    const fs::file_status st = fs::status(p, ec);
+    if (fs::is_directory(st)) {
+        error = shown + " is a folder";
+        return false;
+    }
+    if (st.type() != fs::file_type::not_found && !fs::is_regular_file(st)) {
+        error = shown + " is not a plain file";
+        return false;
+    }
+    const fs::path parent = p.parent_path();
+    if (!parent.empty() && !fs::is_directory(fs::status(parent, ec))) {
+        error = shown + ": there is no folder '" + Printable(parent.string(), kEchoPath) + "'";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 const char* Usage() {
@@ -83,6 +113,9 @@ const char* Usage() {
            "  --screenshot FILE     draw one frame offscreen into a PNG (after --script)\n"
            "  --size WxH            window or screenshot size in pixels (64..8192 each; default "
            "450x975)\n"
+           "  --audio FILE.wav      write the run's mixed sound to FILE.wav (16-bit stereo, "
+           "44100 Hz;\n"
+           "                        headless: as game time passes)\n"
            "  --fps                 show the frame rate\n"
            "  --stats               print start-up and frame timings at exit\n"
            "  --help                this text\n";
@@ -140,6 +173,14 @@ bool ParseArgs(const std::vector<std::string>& argv, Args& out, std::string& err
         } else if (a == "--screenshot") {
             if (!value(v)) return false;
             out.screenshot = v;
+        } else if (a == "--audio") {
+            if (!value(v)) return false;
+            std::string why;
+            if (!CheckWavPath(v, why)) {
+                error = "--audio " + why + "; give a FILE.wav in a folder that exists";
+                return false;
+            }
+            out.audio = v;
         } else if (a == "--size") {
             if (!value(v)) return false;
             if (!ParsePair(v, kMinScreenSide, kMaxScreenSide, out.width, out.height)) {
@@ -156,6 +197,20 @@ bool ParseArgs(const std::vector<std::string>& argv, Args& out, std::string& err
             "--headless and --screenshot cannot go together (--headless draws nothing); give one "
             "of them";
         return false;
+    }
+    if (out.audio && out.screenshot) {
+        error =
+            "--audio and --screenshot cannot go together (a screenshot plays no sound); give "
+            "one of them";
+        return false;
+    }
+    if (out.audio && out.script && *out.script != "-") {
+        std::error_code ec;
+        if (*out.audio == *out.script || std::filesystem::equivalent(*out.audio, *out.script, ec)) {
+            error = "--audio '" + Printable(*out.audio, kEchoPath) +
+                    "' is the script itself; give another file";
+            return false;
+        }
     }
     return true;
 }

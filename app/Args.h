@@ -25,11 +25,13 @@ struct Args {
     bool sizeGiven = false;
     bool fps = false;
     bool stats = false;
+    std::optional<std::string> audio;  // the WAV file the run's mix goes to
 };
 
 // False with a one-line message in `error` naming the option and what it
 // allows. `argv[0]` is the program's name. Looks at the file system only to
-// check that --data-dir is, or can become, a folder; writes nothing.
+// check that --data-dir is, or can become, a folder and that --audio names a
+// file in a folder that exists; writes nothing.
 bool ParseArgs(const std::vector<std::string>& argv, Args& out, std::string& error);
 const char* Usage();
 

@@ -45,9 +45,18 @@ GameFrame::~GameFrame() = default;
 
 void GameFrame::Attach() {
     Scene& s = session_->scene();
-    s.SetAudio(fe_.Audio());
+    Hear();
     s.SetRealTimeSource([fe = &fe_] { return fe->Seconds(); });
     s.SetRecordPlays(false);
+}
+
+void GameFrame::Hear() {
+    session_->scene().SetAudio(fe_.Audio());
+    if (fe_.Audio() == nullptr) return;
+    // Somebody hears the game now: its sounds are made (until then they were
+    // silent stand-ins of the right length).
+    sounds::Listen();
+    soundsPending_ = true;
 }
 
 bool GameFrame::CanRest() const {
@@ -59,7 +68,11 @@ bool GameFrame::Tick(double& wait) {
     const double dt = Session::kFrame;
     wait = 0.0;
     // A front end may open its sound only after the first picture.
-    if (session_->scene().Audio() != fe_.Audio()) session_->scene().SetAudio(fe_.Audio());
+    if (session_->scene().Audio() != fe_.Audio()) Hear();
+#ifndef HEXRISE_NO_THREADS
+    // What the worker threads made is taken in before a frame can play it.
+    if (soundsPending_) soundsPending_ = sounds::MakeSomeMore();
+#endif
     const FrontEnd::Event ev = fe_.Pump(incoming_, session_->scene());
     if (ev == FrontEnd::Event::Quit) return false;
     if (ev == FrontEnd::Event::Background) {

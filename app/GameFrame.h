@@ -57,6 +57,8 @@ class GameFrame final : public FrameLoop {
 
   private:
     void Attach();
+    // Gives the scene the front end's sound output, if there is one yet.
+    void Hear();
     // Whether the next frame may be one at rest: nothing but background
     // routines and timers would act in it, and no timer falls due in it.
     bool CanRest() const;

@@ -6,6 +6,7 @@
 #include "board/Board.h"
 #include "runtime/Camera.h"
 #include "runtime/DateTime.h"
+#include "runtime/Mixer.h"
 #include "runtime/Render.h"
 #include "scene/ScreenRects.h"
 #include "skills/BadgeExchg.h"
@@ -58,8 +59,19 @@ void Session::Build() {
     scene_->SetRecordPlays(options_.recordPlays);
     scene_->Rand().Seed(options_.seed);
     scene_->SetScreenSize(options_.screen);
+    scene_->SetAudio(options_.mix);
     refs_ = BuildMainScene(*scene_, options_.scene);
     Step();  // start: the board loads the saved game or deals a new one
+}
+
+void Session::Step() {
+    scene_->Step(kFrame);
+    if (options_.mix != nullptr) {
+        constexpr std::size_t kFramesPerStep = Mixer::kRate / 60;
+        static_assert(kFramesPerStep * 60 == Mixer::kRate, "a step is a whole number of frames");
+        mixed_.resize(2 * kFramesPerStep);
+        options_.mix->Render(mixed_.data(), kFramesPerStep);
+    }
 }
 
 void Session::Restart() {

@@ -4,6 +4,7 @@
 #include "runtime/Scene.h"
 #include "scene/MainScene.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ class Board;
 class BlockGrid;
 class HexBoard;
 class HelpBoard;
+class Mixer;
 
 // One running game without a window: the scene, stepped in frames of 1/60 s.
 // The scenario runner, the tests and the front end's loop drive it.
@@ -32,6 +34,10 @@ class Session {
         // The scene keeps its play log (Scene::PlayLog), which the runner's
         // dump and the tests read; a game in a window keeps none.
         bool recordPlays = false;
+        // The scenes' sound goes here, and every step mixes its 1/60 s of it:
+        // the mix follows game time, however fast the steps run. Outlives
+        // the session.
+        Mixer* mix = nullptr;
     };
 
     explicit Session(const Options& options);
@@ -41,7 +47,7 @@ class Session {
     Board& board() { return *refs_.board; }
     const MainSceneRefs& refs() const { return refs_; }
 
-    void Step() { scene_->Step(kFrame); }
+    void Step();
     void RunSeconds(double seconds);
     // Steps until the turn of the board the camera shows is over: its input is
     // open again, or the game is over (the guided game: no block of its turn
@@ -111,6 +117,7 @@ class Session {
     double clockGame_ = 0.0;               // game seconds of earlier scenes of this session
     double clockExtra_ = 0.0;              // seconds the clock was moved on by hand
     mutable std::int64_t playedUpTo_ = 0;  // the number of the first record no dump has told
+    std::vector<std::int16_t> mixed_;      // a step's sound
     std::unique_ptr<Scene> scene_;
     MainSceneRefs refs_;
 };

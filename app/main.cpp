@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
     // The app says what it wants (window size, offscreen, sound); the SDL front end opens it.
     auto factory = [](const auto& wanted) {
         return hx::sdl::CreateFrontEnd(wanted.width, wanted.height, wanted.offscreen,
-                                       wanted.withAudio);
+                                       wanted.withAudio, wanted.recordAudio);
     };
     return hx::RunApp(argc, argv, factory);
 #else

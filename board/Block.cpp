@@ -10,10 +10,17 @@
 namespace hx {
 namespace {
 constexpr const char* kNumberSheet = "BlkNumbers_Effect";
+constexpr const char* kCueSheet = "BlkCues";
+
+const SpriteRef* Entry(const std::vector<SpriteRef>& sheet, int value) {
+    if (value < 0 || static_cast<std::size_t>(value) >= sheet.size()) return nullptr;
+    return &sheet[static_cast<std::size_t>(value)];
 }
+}  // namespace
 
 void Block::Awake() {
     numSprites = scene().Assets().LoadAll(kNumberSheet);
+    cueSprites = scene().Assets().LoadAll(kCueSheet);
     if (sprite == nullptr) sprite = gameObject().GetComponent<SpriteRenderer>();
     movePath.clear();
     blockCollider = gameObject().GetComponent<Collider2D>();
@@ -22,6 +29,10 @@ void Block::Awake() {
     if (srNumber == nullptr) {
         if (GameObject* n = gameObject().FindChild("Number"))
             srNumber = n->GetComponent<SpriteRenderer>();
+    }
+    if (srCue == nullptr) {
+        if (GameObject* c = gameObject().FindChild("Cue"))
+            srCue = c->GetComponent<SpriteRenderer>();
     }
     if (liftAni == nullptr) {
         if (GameObject* l = gameObject().FindChild("Lift")) liftAni = l->GetComponent<Animator>();
@@ -42,11 +53,16 @@ void Block::Init(std::optional<int> v, bool order) {
 
 void Block::UpdateBlock() {
     if (srNumber != nullptr) {
-        bool has = blockValue >= 0 && static_cast<std::size_t>(blockValue) < numSprites.size();
-        srNumber->sprite = has ? numSprites[static_cast<std::size_t>(blockValue)] : nullptr;
+        const SpriteRef* n = Entry(numSprites, blockValue);
+        srNumber->sprite = n != nullptr ? *n : nullptr;
     }
     const HexBoard* b = board;
     GameMode mode = b != nullptr ? b->Mode() : GameMode::Default;
+    if (srCue != nullptr) {
+        const SpriteRef* c = Entry(cueSprites, blockValue);
+        srCue->sprite = c != nullptr ? *c : nullptr;
+        srCue->enabled = mode == GameMode::OnlyColor && srCue->sprite != nullptr;
+    }
     if (mode == GameMode::OnlyNumber) {
         blockColor = OnlyNumberModeColor;
         if (sprite != nullptr) sprite->color = Color::From(blockColor);
@@ -73,11 +89,13 @@ void Block::BlockValUp(int val) {
 }
 
 namespace {
-// The particles go with the number's order: made before the number, they
-// are drawn over every body and under the number.
+// The particles and the mark share the number's order. The particles, made
+// before the number, are drawn over every body and under the number (or the
+// mark that shows in its place).
 void SetOrders(Block& b, int body, int number) {
     if (b.sprite != nullptr) b.sprite->sorting.order = body;
     if (b.srNumber != nullptr) b.srNumber->sorting.order = number;
+    if (b.srCue != nullptr) b.srCue->sorting.order = number;
     if (b.effect != nullptr) b.effect->sorting.order = number;
 }
 }  // namespace
@@ -155,6 +173,10 @@ void Block::HoldLift() {
 
 void Block::ShakeNo() {
     if (liftAni != nullptr) liftAni->SetTrigger("OnDeny");
+}
+
+void Block::Pop() {
+    if (liftAni != nullptr) liftAni->SetTrigger("OnPop");
 }
 
 void Block::RotateBlock(std::function<void(GameObject&)> callback) {

@@ -21,6 +21,10 @@ class Block : public Component {
     using DelCallback = std::function<void(BlockGrid* core, BlockGrid* fgrid)>;
 
     SpriteRenderer* srNumber = nullptr;
+    // The mark of the value, shown instead of the number while only colours
+    // are shown (entry `blockValue` of `cueSprites`); optional.
+    SpriteRenderer* srCue = nullptr;
+    std::vector<SpriteRef> cueSprites;
     // The board whose colours and display mode the block is drawn in, set by
     // whoever makes the block (a board, its preview row).
     const HexBoard* board = nullptr;
@@ -67,6 +71,10 @@ class Block : public Component {
     void HoldLift();
     // A short sideways "no" shake of the block's picture.
     void ShakeNo();
+    // The pop of a block that has just risen: its picture swells and settles
+    // back to its size within a third of a second, with a glow; its number
+    // stays shown over it all along.
+    void Pop();
     // Flips the block over half a second; then callback(its object).
     void RotateBlock(std::function<void(GameObject&)> callback = {});
     static Color32 ColorHex2Color32(std::uint32_t c);

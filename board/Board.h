@@ -276,9 +276,9 @@ class Board : public HexBoard {
     bool InputClosed() const override;
     bool TakeTap(BlockGrid*) override { return true; }
     bool ExchangeAllowed() const override { return score >= AdjoinBlkExchgScore; }
-    void ScoreRemoval(int v) override { ScoreUp(v); }
+    void ScoreRemoval(int v, const BlockGrid* at) override { ScoreUp(v, at); }
     void OnMergeArrived(int samenum) override;
-    void OnMergeRisen() override { UpdateBestScore(); }
+    void OnMergeRisen() override;
     void OnTurnEnd() override {
         SetClickEnable(true);
         if (savePending_) SaveGameData();
@@ -299,7 +299,9 @@ class Board : public HexBoard {
     void TimerCallCanClick() {
         if (!TurnInFlight()) SetClickEnable(true);
     }
-    void ScoreUp(int v);
+    // Adds what a block of value `v` scores, and shows it as "+N" at the
+    // cell `at` (over its middle) or, with none, where the spawner shows texts.
+    void ScoreUp(int v, const BlockGrid* at = nullptr);
     // What removing a block of value `v` scores, mode bonus included.
     long long ScoreGain(int v) const;
     // new game

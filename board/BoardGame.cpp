@@ -311,11 +311,18 @@ void Board::RefreshBestScore() {
     }
 }
 
+namespace {
+void SetButtonsInteractable(GameObject& o, bool on) {
+    if (auto* b = o.GetComponent<Button>()) b->interactable = on;
+    for (GameObject* c : o.Children()) SetButtonsInteractable(*c, on);
+}
+}  // namespace
+
 void Board::ShowGameOverGirl(bool show) {
     if (btnGameOver == nullptr) return;
     // The card takes taps only while it is out: sliding away over the board it
     // would otherwise deal a new game under the player's finger.
-    if (auto* b = btnGameOver->GetComponent<Button>()) b->interactable = show;
+    SetButtonsInteractable(*btnGameOver, show);
     TweenDesc d;
     d.kind = TweenKind::MoveTo;
     d.local = true;

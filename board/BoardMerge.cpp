@@ -1,14 +1,18 @@
 // What the main board's merges score and what they set going.
+#include "board/BlockGrid.h"
 #include "board/Board.h"
 #include "board/BoardSkills.h"
 #include "runtime/Scene.h"
 #include "view/DmgTxt.h"
 
 #include <climits>
+#include <cmath>
 #include <string>
 
 namespace hx {
 namespace {
+
+constexpr float kPointsAbove = 0.78f;  // world units at the board's scale 1
 
 // The power of two nearest to v (v >= 1). Values halfway between two powers
 // (3, 6, 12, 24 ...) take the upper one.
@@ -28,16 +32,30 @@ long long Board::ScoreGain(int v) const {
     return gain;
 }
 
-void Board::ScoreUp(int v) {
+// The points show in every display mode, the whole gain (the mode's bonus
+// included), where they were made: the texts of one merge add up at its
+// core.
+void Board::ScoreUp(int v, const BlockGrid* at) {
     if (v <= 0) return;
     const long long gain = ScoreGain(v);
-    if (GMode != GameMode::Default && ScoreAddSpawner != nullptr) {
-        std::string text(1, '+');
-        text += std::to_string(gain / 3);
-        ScoreAddSpawner->SpawnDNSPrefab(text);
-    }
     long long next = static_cast<long long>(score) + gain;
     SetScore(next > INT_MAX ? INT_MAX : static_cast<int>(next));
+    if (ScoreAddSpawner == nullptr) return;
+    std::string text(1, '+');
+    text += std::to_string(gain);
+    if (at == nullptr) {
+        ScoreAddSpawner->SpawnDNSPrefab(text);
+        return;
+    }
+    // Over the upper half of the cell, clear of the number in its middle.
+    const Vec3 p = at->Position();
+    const float up = kPointsAbove * std::fabs(at->gameObject().LossyScale().y);
+    ScoreAddSpawner->SpawnAt(text, {p.x, p.y + up, p.z});
+}
+
+void Board::OnMergeRisen() {
+    UpdateBestScore();
+    if (ScoreAddSpawner != nullptr) ScoreAddSpawner->Seal();
 }
 
 void Board::OnMergeArrived(int samenum) {

@@ -1,5 +1,6 @@
-// The board screen: pause and resume, the camera slides that uncover the
-// panels, the panel and button slides, the help button pop, and the switches.
+// The board screen: pause and resume (the board keeps still under a dim while
+// the panel slides in), the camera slides to the guided game and back, the
+// panel and button slides, the help button pop, and the switches.
 #include "board/Board.h"
 #include "runtime/Camera.h"
 #include "runtime/Scene.h"
@@ -12,6 +13,11 @@ void Show(GameObject* o, bool on) {
 Vec3 PositionOf(const GameObject* o) {
     return o != nullptr ? o->Position() : Vec3{};
 }
+Vec3 CameraPosition(Scene& s) {
+    return s.MainCamera() != nullptr ? s.MainCamera()->gameObject().Position() : Vec3{};
+}
+// The pause panel's slide: short, and settling without a bounce.
+constexpr float kPanelSlideTime = 0.25f;
 }  // namespace
 
 bool Board::Paused() const {
@@ -27,8 +33,9 @@ void Board::OnGamePause() {
     // The music pair always opens in its music-on state.
     Show(btnMusicOff, true);
     Show(btnMusicOn, false);
-    TableMoveRight();
-    DelRandomBtnMoveRight();
+    // The board keeps still under its dim (the camera and the removal button
+    // stay where they are): only the panel comes in.
+    PlaySnd(dlgAppear, CameraPosition(scene()), 0.0f, sndVolume);
     PanelPauseShow();
     Show(panelPauseMask, true);
     // The card of a finished game would cover the panel and take its taps; it
@@ -42,7 +49,6 @@ void Board::OnGameResume(bool renew) {
     Show(btnResume, false);
     PanelPauseHide();
     TableReturnToSrcPos(renew || renewOnResume_);
-    DelRandomMoveReturn();
     ShowHelpBtn(true);
     Show(panelPauseMask, false);
     if (!isGameing) ShowGameOverGirl(true);
@@ -92,12 +98,6 @@ void Board::MoveCamera(const Vec3& target, float speed, float time, Ease ease, c
     d.onComplete = std::move(done);
     scene().Tweens().Start(obj, std::move(d));
 }
-
-namespace {
-Vec3 CameraPosition(Scene& s) {
-    return s.MainCamera() != nullptr ? s.MainCamera()->gameObject().Position() : Vec3{};
-}
-}  // namespace
 
 void Board::TableMoveRight() {
     Vec3 p = CameraPosition(scene());
@@ -163,8 +163,9 @@ void Board::SlideX(GameObject* obj, GameObject* marker, void (Board::*step)(floa
     d.kind = TweenKind::Value;
     d.from = obj->Position().x;
     d.to = marker->Position().x;
-    d.time = 1.0f;
-    d.ease = Ease::OutElastic;
+    const bool panel = obj == panelPause;
+    d.time = panel ? kPanelSlideTime : 1.0f;
+    d.ease = panel ? Ease::OutCubic : Ease::OutElastic;
     d.onUpdate = [this, step](float x) { (this->*step)(x); };
     running = scene().Tweens().Start(gameObject(), std::move(d));
 }

@@ -11,8 +11,10 @@
 #include "view/BlockGo.h"
 #include "view/SoundPlayer.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -118,8 +120,10 @@ void HexBoard::ReadPointer() {
     Scene& s = scene();
     const InputState& in = s.Input();
     if (in.pointerUp) {
-        // A release while the gate is closed does nothing at all.
-        if (!canClick) return;
+        // A release while the gate is closed does nothing at all, and one
+        // that a control took (the panel's resume over a cell) is the
+        // control's alone.
+        if (!canClick || in.pointerTaken) return;
         BlockGrid* g = CellUnderPointer(s);
         if (g != nullptr && g->board == this) OnBlockHit(g);
         return;
@@ -298,14 +302,27 @@ std::vector<BlockGrid*> HexBoard::GetGridsFree() const {
 void HexBoard::DelBlock(BlockGrid* grid) {
     if (grid == nullptr || grid->block == nullptr) return;
     int value = grid->block->blockValue;
-    ScoreRemoval(value);
+    ScoreRemoval(value, grid);
     Color32 color = grid->block->blockColor;
     scene().Destroy(&grid->block->gameObject());
     grid->block = nullptr;
     if (!preBlockGo) return;
     GameObject& fx = scene().Instantiate(preBlockGo, &grid->gameObject(), grid->Position());
     fx.localPosition = {0.0f, 0.0f, 0.0f};
-    if (auto* go = fx.GetComponent<BlockGo>()) go->PlayFX(value, color);
+    if (auto* go = fx.GetComponent<BlockGo>()) {
+        go->ceiling = TopEdge();
+        go->PlayFX(value, color);
+    }
+}
+
+float HexBoard::TopEdge() const {
+    float top = -std::numeric_limits<float>::infinity();
+    for (const BlockGrid* g : blockGrids) {
+        const auto* sr = g->gameObject().GetComponent<SpriteRenderer>();
+        const float half = sr != nullptr ? sr->Extents().y : 0.0f;
+        top = std::max(top, g->Position().y + half);
+    }
+    return top;
 }
 
 void HexBoard::PlaySnd(const ClipRef& src, const Vec3& pos, float delay, float volum) {

@@ -64,9 +64,11 @@ class HexBoard : public Component {
     // cell's centre and on the resting layer.
     Block* CreateBlockOn(BlockGrid* grid, int value);
     void SetFocusOnGrid(BlockGrid* grid);
-    // Destroys the cell's block with its fly-off pieces; it scores what the
+    // Destroys the cell's block, which bursts into pieces; it scores what the
     // policy says. A cell without a block is passed over.
     void DelBlock(BlockGrid* grid);
+    // World height of the top edge of the highest cell.
+    float TopEdge() const;
     // The path a block on `from` would take to `to` now, start first; empty
     // when unreachable. Moves nothing.
     std::vector<BlockGrid*> PathBetween(int from, int to);
@@ -96,8 +98,9 @@ class HexBoard : public Component {
     // A block tapped next to the selected one of another value: exchanged
     // with it when this says so, selected otherwise.
     virtual bool ExchangeAllowed() const = 0;
-    // Scores the removal of a block of value `v`.
-    virtual void ScoreRemoval(int v) = 0;
+    // Scores the removal of a block of value `v`; `at` is the cell the
+    // points show at (a merge's core, a removed block's cell).
+    virtual void ScoreRemoval(int v, const BlockGrid* at) = 0;
     // A merge's last block has arrived (`samenum` blocks flew in): before the
     // core rises and after.
     virtual void OnMergeArrived(int samenum) = 0;

@@ -79,7 +79,7 @@ void HexBoard::OnMergeArrival(BlockGrid* core, BlockGrid* f, int samenum, bool n
     numNeedToMove--;
     std::erase(mergeFlyers_, f);
     if (f->block != nullptr) {
-        ScoreRemoval(f->block->blockValue);
+        ScoreRemoval(f->block->blockValue, core);
         scene().Destroy(&f->block->gameObject());
         f->block = nullptr;
     }
@@ -100,7 +100,10 @@ void HexBoard::OnMergeArrival(BlockGrid* core, BlockGrid* f, int samenum, bool n
     if (!coreGone) cb->RenderLayerDown();
     ComboUp();
     ClearMovePaths();
-    if (!coreGone) cb->PlayEffect(40);
+    if (!coreGone) {
+        cb->PlayEffect(40);
+        cb->Pop();
+    }
     AutoCheck(nextAtCore ? core : nullptr);
 }
 

@@ -19,12 +19,15 @@ struct InputState {
     bool pointerDown = false;  // pressed this frame
     bool pointerHeld = false;  // down now
     bool pointerUp = false;    // released this frame
+    // A control took this frame's release: nothing under it acts on it.
+    bool pointerTaken = false;
     std::vector<Key> keysUp;
 
     bool KeyUp(Key k) const { return std::find(keysUp.begin(), keysUp.end(), k) != keysUp.end(); }
     void EndFrame() {
         pointerDown = false;
         pointerUp = false;
+        pointerTaken = false;
         keysUp.clear();
     }
 };

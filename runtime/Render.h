@@ -144,12 +144,14 @@ class LineRenderer : public Component {
 };
 
 // Records the object's world position while emitting; points older than
-// `time` seconds fade out.
+// `time` seconds fade out. The streak narrows from `width` at the object to
+// `width` * `endWidth` at its oldest point.
 class TrailRenderer : public Component {
   public:
     bool emitting = false;
     float time = 0.25f;
     float width = 0.5f;
+    float endWidth = 0.4f;
     Color startColor;
     Color endColor{1, 1, 1, 0};
     Sorting sorting;

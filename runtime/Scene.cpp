@@ -169,14 +169,13 @@ void Scene::ForEachObject(const std::function<void(GameObject&)>& fn) const {
     }
 }
 
-void Scene::DispatchButtons() {
-    if (!buttonsActive_ || !input_.pointerUp || mainCamera_ == nullptr) return;
+Button* Scene::ButtonAt(Vec2 p) const {
+    if (mainCamera_ == nullptr) return nullptr;
     // A control outside the screen is out of the player's reach; a press
     // there (a script's tap on a board larger than the screen) belongs to
     // what is under it in the world, never to a control parked off screen.
-    const Vec2 p = input_.pointer;
-    if (p.x < 0.0f || p.y < 0.0f || p.x > screen_.x || p.y > screen_.y) return;
-    Vec3 w = mainCamera_->ScreenToWorld(input_.pointer);
+    if (p.x < 0.0f || p.y < 0.0f || p.x > screen_.x || p.y > screen_.y) return nullptr;
+    Vec3 w = mainCamera_->ScreenToWorld(p);
     Button* best = nullptr;
     for (auto* c : components_) {
         auto* b = dynamic_cast<Button*>(c);
@@ -188,7 +187,15 @@ void Scene::DispatchButtons() {
             best = b;
         }
     }
-    if (best != nullptr) best->Click();
+    return best;
+}
+
+void Scene::DispatchButtons() {
+    if (!buttonsActive_ || !input_.pointerUp) return;
+    if (Button* best = ButtonAt(input_.pointer)) {
+        input_.pointerTaken = true;
+        best->Click();
+    }
 }
 
 void Scene::Step(float dt) {

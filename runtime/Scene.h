@@ -14,11 +14,13 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace hx {
 
+class Button;
 class Camera;
 
 // A template: a function that fills a fresh object with its components and
@@ -107,6 +109,9 @@ class Scene {
     // On at creation.
     void SetButtonsActive(bool on) { buttonsActive_ = on; }
     bool ButtonsActive() const { return buttonsActive_; }
+    // The button that a release at `px` (screen pixels, origin bottom left)
+    // would press: the topmost answering one there; null for none.
+    Button* ButtonAt(Vec2 px) const;
     Random& Rand() { return random_; }
     // A separate source for looks only (particles), so effects never change
     // the game's own sequence of draws.
@@ -125,6 +130,20 @@ class Scene {
         if (changed && screenListener_) screenListener_();
     }
     void SetScreenListener(std::function<void()> fn) { screenListener_ = std::move(fn); }
+    // The part of the screen clear of a notch, rounded corners and a home
+    // bar, as the platform reports it: pixels cut off each edge. None when
+    // the platform tells nothing (the layout then keeps its own margin). A
+    // change is told to the screen listener, like a new size.
+    struct Insets {
+        float left = 0, top = 0, right = 0, bottom = 0;
+        bool operator==(const Insets&) const = default;
+    };
+    void SetSafeInsets(std::optional<Insets> in) {
+        const bool changed = in != safeInsets_;
+        safeInsets_ = in;
+        if (changed && screenListener_) screenListener_();
+    }
+    const std::optional<Insets>& SafeInsets() const { return safeInsets_; }
 
     // Sound output; null for a silent run. Not owned.
     AudioOut* Audio() const { return audio_; }
@@ -177,6 +196,7 @@ class Scene {
     Camera* mainCamera_ = nullptr;
     Vec2 screen_{1080.0f, 2340.0f};
     std::function<void()> screenListener_;
+    std::optional<Insets> safeInsets_;
     AudioOut* audio_ = nullptr;
     std::deque<PlayRecord> playLog_;
     std::int64_t playsRecorded_ = 0;

@@ -1,11 +1,16 @@
 // The level badge at the foot of the screen: a medal with the level on it in
-// a ring that fills within the level, twenty stars beside it, an electric arc
-// for a gained level and a light that sweeps the badge once it is full.
+// a ring that fills within the level, four stars beside it that fill point by
+// point (a point a level, twenty in all), an electric arc for a gained level
+// and a light that sweeps the badge once it is full. A full badge's medal
+// grows over its ring, which has nothing left to show, so that however many
+// levels the figure holds it stays large.
 #include "board/Board.h"
 #include "scene/Art.h"
+#include "scene/BadgeArt.h"
 #include "scene/Palette.h"
 #include "scene/SceneKit.h"
 #include "scene/ScreenParts.h"
+#include "scene/SkillTips.h"
 #include "scene/SkillsWiring.h"
 #include "scene/UiColors.h"
 #include "scene/UiUnits.h"
@@ -20,11 +25,15 @@ namespace {
 
 using namespace kit;
 
-constexpr int kStars = 20;
-constexpr int kStarColumns = 5;
-constexpr float kStarStep = 0.22f;
-constexpr float kStarSize = 0.21f;
-constexpr float kIconX = -0.62f;       // the medal's centre, from the badge's
+constexpr int kLevels = 20;  // a star's point for each
+constexpr int kPoints = 5;   // the points of a star
+constexpr float kStarSize = 0.5f;
+constexpr float kStarX = 0.34f, kStarY = 0.25f;  // the first star's middle, the top left one
+constexpr float kStarStep = 0.52f;               // across and down, two by two
+constexpr float kIconX = -0.62f;                 // the medal's centre, from the badge's
+constexpr float kMedal = 0.76f, kRing = 1.08f;
+constexpr float kLevelHeight = 0.44f, kLevelWidth = 0.64f;
+constexpr float kFullLevelHeight = 0.52f, kFullLevelWidth = 0.94f;
 constexpr float kLightStartX = -1.0f;  // the light's rest before a sweep
 constexpr float kShakeTime = 0.5f;
 
@@ -34,15 +43,15 @@ constexpr Color32 kArc{150, 205, 255, 255};
 constexpr Color32 kSparkle{255, 226, 140, 255};
 
 struct BadgeLooks {
-    SpriteRef panel, star, ring, halfRing, halfRingThin, medal, gleam;
-    std::vector<SpriteRef> bolts;
+    SpriteRef panel, ring, halfRing, halfRingThin, medal, gleam;
+    std::vector<SpriteRef> bolts, points;
 };
 
 const BadgeLooks& Looks() {
     static const BadgeLooks looks = [] {
         BadgeLooks l;
         l.panel = art::Panel(480, 240, 56);
-        l.star = art::Star(64);
+        for (int k = 0; k < kPoints; ++k) l.points.push_back(art::StarPoint(96, k));
         l.ring = art::RingBand(216, 28, false);
         l.halfRing = art::RingBand(216, 28, true);
         l.halfRingThin = art::RingBand(208, 20, true);
@@ -80,8 +89,8 @@ Animator::Controller Wobble(GameObject* icon) {
     };
 }
 
-// A star's pop on "OnAction", later by `delay` so that a row of lit stars
-// ripples from the first.
+// A star point's pop on "OnAction" (out from the star's middle), later by
+// `delay` so that the lit points ripple from the first.
 Animator::Controller StarPop(float delay) {
     return [delay, t = -1.0f, waiting = false](Animator& a, float dt) mutable {
         if (a.ConsumeTrigger("OnAction")) {
@@ -92,7 +101,7 @@ Animator::Controller StarPop(float delay) {
         t += dt;
         if (t < 0.0f) return;
         const float u = std::min(t / 0.3f, 1.0f);
-        SetScale(a.gameObject(), u < 1.0f ? 1.0f + 0.45f * std::sin(3.14159265f * u) : 1.0f);
+        SetScale(a.gameObject(), u < 1.0f ? 1.0f + 0.3f * std::sin(3.14159265f * u) : 1.0f);
         if (u >= 1.0f) waiting = false;
     };
 }
@@ -128,6 +137,34 @@ Animator::Controller LightFade(Image* light, ParticleSystem* sparkles, float tra
     };
 }
 
+// The normal and the full look of the medal: a full badge hides the ring and
+// grows the medal and its figure into its room. Writes only a change.
+class MedalLook : public Component {
+  public:
+    const BadgeExchg* badge = nullptr;
+    std::vector<GameObject*> ring;  // the track, the band and its cover
+    GameObject* medal = nullptr;
+    TextRenderer* level = nullptr;
+
+    void Update(float) override {
+        if (badge == nullptr || (shown_ && full_ == badge->isFull)) return;
+        shown_ = true;
+        full_ = badge->isFull;
+        for (GameObject* o : ring) {
+            if (o != nullptr && o->ActiveSelf() == full_) o->SetActive(!full_);
+        }
+        if (medal != nullptr) SetScale(*medal, full_ ? kRing / kMedal : 1.0f);
+        if (level != nullptr) {
+            level->height = full_ ? kFullLevelHeight : kLevelHeight;
+            level->maxWidth = full_ ? kFullLevelWidth : kLevelWidth;
+        }
+    }
+
+  private:
+    bool shown_ = false;
+    bool full_ = false;
+};
+
 }  // namespace
 
 void BuildBadge(Scene& s, Board& board, ScreenParts& parts,
@@ -159,31 +196,41 @@ void BuildBadge(Scene& s, Board& board, ScreenParts& parts,
     // cover of the track's colour over the upper half: turned by 2 to 178
     // degrees it shows along the lower half, from the left.
     GameObject& icon = Local(s, root, "Icon", {kIconX, 0.0f, 0.0f});
-    AddImage(Local(s, icon, "RingTrack", {}), looks.ring, {1.08f, 1.08f}, 2, kRingTrack);
+    GameObject& track = Local(s, icon, "RingTrack", {});
+    AddImage(track, looks.ring, {kRing, kRing}, 2, kRingTrack);
     GameObject& progress = Local(s, icon, "RndProgress", {});
-    AddImage(progress, looks.halfRingThin, {1.04f, 1.04f}, 3, ui::kGold);
+    AddImage(progress, looks.halfRingThin, {kRing - 0.04f, kRing - 0.04f}, 3, ui::kGold);
     badge.rndProgress = &progress;
-    AddImage(Local(s, icon, "RingCover", {}), looks.halfRing, {1.08f, 1.08f}, 4, kRingTrack);
+    GameObject& cover = Local(s, icon, "RingCover", {});
+    AddImage(cover, looks.halfRing, {kRing, kRing}, 4, kRingTrack);
     GameObject& medal = Local(s, icon, "BadgeIcon", {});
-    AddImage(medal, looks.medal, {0.76f, 0.76f}, 5, badge.iconColor0);
+    AddImage(medal, looks.medal, {kMedal, kMedal}, 5, badge.iconColor0);
     badge.badgeIcon = &medal;
     GameObject& level = Local(s, icon, "Level", {0.0f, 0.0f, 0.0f});
-    badge.lvlText = &AddText(level, "0", 0.4f, {kHud, 6}, Color::From(palette::kPanelInk));
-    badge.lvlText->maxWidth = 0.56f;
+    badge.lvlText = &AddText(level, "0", kLevelHeight, {kHud, 6}, Color::From(palette::kPanelInk));
+    badge.lvlText->maxWidth = kLevelWidth;
+    auto& medalLook = root.AddComponent<MedalLook>();
+    medalLook.badge = &badge;
+    medalLook.ring = {&track, &progress, &cover};
+    medalLook.medal = &medal;
+    medalLook.level = badge.lvlText;
 
     GameObject& arc = Local(s, icon, "ElectricArc", {});
     Image& arcImage = AddImage(arc, looks.bolts.front(), {1.3f, 1.3f}, 7, kArc);
     arc.AddComponent<Animator>().controller = Flicker(&arcImage);
     badge.electricArc = &arc;
 
-    // The stars, five to a row from the top left.
-    for (int k = 0; k < kStars; ++k) {
-        const float x = 0.14f + kStarStep * static_cast<float>(k % kStarColumns);
-        const float y = 0.33f - kStarStep * static_cast<float>(k / kStarColumns);
-        GameObject& star = Local(s, root, "Star" + std::to_string(k), {x, y, 0.0f});
-        AddImage(star, looks.star, {kStarSize, kStarSize}, 3, badge.starColor0);
-        star.AddComponent<Animator>().controller = StarPop(0.025f * static_cast<float>(k));
-        badge.starFrames.push_back(&star);
+    // The stars, two by two from the top left, each lit point by point
+    // clockwise from its top: one point for each level.
+    for (int k = 0; k < kLevels; ++k) {
+        const int star = k / kPoints;
+        const float x = kStarX + kStarStep * static_cast<float>(star % 2);
+        const float y = kStarY - kStarStep * static_cast<float>(star / 2);
+        GameObject& piece = Local(s, root, "Star" + std::to_string(k), {x, y, 0.0f});
+        AddImage(piece, looks.points[static_cast<std::size_t>(k % kPoints)], {kStarSize, kStarSize},
+                 3, badge.starColor0);
+        piece.AddComponent<Animator>().controller = StarPop(0.025f * static_cast<float>(k));
+        badge.starFrames.push_back(&piece);
     }
 
     // The light that sweeps the full badge.
@@ -200,7 +247,10 @@ void BuildBadge(Scene& s, Board& board, ScreenParts& parts,
     auto& press = root.AddComponent<Button>();
     press.size = {2.4f, 1.2f};
     press.sorting = {kHud, 0};
-    press.onClick.push_back([&badge] { badge.PointMoveIn(); });
+    press.onClick.push_back([&badge, &parts] {
+        if (parts.tips != nullptr && parts.tips->TookPress()) return;  // held for its tip
+        badge.PointMoveIn();
+    });
 
     badge.onPlaySndEvent.AddListener([&board] { board.OnAddStarPlaySnd(); });
     badge.onPlayElectricSndEvent.AddListener([&board] { board.OnPlayElectricArcSnd(); });

@@ -36,7 +36,8 @@ void WireBoardSounds(Board& board) {
     board.badgeExchgBtnSndOut = Clip("badgeExchgBtnSndOut");
     board.electricArc = Clip("electricArc");
     board.sndFocusOnGrid = Clip("sndFocusOnGrid");
-    board.blockCombo = {Clip("blockCombo0"), Clip("blockCombo1"), Clip("blockCombo2")};
+    board.blockCombo = {Clip("blockCombo0"), Clip("blockCombo1"), Clip("blockCombo2"),
+                        Clip("blockCombo3"), Clip("blockCombo4"), Clip("blockCombo5")};
     board.blockGos = {Clip("blockGo0"), Clip("blockGo1"), Clip("blockGo2")};
 }
 

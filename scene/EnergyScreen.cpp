@@ -1,6 +1,7 @@
 // The energy gauge beside the board: a glass tube of four segments that fills
-// upwards under a lightning cap and pulses on every gain, and the two sparks
-// of the energy run that climb both sides of the board.
+// upwards under a lightning cap, named under its foot, and pulses on every
+// gain; and the two sparks of the energy run that climb both sides of the
+// board.
 #include "board/BlockGrid.h"
 #include "board/Board.h"
 #include "board/GameAid.h"
@@ -37,6 +38,7 @@ constexpr float kEndGap = 0.2f;  // from a round end of the tube to the fill's e
 constexpr float kFillLength = kTubeH - 2.0f * kEndGap;
 constexpr float kFillWidth = 0.46f;
 constexpr float kCapY = kTubeY + kTubeH * 0.5f + 0.1f;
+constexpr float kLabelY = kTubeY - kTubeH * 0.5f - 0.2f;  // the name, under the tube's foot
 constexpr float kPulseTime = 0.32f;
 constexpr float kShineInset = 0.08f;  // the streak stops short of the fill's ends
 
@@ -188,6 +190,11 @@ void BuildEnergyGauge(Scene& s, Board& board, ScreenParts& parts,
     AddSprite(cap, art.button, {kHud, 6}, Color::From(palette::kButton));
     GameObject& flash = Local(s, cap, "Lightning", {0.0f, 0.0f, 0.0f});
     AddSprite(flash, art::LightningIcon(80), {kHud, 7}, Color::From(kEnergy));
+
+    GameObject& label = Local(s, root, "Label", {0.0f, kLabelY, 0.0f});
+    auto& name = AddText(label, "energy", 0.26f, {kHud, 7}, Color::From(palette::kCaption));
+    name.maxWidth = 0.9f;  // the room beside the board
+    name.outline = Color::From(palette::kTextShadow);
 
     auto& ani = root.AddComponent<Animator>();
     PulseOnAdd(ani, body, glow);

@@ -1,11 +1,14 @@
-// The card shown when the board is full: the final score, the best, a
-// celebration of a new best, and the tap that starts the next game.
+// The card shown when the board is full: the final score, the best score and
+// the best block, a banner for a new best, and the button that starts the
+// next game.
 #include "board/Board.h"
+#include "scene/Art.h"
 #include "scene/Palette.h"
 #include "scene/SceneKit.h"
 #include "scene/ScreenParts.h"
 #include "scene/Templates.h"
 #include "scene/UiColors.h"
+#include "scene/UiUnits.h"
 #include "view/ImageFlashEffect.h"
 
 namespace hx::screen {
@@ -13,11 +16,18 @@ namespace {
 
 using namespace kit;
 
-TextRenderer& Line(Scene& s, GameObject& parent, const std::string& name, float y,
-                   const std::string& text, float height, Color c) {
+TextRenderer& Line(Scene& s, GameObject& parent, const std::string& name, Vec2 at,
+                   const std::string& text, float height, Color c, int order = 2) {
     GameObject& o = s.CreateObject(name, &parent);
-    o.localPosition = {0.0f, y, 0.0f};
-    return AddText(o, text, height, {kCard, 2}, c);
+    o.localPosition = {at.x, at.y, 0.0f};
+    return AddText(o, text, height, {kCard, order}, c);
+}
+
+// A face of `w` by `h` world units with round corners of its own.
+Image& Face(GameObject& o, float w, float h, int radius, int order, Color32 c) {
+    const SpriteRef sprite =
+        art::Panel(static_cast<int>(w * 100.0f), static_cast<int>(h * 100.0f), radius);
+    return AddImage(o, sprite, {w, h}, {kCard, order}, c);
 }
 
 }  // namespace
@@ -33,8 +43,8 @@ void BuildGameOverCard(Scene& s, Board& board, ScreenParts& parts,
     parts.overMask = &dim;
 
     // The card slides along its holder's x (local 3.23 out, 8.35 away); the
-    // layout sizes the holder so that "away" is off every screen, and keeps
-    // the card's body at one size.
+    // layout sizes the holder so that "away" is off every screen, and sizes
+    // the card's body to the view.
     GameObject& holder = Child(s, nullptr, "GameOverHolder", {-4.845f, 0.5f, 0.0f});
     holder.localScale = {1.5f, 1.5f, 1.0f};
     parts.overHolder = &holder;
@@ -44,36 +54,55 @@ void BuildGameOverCard(Scene& s, Board& board, ScreenParts& parts,
     GameObject& body = s.CreateObject("Body", &over);
     parts.overBody = &body;
 
+    constexpr float kW = ui::kCardW, kH = ui::kCardH;
     GameObject& card = s.CreateObject("Card", &body);
-    auto& face = card.AddComponent<Image>();
-    face.sprite = art.panel;
-    face.size = {2.85f, 2.28f};
-    face.color = Color::From(palette::kPanel);
-    face.sorting = {kCard, 0};
-    // A slow shine across the card invites the tap.
+    Face(card, kW, kH, 44, 0, ui::kDialogFace);
+    // A slow shine across the card.
     auto& shine = card.AddComponent<ImageFlashEffect>();
     shine.Material = &templates::ShineMaterial();
     shine.Duration = 0.9f;
     shine.Interval = 2.6f;
     shine.Scale = 0.6f;
-    shine.Power = 0.55f;
+    shine.Power = 0.35f;
+    // A tap on the card beside its button does nothing.
+    auto& swallow = card.AddComponent<Button>();
+    swallow.size = {kW, kH};
+    swallow.sorting = {kCard, 0};
+    swallow.interactable = false;
 
-    const Color ink = Color::From(palette::kPanelInk);
-    Line(s, body, "Title", 0.82f, "Board full!", 0.3f, ink);
-    Line(s, body, "ScoreCaption", 0.47f, "SCORE", 0.15f, Color::From(ui::kMuted));
-    parts.overScore = &Line(s, body, "FinalScore", 0.14f, "0", 0.42f, ink);
-    parts.overScore->maxWidth = 2.5f;
-    parts.overBest = &Line(s, body, "Best", -0.3f, "BEST 0", 0.17f, Color::From(ui::kMuted));
-    parts.overBest->maxWidth = 2.5f;
-    parts.overNewBest =
-        &Line(s, body, "NewBest", -0.3f, "NEW BEST!", 0.22f, Color::From(ui::kGold));
-    parts.overNewBest->outline = Color::From(palette::kTextShadow);
-    parts.overNewBest->enabled = false;
-    Line(s, body, "Again", -0.8f, "tap to play again", 0.16f, Color::From(palette::kButtonWarm));
+    const Color ink = Color::From(ui::kDialogInk);
+    const Color muted = Color::From(ui::kDialogMuted);
+    Line(s, body, "Title", {0.0f, 3.65f}, "Board full!", 0.8f, ink);
+
+    // A new best: a gold banner across the card, pulsing for a while.
+    GameObject& banner = s.CreateObject("NewBestBanner", &body);
+    banner.localPosition = {0.0f, 2.5f, 0.0f};
+    Face(banner, 5.4f, 0.95f, 40, 1, ui::kBanner);
+    parts.overNewBest = &Line(s, banner, "NewBest", {0.0f, 0.0f}, "NEW BEST!", 0.58f, ink);
+    banner.SetActive(false);
+    parts.overBanner = &banner;
+
+    Line(s, body, "ScoreCaption", {0.0f, 1.55f}, "SCORE", 0.42f, muted);
+    parts.overScore = &Line(s, body, "FinalScore", {0.0f, 0.6f}, "0", 1.2f, ink);
+    parts.overScore->maxWidth = 6.4f;
+
+    // The records: the best score on the left, the best block on the right.
+    Line(s, body, "BestCaption", {-1.75f, -0.75f}, "BEST", 0.42f, muted);
+    parts.overBest = &Line(s, body, "Best", {-1.75f, -1.5f}, "0", 0.62f, ink);
+    parts.overBest->maxWidth = 3.2f;
+    Line(s, body, "BestBlockCaption", {1.75f, -0.75f}, "BEST BLOCK", 0.42f, muted);
+    GameObject& blk = s.CreateObject("BestBlock", &body);
+    blk.localPosition = {1.75f, -1.6f, 0.0f};
+    blk.localScale = {0.72f, 0.72f, 1.0f};
+    parts.overBestBlock = &AddSprite(blk, art.block, {kCard, 2});
+    GameObject& blkVal = s.CreateObject("BestBlockValue", &blk);
+    blkVal.localPosition = {0.0f, 0.03f, 0.0f};
+    parts.overBestBlockValue =
+        &AddSprite(blkVal, nullptr, {kCard, 3}, Color::From(palette::kNumberInk));
 
     // Sparks for a new best.
     GameObject& sparks = s.CreateObject("Sparks", &body);
-    sparks.localPosition = {0.0f, -0.3f, 0.0f};
+    sparks.localPosition = {0.0f, 2.5f, 0.0f};
     auto& ps = sparks.AddComponent<ParticleSystem>();
     ps.sorting = {kCard, 3};
     ps.startColor = Color::From(ui::kGold);
@@ -84,12 +113,22 @@ void BuildGameOverCard(Scene& s, Board& board, ScreenParts& parts,
     ps.gravity = -3.0f;
     parts.overSparks = &sparks;
 
-    auto& b = over.AddComponent<Button>();
-    b.size = {2.85f, 2.28f};
-    b.sorting = {kCard, 0};
+    // The next game.
+    GameObject& again = s.CreateObject("BtnPlayAgain", &body);
+    again.localPosition = {0.0f, -3.25f, 0.0f};
+    Face(again, 5.6f, 1.45f, 48, 4, ui::kDialogWarm);
+    GameObject& icon = s.CreateObject("PlayIcon", &again);
+    icon.localPosition = {-2.0f, 0.0f, 0.0f};
+    icon.localScale = {1.1f, 1.1f, 1.0f};
+    AddSprite(icon, art.play, {kCard, 5}, Color::From(palette::kIconInk));
+    Line(s, again, "Caption", {0.45f, 0.0f}, "Play again", 0.66f, Color::From(palette::kIconInk), 5)
+        .maxWidth = 3.9f;
+    auto& b = again.AddComponent<Button>();
+    b.size = {5.6f, 1.45f};
+    b.sorting = {kCard, 4};
     b.interactable = false;
     b.onClick.push_back([&board] { board.ReNew(false); });
-    controls.push_back({"again", {&over}});
+    controls.push_back({"again", {&again}});
 }
 
 }  // namespace hx::screen

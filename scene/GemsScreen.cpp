@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <string>
 
 namespace hx::screen {
 namespace {
@@ -23,7 +24,8 @@ namespace {
 using namespace kit;
 
 constexpr float kRoomLeft = -1.3f;  // the gem room's left edge, from its centre
-constexpr float kPanelHeight = 0.52f;
+constexpr float kPanelHeight = 0.6f;
+constexpr float kPanelTap = 1.06f;  // the height its taps land on
 constexpr Color32 kGemPanel{44, 54, 96, 235};
 constexpr Color32 kGemTint{110, 226, 255, 255};
 
@@ -32,7 +34,7 @@ struct GemLooks {
 };
 
 const GemLooks& Looks() {
-    static const GemLooks looks{art::Panel(268, 104, 52), art::Panel(460, 300, 40), art::Gem(96)};
+    static const GemLooks looks{art::Panel(268, 104, 52), art::Panel(460, 340, 40), art::Gem(96)};
     return looks;
 }
 
@@ -109,26 +111,33 @@ GameObject& BuildDialog(Scene& s, Board& board, GameController& gc,
     dimTap.size = {0.64f, 0.64f};
     dimTap.sorting = {kCard, 20};
     GameObject& card = Local(s, dlg, "Card", {});
-    AddImage(card, looks.card, {4.6f, 3.0f}, {kCard, 21}, palette::kPanel);
+    AddImage(card, looks.card, {4.6f, 3.4f}, {kCard, 21}, palette::kPanel);
     card.AddComponent<Animator>().controller = CardPop();
     auto& cardTap = card.AddComponent<Button>();  // a tap on the card itself does nothing
-    cardTap.size = {4.6f, 3.0f};
+    cardTap.size = {4.6f, 3.4f};
     cardTap.sorting = {kCard, 21};
 
     const Color ink = Color::From(palette::kPanelInk);
-    AddText(Local(s, card, "Title", {0.0f, 1.0f, 0.0f}), "Your gems", 0.34f, {kCard, 22}, ink);
-    AddImage(Local(s, card, "Gem", {-0.75f, 0.12f, 0.0f}), looks.gem, {0.8f, 0.8f}, {kCard, 22},
+    AddText(Local(s, card, "Title", {0.0f, 1.22f, 0.0f}), "Your gems", 0.34f, {kCard, 22}, ink);
+    AddImage(Local(s, card, "Gem", {-0.75f, 0.52f, 0.0f}), looks.gem, {0.7f, 0.7f}, {kCard, 22},
              kGemTint);
-    GameObject& count = Local(s, card, "Count", {-0.22f, 0.12f, 0.0f});
-    gc.dlgGemsNumText = &AddText(count, "0", 0.6f, {kCard, 22}, ink, TextAlign::Left);
+    GameObject& count = Local(s, card, "Count", {-0.22f, 0.52f, 0.0f});
+    gc.dlgGemsNumText = &AddText(count, "0", 0.56f, {kCard, 22}, ink, TextAlign::Left);
     gc.dlgGemsNumText->maxWidth = 2.35f;
+    // What they are: the guided game's reward, and nothing in play spends them.
+    const char* const about[] = {"A reward for the guided game.", "Keep them: nothing costs gems."};
+    for (int k = 0; k < 2; ++k) {
+        GameObject& line = Local(s, card, "About" + std::to_string(k),
+                                 {0.0f, -0.14f - 0.36f * static_cast<float>(k), 0.0f});
+        AddText(line, about[k], 0.26f, {kCard, 22}, ink).maxWidth = 4.1f;
+    }
 
-    GameObject& close = Local(s, card, "Close", {0.0f, -0.88f, 0.0f});
+    GameObject& close = Local(s, card, "Close", {0.0f, -1.12f, 0.0f});
     AddImage(close, looks.pill, {2.0f, 0.72f}, {kCard, 23}, palette::kButton);
     AddText(Local(s, close, "Caption", {}), "Close", 0.32f, {kCard, 24},
             Color::From(palette::kIconInk));
     auto& closeTap = close.AddComponent<Button>();
-    closeTap.size = {2.0f, 0.72f};
+    closeTap.size = {2.0f, 1.1f};
     closeTap.sorting = {kCard, 24};
     Animator* pop = card.GetComponent<Animator>();
     auto hide = [&gc, &board, pop] {
@@ -164,12 +173,12 @@ void BuildGemsAndVersion(Scene& s, Board& board, ScreenParts& parts,
     GameObject& panel = Local(s, gems, "Panel", {kRoomLeft + width * 0.5f, 0.0f, 0.0f});
     gc.gemPanel = &AddImage(panel, looks.pill, {width, kPanelHeight}, {kHud, 0}, kGemPanel);
     auto& tap = panel.AddComponent<Button>();
-    tap.size = {width, kPanelHeight};
+    tap.size = {width, kPanelTap};
     tap.sorting = {kHud, 1};
     AddImage(Local(s, gems, "Gem", {kRoomLeft + 0.27f, 0.0f, 0.0f}), looks.gem, {0.38f, 0.38f},
              {kHud, 1}, kGemTint);
     GameObject& num = Local(s, gems, "GemsNum", {kRoomLeft + 0.52f, 0.0f, 0.0f});
-    gc.gemsNumText = &AddText(num, "5", 0.28f, {kHud, 2}, {1, 1, 1, 1}, TextAlign::Left);
+    gc.gemsNumText = &AddText(num, "5", 0.32f, {kHud, 2}, {1, 1, 1, 1}, TextAlign::Left);
     gc.gemsNumText->maxWidth = 1.8f;
     controls.push_back({"gems", {&panel}});
 
@@ -179,7 +188,7 @@ void BuildGemsAndVersion(Scene& s, Board& board, ScreenParts& parts,
     tap.onClick.push_back([&gc] { gc.ShowIAPDlg(); });
 
     GameObject& version = Child(s, nullptr, "Version", {5.0f, -11.2f, 0.0f});
-    AddText(version, "", 0.24f, {kHud, 2}, Color::From(ui::kMuted), TextAlign::Right);
+    AddText(version, "", 0.3f, {kHud, 2}, Color::From(ui::kMuted), TextAlign::Right);
     gc.clsGVersion = &version.AddComponent<GVersion>();
     parts.version = &version;
     gc.UpdateGemNum();

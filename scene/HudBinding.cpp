@@ -114,11 +114,14 @@ void HudBinding::GameOver(float dt) {
         overShown_ = true;
         overTime_ = 0.0f;
         SetText(parts->overScore, std::to_string(board->score));
-        SetText(parts->overBest, "BEST " + std::to_string(board->bestScore));
+        SetText(parts->overBest, std::to_string(board->bestScore));
+        if (parts->overBestBlock != nullptr && board->bestScoreBlk != nullptr)
+            parts->overBestBlock->color = board->bestScoreBlk->color;
+        if (parts->overBestBlockValue != nullptr && board->bestScoreBlkVal != nullptr)
+            parts->overBestBlockValue->sprite = board->bestScoreBlkVal->sprite;
         const bool record =
             board->isNewBestScore && board->score > 0 && board->score >= board->bestScore;
-        Enable(parts->overNewBest, record);
-        Enable(parts->overBest, !record);
+        if (parts->overBanner != nullptr) parts->overBanner->SetActive(record);
         if (record && parts->overSparks != nullptr) {
             if (auto* ps = parts->overSparks->GetComponent<ParticleSystem>()) ps->Emit(48);
         }
@@ -136,8 +139,8 @@ void HudBinding::GameOver(float dt) {
             sr->color.a *= std::min(1.0f, overTime_ / 0.4f);
         }
     }
-    if (parts->overNewBest != nullptr && parts->overNewBest->enabled) {
-        GameObject& o = parts->overNewBest->gameObject();
+    if (parts->overBanner != nullptr && parts->overBanner->ActiveSelf()) {
+        GameObject& o = *parts->overBanner;
         const float k = overTime_ < 3.0f ? 1.0f + 0.08f * std::sin(overTime_ * 7.0f) : 1.0f;
         if (o.localScale.x != k) o.localScale = {k, k, 1.0f};
     }

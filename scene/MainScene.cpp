@@ -14,6 +14,7 @@
 #include "scene/SceneKit.h"
 #include "scene/ScreenLayout.h"
 #include "scene/ScreenParts.h"
+#include "scene/SkillTips.h"
 #include "scene/SkillsWiring.h"
 #include "scene/Sounds.h"
 #include "scene/Templates.h"
@@ -40,10 +41,13 @@ using namespace kit;
 
 namespace {
 // Plays the music once the game has been loaded, when its switch is on. A
-// loop still being made on a worker thread is picked up on a later frame.
+// game heard in a window waits for the loop to be made (on a worker thread,
+// or piece by piece), and one whose sound opens later waits for that; a game
+// nobody hears plays it at once, silent, so that it keeps the same time.
 class MusicStart : public Component {
   public:
     Board* board = nullptr;
+    bool waitUntilMade = false;
     void Awake() override { assert(board != nullptr && "MusicStart: the scene sets the board"); }
     void Update(float) override {
         if (done_) return;
@@ -52,8 +56,10 @@ class MusicStart : public Component {
             done_ = true;
             return;
         }
-        if (!src->clip) src->clip = sounds::MusicIfReady();
-        if (!src->clip) return scene().KeepAwake();
+        if (waitUntilMade && !sounds::MusicMade()) {
+            if (sounds::Listening()) scene().KeepAwake();
+            return;
+        }
         if (board->isMusicPlay && !src->IsPlaying()) src->Play();
         done_ = true;
     }
@@ -68,7 +74,7 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
     const Art& art = GetArt();
     MainSceneRefs refs;
     s.Assets().AddSheet("BlkNumbers_Effect", art.numbers);
-    if (options.musicInBackground) sounds::StartMusic();
+    s.Assets().AddSheet("BlkCues", art.cues);
 
     // Camera.
     Camera& cam = BuildCamera(s);
@@ -109,6 +115,7 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
     screen::BuildBadge(s, board, parts, refs.controls);
     screen::BuildGemsAndVersion(s, board, parts, refs.controls);
     screen::BuildTutorial(s, board, parts, refs.controls);
+    screen::BuildSkillTips(s, board, parts);
     refs.help = parts.helpBoard;
     auto& binding = screenObj.AddComponent<HudBinding>();
     binding.board = &board;
@@ -122,10 +129,12 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
     // Music.
     GameObject& musicObj = s.CreateObject("Music");
     auto& music = musicObj.AddComponent<AudioSource>();
-    music.clip = options.musicInBackground ? sounds::MusicIfReady() : sounds::Music();
+    music.clip = sounds::Music();
     music.loop = true;
     music.volume = 0.45f;
-    musicObj.AddComponent<MusicStart>().board = &board;
+    auto& start = musicObj.AddComponent<MusicStart>();
+    start.board = &board;
+    start.waitUntilMade = options.musicInBackground;
     board.backgroundMusic = &music;
 
     s.AwakeAll();

@@ -20,7 +20,9 @@ struct SceneOptions {
     int vNum = 8;
     std::optional<int> startBlockNum;  // the board's default otherwise
     bool showFps = false;              // the frame-rate label
-    bool musicInBackground = false;    // make the music loop on a worker thread (faster start)
+    // A window's game: the music loop is made in the background once somebody
+    // listens, and the music starts when it is there.
+    bool musicInBackground = false;
 };
 
 // What the built scene hands back to the app, the tests and the front end.

@@ -351,9 +351,16 @@ std::vector<std::int16_t> Output(const Bus& s, float peak) {
     return out;
 }
 
+constexpr float kLoopSeconds = kBar * static_cast<float>(kBarCount);
+
 }  // namespace
 
-ClipRef MakeMusic() {
+std::size_t MusicFrames() {
+    // Made at the bright parts' rate, then doubled (see Output).
+    return 2 * Frames(kLoopSeconds, kBright);
+}
+
+std::shared_ptr<AudioClip> MakeMusic() {
     static const Wavetable kPadTone{1.0f, 0.30f, 0.12f, 0.06f, 0.03f};
     static const Wavetable kBassTone{1.0f, 0.25f, 0.08f};
     static const Wavetable kBellBody{1.0f, 0.0f, 0.0f, 0.15f};
@@ -361,9 +368,8 @@ ClipRef MakeMusic() {
     static const Wavetable kTuneTone{1.0f, 0.08f, 0.18f, 0.0f, 0.05f};
     constexpr float kPadLeadIn = 0.3f;
 
-    const float total = kBar * static_cast<float>(kBarCount);
-    Bus bright(kBright, total);
-    Bus low(kLow, total);
+    Bus bright(kBright, kLoopSeconds);
+    Bus low(kLow, kLoopSeconds);
     // Bells and bass repeat a few pitches, so their notes are kept; tune and
     // pad notes seldom come back and are played straight in.
     Notes bell(kBright, kBellBody, Strike(1.0f, 2.6f, kBright), &kBellShine,

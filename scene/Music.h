@@ -2,6 +2,9 @@
 
 #include "runtime/Audio.h"
 
+#include <cstddef>
+#include <memory>
+
 namespace hx::sounds {
 
 // The calm music loop, made in code: 24 bars at 80 beats a minute (72 s) of
@@ -10,7 +13,9 @@ namespace hx::sounds {
 // seam. Its peak is kMusicPeak of full scale. Each call makes a new clip (a
 // few tens of milliseconds); it touches no shared state, so any thread may
 // call it.
-ClipRef MakeMusic();
+std::shared_ptr<AudioClip> MakeMusic();
+// Frames of the clip MakeMusic makes, without making it.
+std::size_t MusicFrames();
 
 inline constexpr float kMusicPeak = 0.537f;
 

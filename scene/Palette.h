@@ -7,7 +7,8 @@
 namespace hx::palette {
 
 // Block colours by value, entry 0 unused: every value from 1 to 30 has a
-// colour of its own, readable under the white numbers. See Palette.cpp.
+// colour of its own, readable under the white numbers and the marks of the
+// colours-only mode. See Palette.cpp.
 std::vector<Color32> BlockColors();
 
 inline const Color32 kSky[] = {
@@ -21,13 +22,16 @@ inline std::vector<Color32> SkyColors() {
 }
 
 inline constexpr Color32 kCellDefault{70, 84, 130, 255};
-// With the numbers hidden, empty cells are a neutral grey: clear against every
-// sky, and no block colour passes for one.
-inline constexpr Color32 kCellOnlyColor{126, 126, 132, 255};
+// With the numbers hidden, empty cells are a pale grey, lighter than every
+// block: clear against every sky, and no block passes for one, whatever
+// colours a player sees.
+inline constexpr Color32 kCellOnlyColor{226, 228, 236, 255};
 inline constexpr Color32 kOnlyNumberBlock{112, 112, 118, 255};
 inline constexpr Color32 kFocus{255, 250, 210, 255};
 inline constexpr Color32 kRipple{190, 215, 255, 255};
 inline constexpr Color32 kNumberInk{255, 255, 255, 255};
+// The marks that stand for the values while the numbers are hidden.
+inline constexpr Color32 kCueInk{255, 255, 255, 255};
 inline constexpr Color32 kTray{50, 60, 100, 255};
 inline constexpr Color32 kTextShadow{10, 12, 30, 200};
 inline constexpr Color32 kCaption{170, 182, 220, 255};

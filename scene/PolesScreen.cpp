@@ -10,6 +10,7 @@
 #include "scene/SceneKit.h"
 #include "scene/ScreenParts.h"
 #include "scene/SkillsWiring.h"
+#include "scene/Templates.h"
 #include "skills/ElectricPole.h"
 #include "skills/EmitToTarget.h"
 #include "skills/SelBlock.h"
@@ -35,7 +36,7 @@ constexpr float kSlot = 2.2f;
 constexpr float kPoleUp = 0.2f;     // the pole's middle above its slot's middle
 constexpr float kOrbUp = 0.7f;      // the orb on top of the pole above the slot's middle
 constexpr float kTextDown = 0.78f;  // the countdown under the pole
-constexpr float kColumnHalfW = 0.4f;
+constexpr float kColumnHalfW = 0.55f;
 constexpr float kColumnHalfH = 4.5f;
 // A pole's halo at rest; it grows by at most kHaloGrow and stays in the column.
 constexpr float kHaloSize = 0.56f;
@@ -92,8 +93,9 @@ Template MarkerTemplate() {
             }};
 }
 
-// How the poles look alive: a pole that lights flares, ready poles breathe
-// every few seconds to invite a press, and they glow steadily while the
+// How the poles look alive: a pole that lights flares; ready poles say so
+// under the top pole and breathe every few seconds to invite a press, a
+// wave of light running up the four of them; they glow steadily while the
 // choice is open. A breath changes the picture 15 times a second and the
 // poles rest in between, so a ready strike costs few pictures.
 class PolesLook : public Component {
@@ -101,11 +103,14 @@ class PolesLook : public Component {
     ElectricPole* pole = nullptr;
     Board* board = nullptr;
     std::vector<SpriteRenderer*> halos;  // one per pole, on its light
+    std::vector<SpriteRenderer*> lits;   // the lit pole of each light
     GameObject* hint = nullptr;          // the caption of the choice, placed over the board
+    GameObject* ready = nullptr;         // "ready", shown while the strike waits for a press
 
-    static constexpr double kBreathEvery = 5.0;
+    static constexpr double kBreathEvery = 4.5;
     static constexpr float kBreath = 1.2f;
     static constexpr float kBreathSteps = 15.0f;  // pictures a second during a breath
+    static constexpr float kWave = 0.7f;          // one pole's part of a breath
     static constexpr float kFlare = 0.6f;
 
     void Awake() override {
@@ -125,6 +130,8 @@ class PolesLook : public Component {
         const double now = scene().Time();
         if (pole->isPress && !wasPress_) PlaceHint();
         wasPress_ = pole->isPress;
+        const bool waiting = pole->isActive && !pole->isPress;
+        if (ready != nullptr && ready->ActiveSelf() != waiting) ready->SetActive(waiting);
         wasLit_.resize(halos.size(), false);
         flareAt_.resize(halos.size(), -1e9);
         bool moving = false;
@@ -145,7 +152,7 @@ class PolesLook : public Component {
         SpriteRenderer* h = halos[i];
         if (h == nullptr) return false;
         bool moving = false;
-        float a = 0.42f, k = 1.0f;
+        float a = 0.42f, k = 1.0f, white = 0.0f;
         const float f = static_cast<float>(now - flareAt_[i]);
         if (f >= 0.0f && f < kFlare) {
             const float u = 1.0f - f / kFlare;
@@ -159,10 +166,15 @@ class PolesLook : public Component {
         } else if (pole->isActive) {
             const float b = static_cast<float>(now - breathAt_);
             if (b >= 0.0f && b < kBreath) {
+                // From the bottom pole up, each a little after the one below.
                 const float step = std::floor(b * kBreathSteps) / kBreathSteps;
-                const float w = std::sin(3.14159265f * step / kBreath);
-                a += 0.45f * w;
+                const float start = (kBreath - kWave) * static_cast<float>(i) /
+                                    static_cast<float>(std::max<std::size_t>(halos.size() - 1, 1));
+                const float u = std::clamp((step - start) / kWave, 0.0f, 1.0f);
+                const float w = std::sin(3.14159265f * u);
+                a += 0.58f * w;
                 k += kHaloGrow * w;
+                white = 0.75f * w;
                 moving = true;
             }
         }
@@ -170,6 +182,13 @@ class PolesLook : public Component {
         a = std::round(std::min(a, 1.0f) * 64.0f) / 64.0f;
         k = std::round(std::min(k, 1.0f + kHaloGrow) * 64.0f) / 64.0f;
         if (h->color.a != a) h->color.a = a;
+        if (i < lits.size() && lits[i] != nullptr) {
+            const Color lit = Color::From(kPoleLit);
+            white = std::round(white * 32.0f) / 32.0f;
+            const Color c{lit.r + (1.0f - lit.r) * white, lit.g + (1.0f - lit.g) * white,
+                          lit.b + (1.0f - lit.b) * white, 1.0f};
+            if (!(lits[i]->color == c)) lits[i]->color = c;
+        }
         GameObject& o = h->gameObject();
         const Vec3 base = BaseScale(i);
         if (o.localScale.x != base.x * k) o.localScale = {base.x * k, base.y * k, 1.0f};
@@ -236,7 +255,7 @@ void BuildPoles(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedCon
     GameObject& wire = Local(s, root, "Wire", {0.0f, (SlotY(0) + SlotY(3)) * 0.5f + kOrbUp, 0.0f});
     Sized(wire, a.white, {0.05f, SlotY(3) - SlotY(0)}, {kHud, -2}, Tint(kPoleDark, 0.7f));
 
-    std::vector<SpriteRenderer*> halos;
+    std::vector<SpriteRenderer*> halos, lits;
     for (int i = 0; i < 4; ++i) {
         const float y = SlotY(i);
         GameObject& dark = Local(s, root, "Pole" + std::to_string(i), {0.0f, y + kPoleUp, 0.0f});
@@ -246,7 +265,7 @@ void BuildPoles(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedCon
         GameObject& halo = Local(s, light, "Halo", {0.0f, kOrbUp, 0.0f});
         halos.push_back(&Sized(halo, a.dot, {kHaloSize, kHaloSize}, {kHud, 1}, Tint(kHalo, 0.42f)));
         GameObject& lit = Local(s, light, "Lit", {0.0f, kPoleUp, 0.0f});
-        Sized(lit, pa.pole, {0.64f, 1.5f}, {kHud, 2}, Color::From(kPoleLit));
+        lits.push_back(&Sized(lit, pa.pole, {0.64f, 1.5f}, {kHud, 2}, Color::From(kPoleLit)));
         GameObject& spark = Local(s, light, "Spark", {0.0f, kOrbUp, 0.0f});
         Sized(spark, a.dot, {0.26f, 0.26f}, {kHud, 3}, {1.0f, 1.0f, 1.0f, 0.95f});
         light.SetActive(false);
@@ -330,12 +349,24 @@ void BuildPoles(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedCon
     zp.gravity = -2.0f;
     zp.sorting = {kFloat, 2};
     pole.strikeSparks = &zp;
+    pole.strikeFx = templates::StrikeFx();
+    // The bolt leaves from the top pole's orb, the last to light.
+    pole.strikeFrom = &Local(s, root, "StrikeFrom", {0.0f, SlotY(3) + kOrbUp, 0.0f});
+
+    // Where the last countdown was: the strike is ready.
+    GameObject& ready = Local(s, root, "Ready", {0.0f, SlotY(3) - kTextDown, 0.0f});
+    auto& rt = AddText(ready, "ready", 0.32f, {kHud, 3}, Color::From(kPoleLit));
+    rt.maxWidth = 2.0f * kColumnHalfW - 0.02f;
+    rt.outline = Color::From(palette::kTextShadow);
+    ready.SetActive(false);
 
     auto& look = root.AddComponent<PolesLook>();
     look.pole = &pole;
     look.board = &board;
     look.halos = halos;
+    look.lits = lits;
     look.hint = &hint;
+    look.ready = &ready;
 
     parts.poles = &root;
 }

@@ -7,6 +7,7 @@
 #include "scene/Palette.h"
 #include "scene/SceneKit.h"
 #include "scene/ScreenParts.h"
+#include "scene/SkillTips.h"
 #include "scene/SkillsWiring.h"
 #include "skills/BtnRandDel.h"
 #include "skills/SkillSet.h"
@@ -126,14 +127,20 @@ void BuildRemovalButton(Scene& s, Board& board, ScreenParts& parts,
     GameObject& countObj = Local(s, body, "StockCount", {-0.74f, 0.0f, 0.0f});
     del.curCount = &AddText(countObj, "0", 0.46f, {kHud, 4}, Color::From(palette::kButton));
 
-    GameObject& textObj = Local(s, body, "Text", {0.36f, 0.0f, 0.0f});
+    GameObject& textObj = Local(s, body, "Text", {0.4f, 0.0f, 0.0f});
     del.btnText = &AddText(textObj, "Remove 3", 0.34f, {kHud, 4}, Color::From(palette::kIconInk));
-    del.btnText->maxWidth = 1.42f;
+    del.btnText->maxWidth = 1.55f;
 
     auto& button = root.AddComponent<Button>();
     button.size = {kW, kH};
     button.sorting = {kHud, 1};
-    button.onClick.push_back([&del] { del.OnBtnPress(); });
+    button.onClick.push_back([&del, &parts] {
+        if (parts.tips != nullptr && parts.tips->TookPress()) return;  // held for its tip
+        const int before = del.delCounts;
+        del.OnBtnPress();
+        if (parts.tips != nullptr && del.delCounts < before)
+            parts.tips->FirstUse(SkillTips::Tip::Removal);
+    });
     controls.push_back({"remove", {&root}});
 
     auto& look = root.AddComponent<RemovalLook>();

@@ -1,6 +1,7 @@
 #include "scene/SceneKit.h"
 
 #include "scene/Art.h"
+#include "scene/BlockCues.h"
 #include "scene/Palette.h"
 #include "scene/Sounds.h"
 
@@ -15,7 +16,7 @@ const Art& GetArt() {
         a.dot = art::Dot(32);
         a.panel = art::Panel(460, 760, 36);
         a.button = art::RoundButton(120);
-        a.shard = art::Shard(40);
+        a.shard = art::Shard(64);
         a.white = art::Panel(64, 64, 4);
         a.pause = art::Icon("pause", 80);
         a.play = art::Icon("play", 80);
@@ -26,6 +27,7 @@ const Art& GetArt() {
         a.renew = art::Icon("renew", 80);
         for (int k = 0; k < kNumberSprites; ++k) {
             a.numbers.push_back(art::Text("num" + std::to_string(k), std::to_string(k), 0.78f));
+            a.cues.push_back(art::BlockCue(k, 176, 154));
         }
         return a;
     }();

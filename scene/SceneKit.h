@@ -22,6 +22,8 @@ struct Art {
     SpriteRef cell, block, ring, dot, panel, button, shard, white;
     SpriteRef pause, play, sound, mute, music, nomusic, renew;
     std::vector<SpriteRef> numbers;
+    // The marks of the values while the numbers are hidden, by value (entry 0: none).
+    std::vector<SpriteRef> cues;
 };
 
 // Made once, on first use; shared by every scene of the process.

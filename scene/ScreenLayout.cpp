@@ -6,6 +6,8 @@
 #include "runtime/Camera.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
+#include "scene/ScreenRects.h"
+#include "scene/UiUnits.h"
 #include "tutorial/HelpBoard.h"
 
 #include <algorithm>
@@ -18,13 +20,20 @@ namespace {
 constexpr float kMargin = 0.35f;       // from the screen's edges
 constexpr float kPreviewHalf = 0.75f;  // half the height of the preview row with its tray
 constexpr float kLandscapeHalfH = 9.75f;
+constexpr float kLandscapeMargin = 0.7f;  // above the preview row and below the board
+constexpr float kPhoneShape = 1.95f;      // a long side this many times the short one
 constexpr float kSideColumn = 5.4f;  // the least room beside the board for the header in landscape
-constexpr float kCardHalfW = 2.85f;  // half the game-over card's width on screen
-constexpr float kCardScale = 2.0f;   // the card body's world scale
-constexpr float kSideRoom = 0.95f;   // beside the board, for the energy gauge and the poles
+constexpr float kSideRoom = 1.15f;   // beside the board, for the energy gauge and the poles
 constexpr float kRemovalHalfW = 1.2f;  // half the removal buttons' width at scale 1
-constexpr float kPlayHalfH = 0.75f;    // half the guided game's Play control's height
-constexpr float kMaskSprite = 0.64f;   // the masks' picture, world units at scale 1
+constexpr float kFootInset = 1.55f;    // the foot's badge and removal button from the side edges
+constexpr float kFootAir = 0.4f;       // between them and the swap caption
+// An upright screen's foot: the row of the badge and the removal button, the
+// lowest row (gems, help, version) and the room both take under the board.
+constexpr float kFootY = 1.85f;
+constexpr float kLowestY = 0.55f;
+constexpr float kFootRoom = 2.6f;
+constexpr float kPlayHalfH = 0.75f;   // half the guided game's Play control's height
+constexpr float kMaskSprite = 0.64f;  // the masks' picture, world units at scale 1
 
 struct Box {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -61,10 +70,6 @@ Box BoardBox(const std::vector<BlockGrid*>& grids) {
     return box;
 }
 
-void Place(GameObject* o, float x, float y) {
-    if (o != nullptr) o->SetPosition({x, y, o->Position().z});
-}
-
 void Align(GameObject* o, TextAlign a, float maxWidth) {
     if (o == nullptr) return;
     if (auto* t = o->GetComponent<TextRenderer>()) {
@@ -78,6 +83,28 @@ bool Shown(const GameObject* o) {
 }
 
 }  // namespace
+
+Scene::Insets ScreenLayout::FixedInsets(Vec2 px) {
+    // Where the platform reports nothing, a phone-shaped screen keeps clear
+    // of where a notch and a home bar sit on most phones.
+    Scene::Insets in;
+    if (px.y >= kPhoneShape * px.x) {
+        in.top = 0.11f * px.x;
+        in.bottom = 0.07f * px.x;
+    } else if (px.x >= kPhoneShape * px.y) {
+        in.left = in.right = 0.11f * px.y;
+        in.bottom = 0.05f * px.y;
+    }
+    return in;
+}
+
+float ScreenLayout::FullHalfW() const {
+    return scene().ScreenSize().x * 0.5f / ppu_;
+}
+
+void ScreenLayout::Put(GameObject* o, float x, float y) const {
+    if (o != nullptr) o->SetPosition({origin_.x + x, origin_.y + y, o->Position().z});
+}
 
 void ScreenLayout::Awake() {
     assert(board != nullptr && buffer != nullptr && camera != nullptr &&
@@ -93,31 +120,42 @@ void ScreenLayout::OnDestroy() {
 void ScreenLayout::Apply() {
     const Vec2 px = scene().ScreenSize();
     if (px.x <= 0.0f || px.y <= 0.0f || board->GridsTrans == nullptr) return;
-    const float aspect = px.y / px.x;  // height over width
+    // Everything is laid out in the safe part of the screen; the camera shows
+    // the whole screen around it (the sky reaches under a notch).
+    const Scene::Insets in = scene().SafeInsets().value_or(FixedInsets(px));
+    const float safeW = std::max(px.x - in.left - in.right, 1.0f);
+    const float safeH = std::max(px.y - in.top - in.bottom, 1.0f);
+    safe_ = {in.left, in.top, safeW, safeH};
+    const float aspect = safeH / safeW;  // height over width
     const Box cells = BoardBox(board->blockGrids);
     const float bw = std::max(cells.W(), 0.1f);
     const float bh = std::max(cells.H(), 0.1f);
 
-    // How much of the world the camera shows.
+    // How much of the world the safe part shows.
     const float landscapeHalfW = kLandscapeHalfH / aspect;
-    landscape_ = px.x >= px.y && landscapeHalfW * 2.0f >= std::min(bw, 9.0f) + 2.0f * kSideColumn;
+    landscape_ = safeW >= safeH && landscapeHalfW * 2.0f >= std::min(bw, 9.0f) + 2.0f * kSideColumn;
     float halfH =
         landscape_ ? kLandscapeHalfH : std::max(kDesignWidth * aspect, kDesignHeight) * 0.5f;
     const float halfW = halfH / aspect;
-    if (camera != nullptr) camera->orthographicSize = halfH;
+    ppu_ = safeH / (2.0f * halfH);
+    if (camera != nullptr) camera->orthographicSize = px.y / (2.0f * ppu_);
+    // The safe part's middle, from the camera's.
+    origin_ = {(in.left - in.right) * 0.5f / ppu_, (in.bottom - in.top) * 0.5f / ppu_};
 
     // The header, the preview row and the room left for the board.
     const float top = halfH;
     float previewY = 0.0f;
     Box room;
     if (landscape_) {
-        previewY = top - kMargin - kPreviewHalf;
-        room = {-halfW + kSideColumn + kSideRoom, -halfH + kMargin, halfW - kSideColumn - kSideRoom,
-                previewY - kPreviewHalf - 0.3f};
+        // The preview row and the board between even margins at the top and
+        // the bottom.
+        previewY = top - kLandscapeMargin - kPreviewHalf;
+        room = {-halfW + kSideColumn + kSideRoom, -halfH + kLandscapeMargin,
+                halfW - kSideColumn - kSideRoom, previewY - kPreviewHalf - 0.3f};
     } else {
         const float headerY = top - 1.3f;
         previewY = headerY - 1.95f;
-        room = {-halfW + kSideRoom, -halfH + 2.5f, halfW - kSideRoom,
+        room = {-halfW + kSideRoom, -halfH + kFootRoom, halfW - kSideRoom,
                 previewY - kPreviewHalf - 0.3f};
     }
     boardScale_ = std::min({1.0f, room.H() / bh, room.W() / bw});
@@ -127,12 +165,13 @@ void ScreenLayout::Apply() {
     const float boardCx = landscape_ ? 0.0f : room.Cx();
     // Keep the board close under the preview row when there is room to spare.
     const float boardCy = std::min(room.Cy(), room.y1 - bh * s * 0.5f);
-    root->SetPosition({boardCx - cells.Cx() * s, boardCy - cells.Cy() * s, root->Position().z});
+    root->SetPosition({origin_.x + boardCx - cells.Cx() * s, origin_.y + boardCy - cells.Cy() * s,
+                       root->Position().z});
     const float boardLeft = boardCx - bw * s * 0.5f;
     const float boardRight = boardCx + bw * s * 0.5f;
 
-    Place(parts.buffer, boardCx, previewY);
-    Place(parts.tray, boardCx, previewY);
+    Put(parts.buffer, boardCx, previewY);
+    Put(parts.tray, boardCx, previewY);
     if (buffer != nullptr) buffer->LayoutSlots();
 
     if (landscape_) {
@@ -141,17 +180,15 @@ void ScreenLayout::Apply() {
         PlaceHeaderPortrait(top, halfW);
     }
 
-    // The game-over card over the board.
+    // The game-over card in the middle of the view, as large as it lets it.
     if (parts.overHolder != nullptr) {
-        const float k = (halfW + kCardHalfW + 0.3f) / (8.35f - 3.23f);
+        const float c =
+            std::min({1.4f, 0.84f * 2.0f * halfW / ui::kCardW, 0.7f * 2.0f * halfH / ui::kCardH});
+        // Away, it waits beyond the screen's right edge (past the safe area).
+        const float k = (FullHalfW() - origin_.x + 0.5f * ui::kCardW * c + 0.3f) / (8.35f - 3.23f);
         parts.overHolder->localScale = {k, k, 1.0f};
-        parts.overHolder->SetPosition({boardCx - 3.23f * k, boardCy, 0.0f});
-        if (parts.overBody != nullptr)
-            parts.overBody->localScale = {kCardScale / k, kCardScale / k, 1.0f};
-        if (auto* b = board->btnGameOver != nullptr ? board->btnGameOver->GetComponent<Button>()
-                                                    : nullptr) {
-            b->size = {2.85f * kCardScale / k, 2.28f * kCardScale / k};
-        }
+        parts.overHolder->SetPosition({origin_.x - 3.23f * k, origin_.y, 0.0f});
+        if (parts.overBody != nullptr) parts.overBody->localScale = {c / k, c / k, 1.0f};
     }
     if (parts.overMask != nullptr) {
         parts.overMask->SetPosition({0.0f, 0.0f, 0.0f});
@@ -164,7 +201,7 @@ void ScreenLayout::Apply() {
     // The help button: in an upright view in the middle of the lowest row,
     // between the gems and the version; beside a landscape board next to the
     // pause button.
-    helpOnScreen_ = landscape_ ? Vec2{halfW - 2.3f, halfH - 0.9f} : Vec2{0.0f, -halfH + 0.55f};
+    helpOnScreen_ = landscape_ ? Vec2{halfW - 2.3f, halfH - 0.9f} : Vec2{0.0f, -halfH + kLowestY};
     FollowCamera();
 }
 
@@ -178,8 +215,8 @@ void ScreenLayout::FollowCamera() {
     if (parts.help == nullptr || camera == nullptr) return;
     const Vec3 c = camera->gameObject().Position();
     const Vec3 p = parts.help->Position();
-    const float x = c.x + helpOnScreen_.x;
-    const float y = c.y + helpOnScreen_.y;
+    const float x = c.x + origin_.x + helpOnScreen_.x;
+    const float y = c.y + origin_.y + helpOnScreen_.y;
     if (p.x != x || p.y != y) parts.help->SetPosition({x, y, p.z});
 }
 
@@ -210,7 +247,8 @@ void ScreenLayout::PlaceTutorial(float halfW, float halfH) {
         room = {-halfW + kSideColumn, bottom + kMargin, halfW - kSideColumn,
                 previewY - kPreviewHalf - 0.3f};
     } else {
-        room = {-halfW + kMargin, bottom + 2.5f, halfW - kMargin, previewY - kPreviewHalf - 0.3f};
+        room = {-halfW + kMargin, bottom + kFootRoom, halfW - kMargin,
+                previewY - kPreviewHalf - 0.3f};
     }
     const Box cells = BoardBox(help->blockGrids);
     const float bw = std::max(cells.W(), 0.1f);
@@ -218,44 +256,46 @@ void ScreenLayout::PlaceTutorial(float halfW, float halfH) {
     const float s = std::min({1.0f, room.H() / bh, room.W() / bw});
     root->localScale = {s, s, 1.0f};
     const float boardCy = std::min(room.Cy(), room.y1 - bh * s * 0.5f);
-    root->SetPosition({-cells.Cx() * s, boardCy - cells.Cy() * s, root->Position().z});
+    root->SetPosition(
+        {origin_.x - cells.Cx() * s, origin_.y + boardCy - cells.Cy() * s, root->Position().z});
     const float boardRight = bw * s * 0.5f;
     if (parts.helpFinger != nullptr) parts.helpFinger->localScale = {s, s, 1.0f};
     // The finger points at its cell where the cell stands now.
     if (help->FingerCell() >= 0) help->ShowHelpFinger(help->FingerCell());
 
-    Place(parts.helpBuffer, 0.0f, previewY);
-    Place(parts.helpTray, 0.0f, previewY);
+    Put(parts.helpBuffer, 0.0f, previewY);
+    Put(parts.helpTray, 0.0f, previewY);
     if (parts.helpBuffer != nullptr) {
         if (auto* b = parts.helpBuffer->GetComponent<BlockBuffer>()) b->LayoutSlots();
     }
 
     // The instruction line keeps clear of the help button beside it in landscape.
-    Place(parts.helpTextTop, 0.0f, textY);
-    Place(parts.helpTextEnd, 0.0f, boardCy + kPlayHalfH + 0.9f);
+    Put(parts.helpTextTop, 0.0f, textY);
+    Put(parts.helpTextEnd, 0.0f, boardCy + kPlayHalfH + 0.9f);
     if (parts.helpText != nullptr) {
         if (auto* t = parts.helpText->GetComponent<TextRenderer>()) {
             t->height = textH;
             t->maxWidth = landscape_ ? 2.0f * (halfW - 3.1f) : 2.0f * halfW - 0.8f;
         }
         const GameObject* at = Shown(parts.helpMask) ? parts.helpTextEnd : parts.helpTextTop;
-        if (at != nullptr) Place(parts.helpText, 0.0f, at->Position().y);
+        if (at != nullptr) Put(parts.helpText, 0.0f, at->Position().y);
     }
 
     // The removal button where the board's own stands, the hand pointing at
     // it from its left.
     const float grow = landscape_ ? 1.4f : 1.0f;
     Grow(parts.helpRemoval, grow);
-    const float removalX = landscape_ ? (boardRight + halfW) * 0.5f : halfW - 1.35f;
-    const float removalY = landscape_ ? bottom + 3.2f : bottom + 1.75f;
-    Place(parts.helpRemoval, removalX, removalY);
-    Place(parts.helpHand, removalX - kRemovalHalfW * grow - 0.05f, removalY);
+    const float removalX = landscape_ ? (boardRight + halfW) * 0.5f : halfW - kFootInset;
+    const float removalY = landscape_ ? bottom + 3.2f : bottom + kFootY;
+    Put(parts.helpRemoval, removalX, removalY);
+    Put(parts.helpHand, removalX - kRemovalHalfW * grow - 0.05f, removalY);
 
     // The curtain: from the guided game's top to the view's top edge, when
     // the board's own view reaches down into this one.
     if (GameObject* c = parts.helpCurtain) {
-        const float y0 = -halfH - 0.25f;
-        const float y1 = cy + halfH + 0.5f;
+        const float fullHalfH = camera != nullptr ? camera->orthographicSize : halfH;
+        const float y0 = -fullHalfH - 0.25f;
+        const float y1 = cy + fullHalfH + 0.5f;
         c->SetActive(y1 > y0);
         c->SetPosition({0.0f, (y0 + y1) * 0.5f, c->Position().z});
         const auto* sr = c->GetComponent<SpriteRenderer>();
@@ -263,7 +303,7 @@ void ScreenLayout::PlaceTutorial(float halfW, float halfH) {
         c->localScale = {(2.0f * halfW + 8.0f) / side, std::max(y1 - y0, 0.01f) / side, 1.0f};
     }
     if (parts.helpMask != nullptr) {
-        parts.helpMask->SetPosition({0.0f, cy, parts.helpMask->Position().z});
+        parts.helpMask->SetPosition({origin_.x, cy + origin_.y, parts.helpMask->Position().z});
         const Vec3 k = {(2.0f * halfW + 8.0f) / kMaskSprite, (2.0f * halfH + 8.0f) / kMaskSprite,
                         1.0f};
         parts.helpMask->localScale = k;
@@ -271,13 +311,27 @@ void ScreenLayout::PlaceTutorial(float halfW, float halfH) {
         // a landscape board, like the removal button).
         if (parts.helpPlay != nullptr) parts.helpPlay->localScale = {grow / k.x, grow / k.y, 1.0f};
     }
-    Place(parts.helpPlay, 0.0f, boardCy);
+    Put(parts.helpPlay, 0.0f, boardCy);
+}
+
+void ScreenLayout::ShowEnergyLabelWhereItReads() {
+    GameObject* label = parts.energy != nullptr ? parts.energy->FindChild("Label") : nullptr;
+    const TextRenderer* t = label != nullptr ? label->GetComponent<TextRenderer>() : nullptr;
+    if (t == nullptr) return;
+    // The caption has the width of the gauge's column alone; where that makes
+    // its letters smaller than a readable text may be (short, wide screens),
+    // it is left out and the gauge's tip names it.
+    const float natural = TextWidthPerEm(t->text) * t->height;
+    const float fit = t->maxWidth > 0.0f && natural > t->maxWidth ? t->maxWidth / natural : 1.0f;
+    const float px = t->height * fit * std::fabs(parts.energy->LossyScale().y) * ppu_;
+    label->SetActive(!Accepted() || px >= kLeastTextPixels);
 }
 
 void ScreenLayout::PlaceSkills(float halfW, float halfH, float boardLeft, float boardRight,
                                float boardCy) {
-    Place(parts.energy, boardLeft - kSideRoom * 0.5f, boardCy);
-    Place(parts.poles, boardRight + kSideRoom * 0.5f, boardCy);
+    Put(parts.energy, boardLeft - kSideRoom * 0.5f, boardCy);
+    ShowEnergyLabelWhereItReads();
+    Put(parts.poles, boardRight + kSideRoom * 0.5f, boardCy);
     float removalX = 0.0f, removalY = 0.0f;
     // The column beside a landscape board has room to show them larger.
     Grow(parts.badge, landscape_ ? 1.4f : 1.0f);
@@ -285,31 +339,27 @@ void ScreenLayout::PlaceSkills(float halfW, float halfH, float boardLeft, float 
     if (landscape_) {
         const float cx = (-halfW + boardLeft) * 0.5f;
         const float rx = (boardRight + halfW) * 0.5f;
-        Place(parts.badge, cx, -1.2f);
-        Place(parts.gems, cx, -halfH + 0.8f);
+        Put(parts.badge, cx, -1.2f);
+        Put(parts.gems, cx, -halfH + 0.8f);
         removalX = rx;
         removalY = -halfH + 3.2f;
-        Place(parts.version, halfW - 0.3f, -halfH + 0.3f);
+        Put(parts.version, halfW - 0.3f, -halfH + 0.3f);
     } else {
-        const float foot = -halfH + 1.75f;
-        const float lowest = -halfH + 0.55f;
-        Place(parts.badge, -halfW + 1.35f, foot);
-        Place(parts.gems, -halfW + 1.45f, lowest);
-        Place(parts.version, halfW - 0.3f, lowest);
-        removalX = halfW - 1.35f;
+        const float foot = -halfH + kFootY;
+        const float lowest = -halfH + kLowestY;
+        Put(parts.badge, -halfW + kFootInset, foot);
+        Put(parts.gems, -halfW + kFootInset + 0.1f, lowest);
+        Put(parts.version, halfW - kMargin, lowest);
+        removalX = halfW - kFootInset;
         removalY = foot;
     }
-    // The removal button slides off the right edge while the game is paused
-    // (the camera then looks 1.7 further left). The column beside a
-    // landscape board has room to show it larger.
+    // The removal button slides off the right edge while the guided game
+    // shows. The column beside a landscape board has room to show it larger.
     Grow(parts.removal, landscape_ ? 1.4f : 1.0f);
     if (board != nullptr) {
-        Place(board->btnDelShow, removalX, removalY);
-        Place(board->btnDelHide, halfW + 1.6f, removalY);
-        // Both buttons stand shown while the scene is being built, before a game runs.
-        const bool paused = Shown(board->btnResume) && !Shown(board->btnPause);
-        const GameObject* at = paused ? board->btnDelHide : board->btnDelShow;
-        if (at != nullptr) Place(parts.removal, at->Position().x, removalY);
+        Put(board->btnDelShow, removalX, removalY);
+        Put(board->btnDelHide, halfW + 1.6f, removalY);
+        if (board->btnDelShow != nullptr) Put(parts.removal, removalX, removalY);
     }
 }
 
@@ -330,27 +380,28 @@ void ScreenLayout::PlaceHeaderPortrait(float top, float halfW) {
         Grow(o, 1.0f);
     }
     const float y = top - 1.3f;
-    Place(parts.score, 0.0f, y);
+    Put(parts.score, 0.0f, y);
     Align(parts.score, TextAlign::Center, 3.6f);
-    Place(parts.scoreAdd, 0.0f, y - 1.05f);
+    Put(parts.scoreAdd, 0.0f, y - 1.05f);
     const float left = -halfW + 0.4f;
     const float bestRoom = -1.95f - left;
-    Place(parts.bestCaption, left, y + 0.3f);
+    Put(parts.bestCaption, left, y + 0.3f);
     Align(parts.bestCaption, TextAlign::Left, bestRoom);
-    Place(parts.bestScore, left, y - 0.25f);
+    Put(parts.bestScore, left, y - 0.25f);
     Align(parts.bestScore, TextAlign::Left, bestRoom);
-    const float pauseX = halfW - 0.8f;
-    Place(parts.pause, pauseX, y);
+    const float pauseX = halfW - 0.9f;
+    Put(parts.pause, pauseX, y);
     const float blockX = (1.95f + pauseX - 0.55f) * 0.5f;
-    Place(parts.bestBlock, blockX, y + 0.2f);
-    Place(parts.bestBlockCaption, blockX, y - 0.5f);
+    Put(parts.bestBlock, blockX, y + 0.2f);
+    Put(parts.bestBlockCaption, blockX, y - 0.5f);
     Align(parts.bestBlockCaption, TextAlign::Center, std::max(0.8f, (pauseX - 0.55f - 1.95f)));
-    // The swap caption between the badge and the removal button.
-    const float foot = -top + 1.75f;
-    const float swapRoom = 2.0f * halfW - 2.0f * 2.7f;
-    Place(parts.swapCaption, 0.0f, foot + 0.24f);
+    // The swap caption between the badge and the removal button, with air
+    // on both sides.
+    const float foot = -top + kFootY;
+    const float swapRoom = 2.0f * halfW - 2.0f * (kFootInset + kRemovalHalfW + kFootAir);
+    Put(parts.swapCaption, 0.0f, foot + 0.24f);
     Align(parts.swapCaption, TextAlign::Center, swapRoom);
-    Place(parts.swapScore, 0.0f, foot - 0.22f);
+    Put(parts.swapScore, 0.0f, foot - 0.22f);
     Align(parts.swapScore, TextAlign::Center, swapRoom);
 }
 
@@ -364,38 +415,40 @@ void ScreenLayout::PlaceHeaderLandscape(float top, float bottom, float halfW, fl
     }
     const float cx = (-halfW + boardLeft) * 0.5f;
     const float colW = (boardLeft + halfW - 0.8f) / k;
-    Place(parts.score, cx, top - 2.3f);
+    Put(parts.score, cx, top - 2.3f);
     Align(parts.score, TextAlign::Center, colW);
-    Place(parts.scoreAdd, cx, top - 3.6f);
-    Place(parts.bestCaption, cx, top - 4.5f);
+    Put(parts.scoreAdd, cx, top - 3.6f);
+    Put(parts.bestCaption, cx, top - 4.5f);
     Align(parts.bestCaption, TextAlign::Center, colW);
-    Place(parts.bestScore, cx, top - 5.3f);
+    Put(parts.bestScore, cx, top - 5.3f);
     Align(parts.bestScore, TextAlign::Center, colW);
-    Place(parts.bestBlock, cx, top - 7.2f);
-    Place(parts.bestBlockCaption, cx, top - 8.25f);
+    Put(parts.bestBlock, cx, top - 7.2f);
+    Put(parts.bestBlockCaption, cx, top - 8.25f);
     Align(parts.bestBlockCaption, TextAlign::Center, colW);
-    Place(parts.pause, halfW - 0.9f, top - 0.9f);
+    Put(parts.pause, halfW - 0.9f, top - 0.9f);
     const float rx = (boardRight + halfW) * 0.5f;
     const float rW = halfW - boardRight - kSideRoom - 0.8f;
-    Place(parts.swapCaption, rx, bottom + 1.6f);
+    Put(parts.swapCaption, rx, bottom + 1.6f);
     Align(parts.swapCaption, TextAlign::Center, rW);
-    Place(parts.swapScore, rx, bottom + 1.1f);
+    Put(parts.swapScore, rx, bottom + 1.1f);
     Align(parts.swapScore, TextAlign::Center, rW);
 }
 
 void ScreenLayout::PlacePanels(float halfW, float halfH) {
-    // The camera's pause position is x -1.7; the panel stands in the middle
-    // of that view, and away it waits beyond the left edge of both views.
-    const float pauseX = -1.7f;
-    Place(parts.panelShow, pauseX, 0.0f);
-    Place(parts.panelHide, pauseX - halfW - 2.6f, 0.0f);
+    // The panel stands in the middle of the still view, as large as the view
+    // lets it; away, it waits just beyond the left edge.
+    const float k =
+        std::min({1.5f, 0.8f * 2.0f * halfW / ui::kPanelW, 0.72f * 2.0f * halfH / ui::kPanelH});
+    Put(parts.panelShow, 0.0f, 0.0f);
+    Put(parts.panelHide, -FullHalfW() - origin_.x - 0.5f * ui::kPanelW * k - 0.4f, 0.0f);
     if (parts.panel != nullptr) {
+        parts.panel->localScale = {k, k, 1.0f};
         const bool paused = board != nullptr && Shown(board->btnResume) && !Shown(board->btnPause);
         const GameObject* at = paused ? parts.panelShow : parts.panelHide;
-        if (at != nullptr) Place(parts.panel, at->Position().x, 0.0f);
+        if (at != nullptr) Put(parts.panel, at->Position().x, 0.0f);
     }
     if (parts.mask != nullptr) {
-        parts.mask->SetPosition({pauseX, 0.0f, parts.mask->Position().z});
+        parts.mask->SetPosition({0.0f, 0.0f, parts.mask->Position().z});
         parts.mask->localScale = {(2.0f * halfW + 8.0f) / 0.64f, (2.0f * halfH + 8.0f) / 0.64f,
                                   1.0f};
     }

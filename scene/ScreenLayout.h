@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/Object.h"
+#include "runtime/Scene.h"
 #include "scene/ScreenParts.h"
 
 #include <cstddef>
@@ -47,6 +48,23 @@ class ScreenLayout : public Component {
     void Apply();
 
     bool Landscape() const { return landscape_; }
+    // The part of the screen the layout keeps everything in, pixels from the
+    // top left: the platform's safe area, or FixedInsets where it tells none.
+    struct Rect {
+        float x = 0, y = 0, w = 0, h = 0;
+    };
+    Rect SafeArea() const { return safe_; }
+    // Screen pixels per world unit.
+    float PixelsPerUnit() const { return ppu_; }
+    // From this many pixels per world unit on, no text is drawn smaller than
+    // 11 pixels and no control smaller than 40; a smaller screen shows the
+    // same design drawn smaller as a whole.
+    static constexpr float kLeastPixelsPerUnit = 38.0f;
+    // The smallest letters a text may have on a screen the layout accepts.
+    static constexpr float kLeastTextPixels = 11.0f;
+    bool Accepted() const { return ppu_ >= kLeastPixelsPerUnit - 1e-3f; }
+    // The margin kept on a screen whose platform reports no safe area.
+    static Scene::Insets FixedInsets(Vec2 screenPx);
     // The board's scale on this screen (1 where it fits as designed).
     float BoardScale() const { return boardScale_; }
 
@@ -56,13 +74,22 @@ class ScreenLayout : public Component {
                               float boardRight);
     void PlacePanels(float halfW, float halfH);
     void PlaceSkills(float halfW, float halfH, float boardLeft, float boardRight, float boardCy);
+    // The energy gauge's caption shows only where its letters read.
+    void ShowEnergyLabelWhereItReads();
     void PlaceTutorial(float halfW, float halfH);
     void FollowCamera();
+    // Places `o` at (x, y) from the safe area's middle.
+    void Put(GameObject* o, float x, float y) const;
+    // Half the width of the whole screen, world units.
+    float FullHalfW() const;
     // Sizes a header item at `k` times the size it was built with.
     void Grow(GameObject* o, float k);
 
     std::vector<std::pair<GameObject*, Vec3>> builtScales_;
 
+    Rect safe_;
+    Vec2 origin_;  // the safe area's middle from the camera's, world units
+    float ppu_ = 1.0f;
     bool landscape_ = false;
     float boardScale_ = 1.0f;
     Vec2 helpOnScreen_;                // the help button from the camera's centre

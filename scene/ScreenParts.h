@@ -11,6 +11,8 @@ namespace hx {
 class Board;
 class HelpBoard;
 class Scene;
+class SkillTips;
+class SpriteRenderer;
 class TextRenderer;
 
 // The objects around the board that the layout places and the bindings keep
@@ -42,14 +44,18 @@ struct ScreenParts {
     TextRenderer* soundCaption = nullptr;
     TextRenderer* musicCaption = nullptr;
     std::vector<GameObject*> skySwatches;  // one per sky colour; child 0 is its ring
-    // Game-over card: the sliding frame, the card itself (kept at one size on
-    // every screen), the dim behind it and its texts.
+    // Game-over card: the sliding frame, the card itself (sized to the view),
+    // the dim behind it, its texts, the best block's hexagon and number, and
+    // the banner of a new best.
     GameObject* overHolder = nullptr;
     GameObject* overBody = nullptr;
     GameObject* overMask = nullptr;
     TextRenderer* overScore = nullptr;
     TextRenderer* overBest = nullptr;
     TextRenderer* overNewBest = nullptr;
+    GameObject* overBanner = nullptr;
+    SpriteRenderer* overBestBlock = nullptr;
+    SpriteRenderer* overBestBlockValue = nullptr;
     GameObject* overSparks = nullptr;
     // The skills: each builds its look around a root that the layout places,
     // centred on the root, within the room given here (world units at scale
@@ -60,6 +66,8 @@ struct ScreenParts {
     GameObject* badge = nullptr;    // the level badge: foot, left; 2.4 by 1.2
     GameObject* gems = nullptr;     // the gem panel: lowest row, left; 2.6 by 0.7
     GameObject* version = nullptr;  // the version label: lowest row, right; right-aligned text
+    // The skills' tips; a long press that shows one is not the skill's own tap.
+    SkillTips* tips = nullptr;
     // The help button's holder (`helpBtnPanel`). It keeps its place on the
     // screen wherever the camera looks, so that the same button opens the
     // guided game and leaves it.

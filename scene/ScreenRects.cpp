@@ -8,6 +8,7 @@
 #include "scene/MainScene.h"
 #include "scene/ScreenLayout.h"
 #include "tutorial/HelpBoard.h"
+#include "view/DmgTxt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,6 +113,13 @@ std::optional<ScreenRect> RectOnScreen(const Scene& s, const GameObject& o) {
     return Union(s, {&o});
 }
 
+std::optional<WorldRect> RectInWorld(const GameObject& o) {
+    WorldBox box;
+    Collect(o, box);
+    if (!box.any) return std::nullopt;
+    return WorldRect{box.x0, box.y0, box.x1, box.y1};
+}
+
 bool Pressable(const Scene& s, const GameObject& o) {
     const auto* b = o.GetComponent<Button>();
     if (!s.ButtonsActive() || b == nullptr || !b->enabled || !b->interactable ||
@@ -120,9 +128,8 @@ bool Pressable(const Scene& s, const GameObject& o) {
     }
     const Camera* cam = s.MainCamera();
     if (cam == nullptr) return false;
-    const Vec2 p = cam->WorldToScreen(o.Position());
-    const Vec2 size = s.ScreenSize();
-    return p.x >= 0.0f && p.y >= 0.0f && p.x <= size.x && p.y <= size.y;
+    // On screen, and not under another control (a dialog, the pause dim).
+    return s.ButtonAt(cam->WorldToScreen(o.Position())) == b;
 }
 
 namespace {
@@ -151,6 +158,11 @@ std::string LayoutJson(const Scene& s, const MainSceneRefs& refs) {
     std::ostringstream out;
     const Vec2 view = s.ScreenSize();
     out << "{\"view\":[" << std::lround(view.x) << ',' << std::lround(view.y) << ']';
+    if (refs.layout != nullptr) {
+        const ScreenLayout::Rect safe = refs.layout->SafeArea();
+        out << ",\"safe\":";
+        Write(out, {safe.x, safe.y, safe.w, safe.h});
+    }
     WorldBox all;
     const std::vector<ScreenRect> cells = refs.board != nullptr
                                               ? CellRects(s, refs.board->blockGrids, &all)
@@ -205,7 +217,18 @@ std::string LayoutJson(const Scene& s, const MainSceneRefs& refs) {
             }
         }
     }
-    out << "}}";
+    out << "},\"texts\":[";
+    if (refs.board != nullptr && refs.board->ScoreAddSpawner != nullptr) {
+        bool any = false;
+        for (const TextRenderer* t : refs.board->ScoreAddSpawner->Showing()) {
+            if (auto r = Union(s, {&t->gameObject()})) {
+                if (any) out << ',';
+                Write(out, *r);
+                any = true;
+            }
+        }
+    }
+    out << "]}";
     return out.str();
 }
 

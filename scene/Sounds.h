@@ -8,29 +8,30 @@
 namespace hx::sounds {
 
 // Every clip the game plays, synthesized in code: short soft blips, chimes and
-// whooshes, and a calm music loop. Made once per process and shared.
+// breaths of air, and a calm music loop. Made once per process and shared.
 //
-// Prepare starts making them all on worker threads, so that the work overlaps
-// with opening the window; All and Music then wait for what is not done yet.
+// Until somebody hears the game, every clip (the music too) comes without its
+// samples, at the length it will have: a game nobody hears (headless, a
+// screenshot, a window whose sound device did not open) plays and times its
+// sounds exactly as a heard one, and makes none of them.
 //
-// A build without threads (HEXRISE_NO_THREADS, the browser) makes nothing
-// until asked: All gives every effect at once, still silent (no samples), and
-// each MakeSomeMore call fills in one of them, then the music once StartMusic
-// asked for it. The main loop calls it once a frame after the first picture,
-// so nothing of this delays that picture. Frame thread only.
-void Prepare();
-const std::vector<ClipRef>& All();
-ClipRef Get(const std::string& name);
-// Makes the next piece still missing; false when nothing is left (always,
-// with worker threads).
+// Listen starts making the samples: on worker threads, whose work
+// MakeSomeMore then fills into the clips; in a build without threads
+// (HEXRISE_NO_THREADS, the browser), a piece at a time, one piece each
+// MakeSomeMore call. The clips are filled in place, so MakeSomeMore belongs
+// to the thread that runs the scenes (the frame thread). MakeAllNow makes
+// everything at once. Frame thread only.
+void Listen();
+bool Listening();
+void MakeAllNow();
+// Fills in what is ready (with worker threads) or makes the next piece
+// (without); true while something is still to come.
 bool MakeSomeMore();
 
-// The music loop takes longest to make. StartMusic begins making it on a
-// worker thread (without threads: marks it wanted for MakeSomeMore);
-// MusicIfReady gives it once it is done (null before), and Music waits for
-// it. Without StartMusic, Music makes it on the spot.
-void StartMusic();
-ClipRef MusicIfReady();
+const std::vector<ClipRef>& All();
+ClipRef Get(const std::string& name);
+// The music loop (see MakeMusic); its samples are made after the effects'.
 ClipRef Music();
+bool MusicMade();
 
 }  // namespace hx::sounds

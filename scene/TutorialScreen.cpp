@@ -51,15 +51,14 @@ using namespace kit;
 const std::vector<int> kStartPos = {10, 12, 16, 18, 8, 9, 19, 25, 30, 31, 33, 27, 28, 23, 2, 3, 38};
 const std::vector<int> kStartVal = {2, 2, 2, 2, 4, 4, 4, 1, 1, 1, 1, 3, 3, 3, 1, 2, 2};
 const std::vector<int> kSteps = {10, 17, 17, 14, 33, 26};
+// Each line asks for the tap the finger points at, as the board stands once
+// the move before it has played out.
 const std::vector<std::string> kStepTexts = {
-    "Tap the block",
-    "Tap a free cell to send it there",
-    "Four equal blocks merge and rise by two",
-    "Send it next to three of its kind",
-    "One merge can set off the next",
-    "Send it here for a chain of merges",
+    "Tap this block to pick it up",        "Send it to this free cell",
+    "They merged and rose by two: tap it", "Send it beside three of its kind",
+    "Tap this one: merges can chain",      "Send it here for a chain of merges",
 };
-const char* const kRemovalText = "This button clears a few small blocks";
+const char* const kRemovalText = "Tap the button: it clears small blocks";
 const char* const kEndText = "Ready? Let's play!";
 
 // ---- looks -------------------------------------------------------------------------
@@ -195,7 +194,7 @@ void BuildHelpButton(Scene& s, Board& board, ScreenParts& parts,
     GameObject& holder = *board.helpBtnPanel;
     GameObject& button = IconButton(
         s, &holder, "BtnHelp", holder.Position(), GetLooks().question,
-        Color::From(palette::kButton), {kHud, 6}, [&board] { board.OnGamePauseFromHelp(); }, 0.7f);
+        Color::From(palette::kButton), {kHud, 6}, [&board] { board.OnGamePauseFromHelp(); }, 0.88f);
     parts.help = &holder;
     controls.push_back({"help", {&button}});
 }
@@ -213,9 +212,9 @@ Button& BuildRemoval(Scene& s, GameObject& root, HelpBoard& help, ScreenParts& p
     AddSprite(disc, art.button, {kHud, 3}, Color::From(palette::kPanel));
     AddText(Local(s, o, "StockCount", {-0.74f, 0.0f, 0.0f}), "1", 0.46f, {kHud, 4},
             Color::From(palette::kButton));
-    AddText(Local(s, o, "Text", {0.36f, 0.0f, 0.0f}), "Remove 3", 0.34f, {kHud, 4},
+    AddText(Local(s, o, "Text", {0.4f, 0.0f, 0.0f}), "Remove 3", 0.34f, {kHud, 4},
             Color::From(palette::kIconInk))
-        .maxWidth = 1.42f;
+        .maxWidth = 1.55f;
     auto& b = o.AddComponent<Button>();
     b.size = {kRemovalW, kRemovalH};
     b.sorting = {kHud, 1};

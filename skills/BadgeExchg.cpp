@@ -88,10 +88,21 @@ void BadgeExchg::UpdateProgressBar(int sc) {
     if (!(rndProgress->localEuler == turned)) rndProgress->localEuler = turned;
 }
 
+std::string BadgeExchg::LevelText(int level) {
+    if (level < 1000) return std::to_string(level);
+    // Rounded down, so that the badge never claims a level not yet reached.
+    if (level < 10000) {
+        const int tenths = level / 100;
+        return std::to_string(tenths / 10) +
+               (tenths % 10 != 0 ? "." + std::to_string(tenths % 10) : "") + "k";
+    }
+    return std::to_string(level / 1000) + "k";
+}
+
 void BadgeExchg::DoUpdate(bool playsnd) {
     const int stars = static_cast<int>(starFrames.size());
     if (lvlText != nullptr) {
-        const std::string t = std::to_string(curLvl);
+        const std::string t = LevelText(curLvl);
         if (lvlText->text != t) lvlText->text = t;
     }
     if (curLvl < stars) {

@@ -5,6 +5,7 @@
 #include "runtime/Routines.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace hx {
@@ -40,7 +41,7 @@ class BadgeExchg : public Component {
 
     GameObject* badgeIcon = nullptr;      // with an Image, coloured iconColor0 / iconColor1
     std::vector<GameObject*> starFrames;  // each with an Image and an Animator; lit in order
-    TextRenderer* lvlText = nullptr;      // optional: shows the level on the icon
+    TextRenderer* lvlText = nullptr;      // optional: shows the level on the icon (LevelText)
     int lvlScore = 10000;                 // points per level
     Color32 iconColor0{236, 240, 255, 255};
     Color32 iconColor1{255, 204, 84, 255};
@@ -84,6 +85,9 @@ class BadgeExchg : public Component {
     // Redraws icon and stars for `curLvl`; a level gained since the last
     // redraw shakes the badge (with its sounds when `playsnd`).
     void DoUpdate(bool playsnd);
+    // A level as the icon shows it: in full up to 999, then in thousands,
+    // rounded down, in four characters at most ("4.5k", "21k", "214k").
+    static std::string LevelText(int level);
     void ShowFull(bool playsnd);
     void BadgeShake(bool playsnd);
     // The sky darkens towards black over `t` seconds, is black for a frame,

@@ -8,6 +8,7 @@
 #include "runtime/Render.h"
 #include "skills/EmitToTarget.h"
 #include "skills/SelBlock.h"
+#include "view/StrikeFx.h"
 
 #include <cassert>
 #include <string>
@@ -29,6 +30,12 @@ void Show(GameObject* o, bool on) {
 }
 
 }  // namespace
+
+std::string ElectricPole::ClockText(int seconds) {
+    if (seconds < 0) seconds = 0;
+    const int s = seconds % 60;
+    return std::to_string(seconds / 60) + (s < 10 ? ":0" : ":") + std::to_string(s);
+}
 
 void ElectricPole::Awake() {
     assert(board != nullptr && "ElectricPole: the builder sets the board");
@@ -74,7 +81,7 @@ void ElectricPole::ShowCountdown(int sec, int lit) {
     if (lit < 0 || lit >= static_cast<int>(TextPoles.size())) return;
     TextRenderer* t = TextPoles[static_cast<std::size_t>(lit)];
     if (t == nullptr) return;
-    const std::string text = std::to_string(secPerPole - sec % secPerPole);
+    const std::string text = ClockText(secPerPole - sec % secPerPole);
     if (t->text != text) t->text = text;
     Show(&t->gameObject(), true);
 }
@@ -205,6 +212,16 @@ SelBlock* ElectricPole::MarkerUnderPointer() const {
 
 void ElectricPole::Strike(SelBlock& marker) {
     const Vec3 at = marker.linkGrid != nullptr ? marker.linkGrid->Position() : Vec3{};
+    // Before the poles go dark.
+    const Vec3 from = (strikeFrom != nullptr ? *strikeFrom : gameObject()).Position();
+    if (strikeFx && marker.linkGrid != nullptr) {
+        GameObject& fx = scene().Instantiate(strikeFx, nullptr, at);
+        fx.localScale = marker.linkGrid->gameObject().LossyScale();
+        if (auto* look = fx.GetComponent<StrikeFx>()) {
+            look->ceiling = board->TopEdge();
+            look->Play(from);
+        }
+    }
     board->curPolesSec = 0;
     SetActivePole(0);
     marker.DelLinkBlk();

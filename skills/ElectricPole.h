@@ -3,6 +3,7 @@
 #include "runtime/Object.h"
 #include "runtime/Scene.h"
 
+#include <string>
 #include <vector>
 
 namespace hx {
@@ -34,9 +35,11 @@ class ElectricPole : public Component {
     AudioSource* PlasmaLines = nullptr;        // the hum of the choice (a looping clip)
     std::vector<GameObject*> Poles;            // the pole lights, lit in this order; four expected
     std::vector<EmitToTarget*> emitToTargets;  // the beams of the choice
-    std::vector<TextRenderer*> TextPoles;      // countdown under pole i while i poles are lit
-    ParticleSystem* strikeSparks = nullptr;    // optional: bursts on the struck cell
-    int SecForPoles = 800;                     // seconds of charge for all four poles; at least 4
+    std::vector<TextRenderer*> TextPoles;  // countdown ("3:19") under pole i while i poles are lit
+    ParticleSystem* strikeSparks = nullptr;  // optional: bursts on the struck cell
+    Template strikeFx;                       // optional: the bolt and flash (a StrikeFx)
+    GameObject* strikeFrom = nullptr;        // where the bolt starts (this object if none)
+    int SecForPoles = 800;                   // seconds of charge for all four poles; at least 4
 
     // ---- state ------------------------------------------------------------
     bool isPress = false;            // a choice is open
@@ -72,6 +75,10 @@ class ElectricPole : public Component {
     int FullCharge() const;
     // How many pole lights are shown now.
     int PolesLit() const;
+
+    // A countdown as the poles show it: minutes and two-digit seconds, "3:19"
+    // for 199 seconds ("0:00" for none or less).
+    static std::string ClockText(int seconds);
 
   private:
     void StartTick();

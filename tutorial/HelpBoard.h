@@ -73,7 +73,7 @@ class HelpBoard : public HexBoard, public GuidedGame {
     bool InputClosed() const override;
     bool TakeTap(BlockGrid* grid) override;
     bool ExchangeAllowed() const override { return false; }
-    void ScoreRemoval(int) override {}
+    void ScoreRemoval(int, const BlockGrid*) override {}
     void OnMergeArrived(int) override {}
     void OnMergeRisen() override {}
     void OnTurnEnd() override { canClick = true; }

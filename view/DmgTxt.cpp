@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <utility>
@@ -15,8 +16,9 @@ namespace hx {
 namespace {
 
 constexpr float kBumpSeconds = 0.2f;
-constexpr float kBumpScale = 0.3f;  // extra size at the start of a bump
-constexpr float kRiseShare = 0.7f;  // of lifeSeconds spent rising
+constexpr float kBumpScale = 0.3f;   // extra size at the start of a bump
+constexpr float kRiseShare = 0.7f;   // of lifeSeconds spent rising
+constexpr float kSamePlace = 1e-3f;  // world units: texts given this close share a place
 
 // The points of "+N" (N up to 15 digits); -1 for any other text.
 long long PointsOf(const std::string& txt) {
@@ -32,12 +34,20 @@ long long PointsOf(const std::string& txt) {
 }  // namespace
 
 void DmgTxt::SpawnDNSPrefab(const std::string& txt) {
+    const GameObject* at = spawnTrans != nullptr ? spawnTrans : &gameObject();
+    SpawnAt(txt, at->Position());
+}
+
+void DmgTxt::SpawnAt(const std::string& txt, const Vec3& at) {
     Log::Info(txt);
     ++spawned_;
     const long long points = PointsOf(txt);
     if (points >= 0 && !shown_.empty()) {
         Shown& last = shown_.back();
-        if (Alive(last) && last.points >= 0 && last.fresh <= mergeWindow) {
+        const bool samePlace = std::fabs(last.origin.x - at.x) <= kSamePlace &&
+                               std::fabs(last.origin.y - at.y) <= kSamePlace;
+        if (Alive(last) && last.points >= 0 && !last.sealed && samePlace &&
+            last.fresh <= mergeWindow) {
             last.points =
                 std::min(last.points, std::numeric_limits<long long>::max() - points) + points;
             std::string total = std::to_string(last.points);
@@ -49,21 +59,24 @@ void DmgTxt::SpawnDNSPrefab(const std::string& txt) {
         }
     }
     Scene& s = scene();
-    GameObject* at = spawnTrans != nullptr ? spawnTrans : &gameObject();
     GameObject& obj = s.CreateObject("DmgTxt", &gameObject());
     auto& t = obj.AddComponent<TextRenderer>();
     t.text = txt;
     t.height = textHeight;
     t.color = {1.0f, 0.85f, 0.25f, 1.0f};
     t.outline = {0.35f, 0.12f, 0.0f, 1.0f};
-    t.sorting = {5, 50};
+    t.sorting = sorting;
     Shown shown;
     shown.obj = obj.Id();
     shown.text = &t;
-    shown.origin = at->Position();
+    shown.origin = at;
     shown.points = points;
     shown_.push_back(shown);
     Layout();
+}
+
+void DmgTxt::Seal() {
+    for (Shown& s : shown_) s.sealed = true;
 }
 
 std::vector<const TextRenderer*> DmgTxt::Showing() const {
@@ -76,6 +89,22 @@ std::vector<const TextRenderer*> DmgTxt::Showing() const {
 
 bool DmgTxt::Alive(const Shown& s) const {
     return scene().Alive(s.obj);
+}
+
+float DmgTxt::SizeScale() const {
+    return sizeFrom != nullptr ? std::fabs(sizeFrom->LossyScale().y) : 1.0f;
+}
+
+DmgTxt::Box DmgTxt::Measure(const TextRenderer& t) const {
+    const GameObject& o = t.gameObject();
+    if (measure) {
+        if (auto b = measure(o)) return *b;
+    }
+    const Vec3 p = o.Position();
+    const Vec3 sc = o.LossyScale();
+    const float h = t.height * std::fabs(sc.y);
+    const float w = 0.62f * static_cast<float>(t.text.size()) * t.height * std::fabs(sc.x);
+    return {p.x - w * 0.5f, p.y - h * 0.5f, p.x + w * 0.5f, p.y + h * 0.5f};
 }
 
 void DmgTxt::Update(float dt) {
@@ -92,29 +121,67 @@ void DmgTxt::Update(float dt) {
     if (!shown_.empty()) s.KeepAwake();  // texts rise, rest, then fade with time
 }
 
-// Newest text lowest: each older one stays at least lineGap above the one
-// after it. The push a text got is kept, so texts never sink back.
+// Newest text first: each rises from where it was given, an older one moves
+// up out of the way of every newer one near it (and keeps that push, so it
+// never sinks back), and none comes over what is kept clear, whatever it
+// costs: one that would stands just below it; an older one that then meets a
+// newer one leaves.
 void DmgTxt::Layout() {
     const float life = std::max(lifeSeconds, 1e-3f);
-    bool first = true;
-    float below = 0.0f;
+    const float size = SizeScale();
+    std::vector<Box> clear;
+    if (keepClear) keepClear(clear);
+    std::vector<Box> placed;
     for (auto it = shown_.rbegin(); it != shown_.rend(); ++it) {
         Shown& t = *it;
         if (!Alive(t)) continue;
-        const float rise =
-            riseDistance * Evaluate(Ease::OutQuad, std::min(t.age / (life * kRiseShare), 1.0f));
-        float y = t.origin.y + rise + t.push;
-        if (!first && y < below + lineGap) {
-            t.push += below + lineGap - y;
-            y = below + lineGap;
-        }
-        first = false;
-        below = y;
         GameObject& o = t.text->gameObject();
-        o.SetPosition({t.origin.x, y, t.origin.z});
         const float bump = 1.0f - std::min(t.fresh / kBumpSeconds, 1.0f);
-        const float k = 1.0f + kBumpScale * bump * bump;
+        const GameObject* parent = o.Parent();
+        const float ps =
+            parent != nullptr ? std::max(std::fabs(parent->LossyScale().y), 1e-4f) : 1.0f;
+        const float k = (1.0f + kBumpScale * bump * bump) * size / ps;
         o.localScale = {k, k, 1.0f};
+        const float rise = riseDistance * size *
+                           Evaluate(Ease::OutQuad, std::min(t.age / (life * kRiseShare), 1.0f));
+        float y = t.origin.y + rise + t.push;
+        o.SetPosition({t.origin.x, y, t.origin.z});
+        Box b = Measure(*t.text);
+        auto shift = [&](float dy) {
+            y += dy;
+            b.y0 += dy;
+            b.y1 += dy;
+        };
+        for (int round = 0; round < 16; ++round) {
+            bool moved = false;
+            for (const Box& u : placed) {
+                if (!b.Near(u, gap)) continue;
+                const float dy = u.y1 + gap - b.y0;
+                shift(dy);
+                t.push += dy;
+                moved = true;
+            }
+            if (!moved) break;
+        }
+        for (int round = 0; round < 4; ++round) {
+            bool moved = false;
+            for (const Box& c : clear) {
+                if (!b.Near(c, gap)) continue;
+                shift(c.y0 - gap - b.y1);
+                moved = true;
+            }
+            if (!moved) break;
+        }
+        const bool blocked =
+            std::any_of(placed.begin(), placed.end(),
+                        [&](const Box& u) { return b.Near(u, 0.0f); }) ||
+            std::any_of(clear.begin(), clear.end(), [&](const Box& c) { return b.Near(c, 0.0f); });
+        if (blocked) {
+            scene().Destroy(&o);
+            continue;
+        }
+        o.SetPosition({t.origin.x, y, t.origin.z});
+        placed.push_back(b);
         const float u = t.fresh / life;
         t.text->color.a = u < 0.6f ? 1.0f : std::max(0.0f, 1.0f - (u - 0.6f) / 0.4f);
     }

@@ -1,64 +1,51 @@
 #pragma once
 
 #include "runtime/Audio.h"
+#include "runtime/Mixer.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <unordered_map>
-#include <vector>
-
-struct Mix_Chunk;
 
 namespace hx::sdl {
 
-// Sound output through the mixer: every Play gets a channel of its own. Clips
-// are converted to the device's format once and kept.
+// Sound output on SDL's audio device, mixed by the game's own Mixer on the
+// device's thread (16-bit stereo at 44100 Hz; SDL converts to what the
+// hardware takes).
 class MixerAudio final : public AudioOut {
   public:
-    static constexpr int kChannels = 32;
+    static constexpr int kChannels = Mixer::kVoices;
 
     // Opens the default sound device; null, with one log line, when there is
-    // none (the game then plays silently). SDL's audio subsystem is started
-    // here and, when a device opened, stopped again by the destructor.
-    static std::unique_ptr<MixerAudio> Open();
+    // none (the game then plays silently). With `anyDevice`, a machine
+    // without a sound device gets SDL's dummy device instead, which takes the
+    // sound in real time and plays it nowhere: for a recording of the mix.
+    // SDL's audio subsystem is started here and, when a device opened,
+    // stopped again by the destructor.
+    static std::unique_ptr<MixerAudio> Open(bool anyDevice = false);
     ~MixerAudio() override;
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;
 
-    // Voice ids carry the channel and how often it was used, so that a Stop or
-    // SetVolume with an old id never touches a newer sound on that channel.
-    int Play(const AudioClip& clip, float volume, bool loop) override;
-    void Stop(int voice) override;
-    void SetVolume(int voice, float volume) override;
+    int Play(const AudioClip& clip, float volume, bool loop) override {
+        return mixer_.Play(clip, volume, loop);
+    }
+    void Stop(int voice) override { mixer_.Stop(voice); }
+    void SetVolume(int voice, float volume) override { mixer_.SetVolume(voice, volume); }
+    bool SetSink(MixSink* sink) override { return mixer_.SetSink(sink); }
     // True while the sound of `voice` is still playing.
-    bool IsPlaying(int voice) const;
+    bool IsPlaying(int voice) const { return mixer_.IsPlaying(voice); }
     // Clips converted so far.
-    std::size_t CachedClips() const { return chunks_.size(); }
-    // Seconds of sound in the device's format that `clip` was converted to; 0
-    // before it was first played.
-    float ConvertedLength(const AudioClip& clip) const;
+    std::size_t CachedClips() const { return mixer_.CachedClips(); }
+    // Seconds of sound that `clip` was converted to; 0 before it first played.
+    float ConvertedLength(const AudioClip& clip) const { return mixer_.ConvertedLength(clip); }
 
   private:
     MixerAudio() = default;
-    struct Chunk {
-        std::string name;
-        std::size_t samples = 0;
-        int sampleRate = 0;
-        int channels = 0;
-        std::vector<std::uint8_t> data;  // in the device's format
-        Mix_Chunk* chunk = nullptr;
-    };
-    Mix_Chunk* ChunkFor(const AudioClip& clip);
-    // The channel of a voice whose sound is the one that id started, or -1.
-    int ChannelOf(int voice) const;
+    static void Fill(void* self, std::uint8_t* stream, int bytes);
 
-    int deviceRate_ = 0;
-    std::uint16_t deviceFormat_ = 0;
-    int deviceChannels_ = 0;
-    std::unordered_map<const AudioClip*, Chunk> chunks_;
-    int uses_[kChannels] = {};
+    Mixer mixer_;
+    std::uint32_t device_ = 0;
 };
 
 }  // namespace hx::sdl

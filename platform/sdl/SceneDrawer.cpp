@@ -293,6 +293,7 @@ std::uint64_t SceneDrawer::Signature(const Component& c, Kind kind) const {
             f.D(time_);
             f.U(tr.emitting ? 1 : 0);
             f.F(tr.width);
+            f.F(tr.endWidth);
             f.F(tr.time);
             f.C(tr.startColor);
             f.C(tr.endColor);
@@ -490,7 +491,7 @@ void SceneDrawer::TextEm(const TextRenderer& t, float& emX, float& emY, float& a
 
 bool SceneDrawer::TextExact(std::string_view text, float emX, float emY, float angle,
                             const Color& color, const Color& shadow) const {
-    const int px = static_cast<int>(std::lround(emY));
+    const int px = std::max(static_cast<int>(std::lround(emY)), TextCache::kSmallestRaster);
     return Upright(angle) && std::fabs(emX - emY) < 0.5f &&
            text_.Peek(text, Rgb(color), px) != nullptr &&
            (shadow.a <= 0.0f || text_.Peek(text, Rgb(shadow), px) != nullptr);

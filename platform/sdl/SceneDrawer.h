@@ -69,6 +69,7 @@ class SceneDrawer {
         std::size_t bakedTextures = 0;
         std::size_t textTextures = 0;
         std::uint64_t textsRasterised = 0;
+        int textsEnlarged = 0;  // texts drawn from a texture smaller than their size
     };
     const Stats& LastFrame() const { return stats_; }
 

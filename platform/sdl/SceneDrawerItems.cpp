@@ -193,13 +193,16 @@ void SceneDrawer::DrawTextAt(std::string_view text, SDL_FPoint at, float emX, fl
                              float anchorX01, float angle, const Color& color,
                              const Color& shadow) {
     if (emY < static_cast<float>(TextCache::kMinPx) || emX <= 0.0f || color.a <= 0.002f) return;
-    const int px = static_cast<int>(std::lround(emY));
+    // A very small text is drawn from a larger one shrunk: the font's own
+    // small sizes space their letters unevenly.
+    const int px = std::max(static_cast<int>(std::lround(emY)), TextCache::kSmallestRaster);
     auto place = [&](const TextCache::Entry& e, SDL_FPoint p) {
         const float kx = emX / static_cast<float>(e.px);
         const float ky = emY / static_cast<float>(e.px);
         const float w = static_cast<float>(e.width) * kx;
         const float h = static_cast<float>(e.height) * ky;
         if (e.px != px) inexact_ = true;
+        if (e.px < px) ++stats_.textsEnlarged;
         return Quad{p, w, h, {w * anchorX01, e.anchorY * ky}, angle, SDL_FLIP_NONE};
     };
     // The outline colour is a shadow a little below and to the right.
@@ -319,7 +322,7 @@ void SceneDrawer::DrawTrail(const TrailRenderer& tr) {
                         : 0.0f;
         age = std::clamp(age, 0.0f, 1.0f);
         // Narrowing towards the old end, as a streak behind a moving thing does.
-        const float k = (1.0f - 0.6f * age) * hw;
+        const float k = (1.0f - (1.0f - std::clamp(tr.endWidth, 0.0f, 1.0f)) * age) * hw;
         const float nx = len > 1e-4f ? -dy / len * k : 0.0f;
         const float ny = len > 1e-4f ? dx / len * k : 0.0f;
         const SDL_Color c = ToSdl(Lerp(tr.startColor, tr.endColor, age));

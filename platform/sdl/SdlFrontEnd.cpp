@@ -95,7 +95,7 @@ class SdlFrontEnd final : public FrontEnd {
     SdlFrontEnd(const SdlFrontEnd&) = delete;
     SdlFrontEnd& operator=(const SdlFrontEnd&) = delete;
 
-    bool Open(int width, int height, bool offscreen, bool withAudio);
+    bool Open(int width, int height, bool offscreen, bool withAudio, bool recordAudio);
 
     Vec2 ScreenSize() const override {
         return {static_cast<float>(drawW_), static_cast<float>(drawH_)};
@@ -145,6 +145,7 @@ class SdlFrontEnd final : public FrontEnd {
     bool audioIdle_ = false;  // SDL's audio is up without a device: stop it once idle
 #ifdef __EMSCRIPTEN__
     bool audioLater_ = false;  // open the sound once the first picture is out
+    bool insetsRead_ = false;  // the page's safe area, read for the current size
 #endif
     bool redraw_ = false;     // the window needs its picture again (shown, resized, reset)
     bool presented_ = false;  // Render has run at least once
@@ -161,7 +162,7 @@ SdlFrontEnd::~SdlFrontEnd() {
     if (sdlUp_) SDL_Quit();
 }
 
-bool SdlFrontEnd::Open(int width, int height, bool offscreen, bool withAudio) {
+bool SdlFrontEnd::Open(int width, int height, bool offscreen, bool withAudio, bool recordAudio) {
     offscreen_ = offscreen;
     width = std::max(width, 16);
     height = std::max(height, 16);
@@ -278,9 +279,10 @@ bool SdlFrontEnd::Open(int width, int height, bool offscreen, bool withAudio) {
     // Opening the browser's audio takes a good part of the time before the
     // first picture, and nothing can sound before the first touch anyway.
     audioLater_ = withAudio;
+    (void)recordAudio;  // the page records nothing
 #else
     if (withAudio) {
-        audio_ = MixerAudio::Open();
+        audio_ = MixerAudio::Open(recordAudio);
         audioIdle_ = !audio_ && SDL_WasInit(SDL_INIT_AUDIO) != 0;
     }
 #endif
@@ -431,7 +433,19 @@ void SdlFrontEnd::FollowSize(const Scene& scene) {
         drawW_ = w;
         drawH_ = h;
         redraw_ = true;
+#ifdef __EMSCRIPTEN__
+        insetsRead_ = false;
+#endif
     }
+#ifdef __EMSCRIPTEN__
+    // The page's safe area changes with the screen's shape (a turned phone).
+    if (!insetsRead_ && scene.MainCamera() != nullptr) {
+        insetsRead_ = true;
+        float in[4] = {0, 0, 0, 0};
+        PageSafeInsets(drawW_, in);
+        scene.MainCamera()->scene().SetSafeInsets(Scene::Insets{in[0], in[1], in[2], in[3]});
+    }
+#endif
     Vec2 old = scene.ScreenSize();
     if (old.x == static_cast<float>(drawW_) && old.y == static_cast<float>(drawH_)) return;
     Camera* cam = scene.MainCamera();
@@ -548,6 +562,7 @@ FrameStats LastFrameStats(const FrontEnd& fe) {
     out.bakedTextures = s.bakedTextures;
     out.textTextures = s.textTextures;
     out.textsRasterised = s.textsRasterised;
+    out.textsEnlarged = s.textsEnlarged;
     return out;
 }
 
@@ -555,9 +570,10 @@ void ForgetLastPicture(FrontEnd& fe) {
     if (auto* sdl = dynamic_cast<SdlFrontEnd*>(&fe)) sdl->Drawer().ForgetPicture();
 }
 
-std::unique_ptr<FrontEnd> CreateFrontEnd(int width, int height, bool offscreen, bool withAudio) {
+std::unique_ptr<FrontEnd> CreateFrontEnd(int width, int height, bool offscreen, bool withAudio,
+                                         bool recordAudio) {
     auto fe = std::make_unique<SdlFrontEnd>();
-    if (!fe->Open(width, height, offscreen, withAudio)) return nullptr;
+    if (!fe->Open(width, height, offscreen, withAudio, recordAudio)) return nullptr;
     return fe;
 }
 

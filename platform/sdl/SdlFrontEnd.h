@@ -13,8 +13,11 @@ namespace hx::sdl {
 // window to see: drawing goes to a picture of exactly `width` x `height`
 // pixels made by the software renderer, so screenshots come out the same on
 // every machine. Without `withAudio`, or when no sound device opens, Audio()
-// is null. Returns null, with a log line, when no video can be opened.
-std::unique_ptr<FrontEnd> CreateFrontEnd(int width, int height, bool offscreen, bool withAudio);
+// is null; with `recordAudio` too, a machine without a sound device still
+// mixes (into SDL's dummy device), so that the mix can be recorded. Returns
+// null, with a log line, when no video can be opened.
+std::unique_ptr<FrontEnd> CreateFrontEnd(int width, int height, bool offscreen, bool withAudio,
+                                         bool recordAudio = false);
 
 // What drawing the last frame involved, for measuring tools and tests.
 struct FrameStats {
@@ -25,6 +28,7 @@ struct FrameStats {
     std::size_t bakedTextures = 0;  // sprites kept tinted and scaled
     std::size_t textTextures = 0;
     std::uint64_t textsRasterised = 0;  // since the front end opened
+    int textsEnlarged = 0;              // texts drawn from a smaller texture scaled up (blocky)
 };
 // Zeros for a front end that this file did not make.
 FrameStats LastFrameStats(const FrontEnd& fe);

@@ -180,13 +180,16 @@ const TextCache::Entry* TextCache::Get(std::string_view text, std::uint32_t rgb,
     }
     f.lastUsed = frame_;
     Entry* nearest = nullptr;
+    Entry* above = nullptr;  // the smallest size made above px
     for (auto& e : f.sizes) {
         if (e.px == px) {
             e.lastUsed = frame_;
             return &e;
         }
         if (nearest == nullptr || std::abs(e.px - px) < std::abs(nearest->px - px)) nearest = &e;
+        if (e.px > px && (above == nullptr || e.px < above->px)) above = &e;
     }
+    int makePx = px;
     if (nearest != nullptr) {
         bool again = false;
         bool known = false;
@@ -201,13 +204,25 @@ const TextCache::Entry* TextCache::Get(std::string_view text, std::uint32_t rgb,
             f.wanted.emplace_back(px, frame_);
         }
         if (!again || budget_ <= 0) {
-            nearest->lastUsed = frame_;
-            return nearest;
+            // A size asked for in passing (a text growing or shrinking) is
+            // drawn from a texture a little larger, scaled down: one scaled up
+            // would show its pixels as blocks.
+            if (above != nullptr && above->px <= px + px / kPassingSlack + 1) {
+                above->lastUsed = frame_;
+                return above;
+            }
+            if (budget_ <= 0) {
+                nearest->lastUsed = frame_;
+                return nearest;
+            }
+            // None close above: one a step larger, which the next few passing
+            // sizes of a growing text can share.
+            makePx = std::min(kMaxPx, px + std::max(1, px / kPassingStep));
         }
     }
     std::erase_if(f.wanted, [px](const auto& w) { return w.first == px; });
     Entry made;
-    if (!Make(text, rgb, px, smooth, made)) {
+    if (!Make(text, rgb, makePx, smooth, made)) {
         if (nearest != nullptr) nearest->lastUsed = frame_;
         return nearest;
     }

@@ -16,8 +16,10 @@ namespace hx::sdl {
 // colour and pixel size; they are made in their colour so that drawing them
 // needs no colour modulation (slow in the software renderer). Rasterising is
 // the expensive part of drawing text, so it happens once per (text, colour,
-// size); while a text's size animates, at most a few new sizes are made per
-// frame and the nearest one already made is scaled instead.
+// size). While a text's size animates, each passing size is drawn from a
+// texture made a step larger and scaled down, never from a smaller one
+// scaled up; at most a few textures are made per frame, and a size that
+// stays is made exactly from its second frame on.
 class TextCache {
   public:
     struct Entry {
@@ -37,8 +39,9 @@ class TextCache {
     // Starts a frame: resets the budget of new textures and drops old ones.
     void BeginFrame(std::uint64_t frame);
     // The texture of `text` in `rgb` (alpha is left to the caller) at `px`
-    // pixels per em, or the nearest size made so far when this frame's budget
-    // is spent; null for empty text or no font.
+    // pixels per em; for a size not asked for in the frame before, one a
+    // little larger; the nearest size made so far when this frame's budget
+    // is spent. Null for empty text or no font.
     const Entry* Get(std::string_view text, std::uint32_t rgb, int px, bool smooth);
     // The texture of exactly that text, colour and size if it was made; no side effects.
     const Entry* Peek(std::string_view text, std::uint32_t rgb, int px) const;
@@ -52,7 +55,12 @@ class TextCache {
 
     static constexpr int kNewPerFrame = 8;
     static constexpr int kMinPx = 3;
+    static constexpr int kSmallestRaster = 11;  // smaller texts are drawn from this size
     static constexpr int kMaxPx = 600;
+    // A passing size shares a texture up to 1/kPassingSlack larger; a new one
+    // is made 1/kPassingStep larger than asked.
+    static constexpr int kPassingSlack = 4;
+    static constexpr int kPassingStep = 8;
 
   private:
     struct Family {

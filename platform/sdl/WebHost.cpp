@@ -17,6 +17,30 @@ void hexrise_page_helpers();
 EM_JS(void, hexrise_mark, (const char* what),
       { performance.mark('hexrise:' + UTF8ToString(what)); });
 
+// The safe area's insets in CSS pixels, read through an invisible element
+// padded by env(safe-area-inset-*), made on the first call.
+EM_JS(void, hexrise_safe_insets, (float* out), {
+    let probe = document.getElementById('hexrise-safe-area');
+    if (!probe) {
+        probe = document.createElement('div');
+        probe.id = 'hexrise-safe-area';
+        probe.style.cssText =
+            'position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;' +
+            'pointer-events:none;padding:env(safe-area-inset-top) env(safe-area-inset-right) ' +
+            'env(safe-area-inset-bottom) env(safe-area-inset-left)';
+        document.body.appendChild(probe);
+    }
+    const s = getComputedStyle(probe);
+    HEAPF32[(out >> 2) + 0] = parseFloat(s.paddingLeft) || 0;
+    HEAPF32[(out >> 2) + 1] = parseFloat(s.paddingTop) || 0;
+    HEAPF32[(out >> 2) + 2] = parseFloat(s.paddingRight) || 0;
+    HEAPF32[(out >> 2) + 3] = parseFloat(s.paddingBottom) || 0;
+});
+
+// The canvas's width on the page, CSS pixels.
+EM_JS(float, hexrise_canvas_css_width, (),
+      { return Module.canvas ? Module.canvas.getBoundingClientRect().width : 0; });
+
 namespace hx::sdl {
 namespace {
 
@@ -66,6 +90,13 @@ void TellFirstPicture() {
     EM_ASM({
         if (Module.hexriseShown) Module.hexriseShown();
     });
+}
+
+void PageSafeInsets(int drawWidth, float out[4]) {
+    hexrise_safe_insets(out);
+    const float css = hexrise_canvas_css_width();
+    const float k = css > 0.0f ? static_cast<float>(drawWidth) / css : 1.0f;
+    for (int i = 0; i < 4; ++i) out[i] *= k;
 }
 
 void Mark(const char* what) {

@@ -19,6 +19,11 @@ namespace hx::sdl {
 // Tells the page that the first picture is on the screen (Module.hexriseShown).
 void TellFirstPicture();
 
+// The page's safe area (CSS env(safe-area-inset-*)): pixels of the canvas's
+// drawing buffer, `drawWidth` wide, cut off its left, top, right and bottom
+// edges, written to `out`.
+void PageSafeInsets(int drawWidth, float out[4]);
+
 // Leaves a performance mark named "hexrise:" + `what` on the page's timeline
 // (milliseconds since navigation), for measuring the way to the first picture.
 void Mark(const char* what);

@@ -20,7 +20,8 @@ function(hexrise_web_build_options options)
     endforeach()
 endfunction()
 hexrise_web_build_options("-O2;-finline-functions"
-    scene/Art.cpp runtime/Render.cpp platform/sdl/SpriteCache.cpp)
+    scene/Art.cpp scene/BadgeArt.cpp scene/BlockCues.cpp runtime/Render.cpp
+    platform/sdl/SpriteCache.cpp)
 hexrise_web_build_options("-finline-functions"
     platform/sdl/SceneDrawer.cpp platform/sdl/SceneDrawerItems.cpp platform/sdl/TextCache.cpp)
 

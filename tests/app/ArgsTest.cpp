@@ -26,6 +26,7 @@ class ArgsTest : public ::testing::Test {
         fs::create_directories(dir);
         file = dir + "/a-file";
         std::ofstream(file) << "x";
+        fs::create_directories(dir + "/folder.wav");
     }
     void TearDown() override { fs::remove_all(dir); }
     std::string dir;
@@ -57,6 +58,18 @@ TEST_F(ArgsTest, ReadsGoodValues) {
     EXPECT_EQ(b.rows, 1);
     EXPECT_EQ(b.seed, 0u);
     EXPECT_EQ(b.screenshot, "x.png");
+    EXPECT_FALSE(b.audio);
+
+    // The sound file: a new one, or one to replace, in a folder that exists.
+    for (const std::string& wav : {dir + "/mix.wav", dir + "/MIX.WAV", std::string("here.wav")}) {
+        Args c;
+        ASSERT_TRUE(Parse({"--headless", "--script", "-", "--audio", wav}, c, error)) << error;
+        EXPECT_EQ(c.audio, wav);
+    }
+    std::ofstream(dir + "/old.wav") << "x";
+    Args d;
+    ASSERT_TRUE(Parse({"--audio", dir + "/old.wav"}, d, error)) << error;
+    EXPECT_EQ(d.audio, dir + "/old.wav");
 }
 
 TEST_F(ArgsTest, RefusesWrongValuesNamingTheOptionAndTheAllowedForm) {
@@ -89,12 +102,24 @@ TEST_F(ArgsTest, RefusesWrongValuesNamingTheOptionAndTheAllowedForm) {
         {{"--headless", "--screenshot", "x.png"},
          {"--headless and --screenshot cannot go together", "one of them"}},
         {{"--board"}, {"--board needs a value"}},
+        {{"--audio"}, {"--audio needs a value"}},
+        {{"--audio", "--headless"}, {"--audio '--headless'", "ending in .wav"}},
+        {{"--audio", "mix.mp3"}, {"--audio 'mix.mp3'", "ending in .wav", "FILE.wav"}},
+        {{"--audio", ".wav"}, {"--audio '.wav'", "ending in .wav"}},
+        {{"--audio", ""}, {"--audio ''", "ending in .wav"}},
+        {{"--audio", "FILE/x.wav"}, {"--audio", "there is no folder"}},
+        {{"--audio", "DIR/no/such/x.wav"}, {"--audio", "there is no folder"}},
+        {{"--audio", "DIR/folder.wav"}, {"--audio", "is a folder"}},
+        {{"--audio", "x.wav", "--screenshot", "x.png"},
+         {"--audio and --screenshot cannot go together", "one of them"}},
+        {{"--audio", "DIR/s.wav", "--script", "DIR/s.wav"}, {"is the script itself"}},
         {{"--fast"}, {"unknown option '--fast'"}},
         {{"--seed", std::string("1\x01", 2)}, {"--seed '1\\x01'"}},
     };
     for (Case c : cases) {
         for (auto& a : c.args) {
             if (a.rfind("FILE", 0) == 0) a = file + a.substr(4);
+            if (a.rfind("DIR", 0) == 0) a = dir + a.substr(3);
         }
         Args out;
         std::string error;

@@ -362,6 +362,7 @@ TEST_F(HeadlessRun, WrongCommandLineValuesAreRefusedBeforeAnythingIsWritten) {
     const std::string file = dir + "/a-file";
     WriteFile(file, "mine");
     const std::string png = dir + "/shot.png";
+    const std::string wav = dir + "/mix.wav";
     struct Case {
         std::vector<std::string> args;
         std::vector<std::string> says;
@@ -377,6 +378,10 @@ TEST_F(HeadlessRun, WrongCommandLineValuesAreRefusedBeforeAnythingIsWritten) {
         {{"--data-dir", file + "/sub"}, {"--data-dir", "not a folder"}},
         {{"--screenshot", png}, {"--headless", "--screenshot"}},
         {{"--no-such-option"}, {"unknown option '--no-such-option'"}},
+        {{"--audio", dir + "/mix.mp3"}, {"--audio", "ending in .wav"}},
+        {{"--audio", dir + "/none/mix.wav"}, {"--audio", "there is no folder"}},
+        {{"--audio", wav, "--board", "0x0"}, {"--board '0x0'"}},
+        {{"--audio"}, {"--audio needs a value"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{"--headless", "--data-dir", data, "--script", "-"};
@@ -388,6 +393,8 @@ TEST_F(HeadlessRun, WrongCommandLineValuesAreRefusedBeforeAnythingIsWritten) {
         EXPECT_EQ(r.out, "") << c.args[0];
         EXPECT_FALSE(fs::exists(data)) << c.args[0];
         EXPECT_FALSE(fs::exists(png)) << c.args[0];
+        EXPECT_FALSE(fs::exists(wav)) << c.args[0];
+        EXPECT_FALSE(fs::exists(dir + "/mix.mp3")) << c.args[0];
         EXPECT_EQ(ReadFile(file), "mine");
     }
     EXPECT_EQ(Hexrise({"--headless"}).status, 2);  // no script
@@ -493,7 +500,9 @@ TEST_F(HeadlessRun, LayoutReportsWhatIsShownAndPressRefusesUnknownControls) {
     std::string playing, paused;
     std::getline(lines, playing);
     std::getline(lines, paused);
-    EXPECT_EQ(playing.rfind("{\"view\":[720,1280],\"board\":[", 0), 0u) << playing;
+    // A screen of no phone's shape keeps all of itself.
+    EXPECT_EQ(playing.rfind("{\"view\":[720,1280],\"safe\":[0,0,720,1280],\"board\":[", 0), 0u)
+        << playing;
     const std::size_t cellsAt = playing.find("\"cells\":[[");
     ASSERT_NE(cellsAt, std::string::npos) << playing;
     const std::string cells = playing.substr(cellsAt, playing.find("]]", cellsAt) - cellsAt);

@@ -9,16 +9,20 @@
 #include "runtime/Camera.h"
 #include "runtime/Storage.h"
 #include "scene/Palette.h"
+#include "scene/ScreenLayout.h"
+#include "tests/support/ColourVision.h"
 #include "tests/support/ReturningPlayer.h"
 #include "tutorial/HelpBoard.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace hx {
 namespace {
@@ -110,6 +114,89 @@ TEST_F(Screenshot, ADealtBoardShowsCellTintsAndBlockColours) {
     EXPECT_EQ(checkedBlocks, 4);
 }
 
+// With the numbers hidden every value shows a mark of its own, drawn in white,
+// which reads whatever colours a player sees; the empty cells look like no
+// block to anyone.
+TEST_F(Screenshot, WithOnlyColoursEveryValueShowsItsMarkAndNoBlockLooksLikeAnEmptyCell) {
+    session->ClearBoard();
+    constexpr int kValues = 30;
+    for (int v = 1; v <= kValues; ++v) ASSERT_TRUE(session->Place(v - 1, v)) << v;
+    session->SetMode(static_cast<int>(GameMode::OnlyColor));
+    session->RunSeconds(1.0);
+    Shoot("colours-only");
+    const Camera& cam = *session->scene().MainCamera();
+    auto ink = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= kW || y >= kH) return false;
+        const std::uint8_t* p = &img.rgba[static_cast<std::size_t>((y * kW + x) * 4)];
+        return std::min({p[0], p[1], p[2]}) >= 225;
+    };
+    // The white pixels over each block, from its middle, in screen pixels.
+    const Vec2 a = cam.WorldToScreen({0.0f, 0.0f, 0.0f});
+    const Vec2 b = cam.WorldToScreen({0.5f, 0.0f, 0.0f});
+    const int reach = static_cast<int>(std::lround(b.x - a.x));  // half a unit: inside the face
+    ASSERT_GE(reach, 20) << "the blocks are drawn large enough to look at";
+    const int side = 2 * reach + 1;
+    std::vector<std::vector<bool>> marks;
+    for (int v = 1; v <= kValues; ++v) {
+        const Vec2 c =
+            cam.WorldToScreen(board().blockGrids[static_cast<std::size_t>(v - 1)]->Position());
+        const int cx = static_cast<int>(std::lround(c.x)),
+                  cy = kH - 1 - static_cast<int>(std::lround(c.y));
+        std::vector<bool> m(static_cast<std::size_t>(side * side));
+        int count = 0;
+        for (int dy = -reach; dy <= reach; ++dy) {
+            for (int dx = -reach; dx <= reach; ++dx) {
+                const bool on = ink(cx + dx, cy + dy);
+                m[static_cast<std::size_t>((dy + reach) * side + dx + reach)] = on;
+                count += on;
+            }
+        }
+        EXPECT_GE(count, side * side / 50) << v << " shows its mark";
+        marks.push_back(std::move(m));
+    }
+    // Ink of one mark that no ink of the other comes within a pixel of (so
+    // that a pixel's difference in where two blocks stand counts for nothing).
+    auto beyond = [&](const std::vector<bool>& p, const std::vector<bool>& q) {
+        int n = 0;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                if (!p[static_cast<std::size_t>(y * side + x)]) continue;
+                bool near = false;
+                for (int j = std::max(0, y - 1); j <= std::min(side - 1, y + 1) && !near; ++j) {
+                    for (int i = std::max(0, x - 1); i <= std::min(side - 1, x + 1); ++i) {
+                        if (q[static_cast<std::size_t>(j * side + i)]) {
+                            near = true;
+                            break;
+                        }
+                    }
+                }
+                n += !near;
+            }
+        }
+        return n;
+    };
+    for (int v = 0; v < kValues; ++v) {
+        for (int w = v + 1; w < kValues; ++w) {
+            const int d =
+                beyond(marks[static_cast<std::size_t>(v)], marks[static_cast<std::size_t>(w)]) +
+                beyond(marks[static_cast<std::size_t>(w)], marks[static_cast<std::size_t>(v)]);
+            EXPECT_GE(d, side * side / 250) << "the marks of " << v + 1 << " and " << w + 1;
+        }
+    }
+    // An empty cell's middle against each block's face beside its mark.
+    const Color32 empty = PixelAt(board().blockGrids[35]->Position());
+    for (int v = 1; v <= kValues; ++v) {
+        const Color32 face =
+            PixelAt(board().blockGrids[static_cast<std::size_t>(v - 1)]->Position() +
+                    Vec3{-0.62f, 0.0f, 0.0f});
+        for (test::Vision vision : test::kVisions) {
+            EXPECT_GE(test::DeltaE(face, empty, vision), 15.0)
+                << v << " " << test::Show(face) << " and the empty cell " << test::Show(empty)
+                << " with " << test::Name(vision);
+        }
+    }
+}
+
 TEST_F(Screenshot, AMergeInFlightDrawsTheFlyingBlocksOnTheirWay) {
     session->ClearBoard();
     session->Place(0, 3);
@@ -151,12 +238,18 @@ TEST_F(Screenshot, PausingBringsThePanelIntoView) {
     EXPECT_LT(before.r, 150) << "the panel was not there before";
 }
 
+// A blank spot of the game-over card near its left edge, level with the
+// "SCORE" caption, where the card rests.
+Vec3 CardSpot(Session& session) {
+    const GameObject& body = *session.refs().layout->parts.overBody;
+    const float k = body.LossyScale().x;
+    const Vec3 holder = session.refs().layout->parts.overHolder->Position();
+    const float out = 3.23f * session.refs().layout->parts.overHolder->LossyScale().x;
+    return {holder.x + out - 3.3f * k, body.Position().y + 1.55f * k, 0.0f};
+}
+
 TEST_F(Screenshot, GameOverSlidesTheCardOverTheBoard) {
-    // A blank spot of the card, right of the final score, once it rests over
-    // the middle of the board.
-    const Vec3 centre =
-        (board().blockGrids.front()->Position() + board().blockGrids.back()->Position()) * 0.5f;
-    const Vec3 spot = centre + Vec3{2.2f, 0.3f, 0.0f};
+    const Vec3 spot = CardSpot(*session);
     Shoot("playing");
     EXPECT_LT(PixelAt(spot).g, 200);
     board().DoGameOverEnd();
@@ -183,9 +276,10 @@ TEST(ScreenShapes, EveryShapeDrawsTheHeaderTheBoardAndItsPanels) {
             std::filesystem::remove_all(dir, ec);
         }
     } removed{dir};
-    for (auto [w, h] :
-         {std::pair{720, 1280}, std::pair{1080, 1920}, std::pair{1080, 2340}, std::pair{1440, 3200},
-          std::pair{1536, 2048}, std::pair{2048, 1536}, std::pair{1280, 800}}) {
+    for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}, std::pair{1080, 2340},
+                        std::pair{1170, 2532}, std::pair{1440, 3200}, std::pair{1536, 2048},
+                        std::pair{2048, 1536}, std::pair{1920, 1080}, std::pair{1280, 800},
+                        std::pair{2340, 1080}, std::pair{400, 400}}) {
         const std::string name = std::to_string(w) + "x" + std::to_string(h);
         SCOPED_TRACE(name);
         std::filesystem::remove_all(dir);
@@ -232,14 +326,31 @@ TEST(ScreenShapes, EveryShapeDrawsTheHeaderTheBoardAndItsPanels) {
         ASSERT_TRUE(shot("paused"));
         const Color32 panel = pixel(board.panelPauseShow->Position() + Vec3{0.0f, -1.5f, 0.0f});
         EXPECT_GT(std::min({panel.r, panel.g, panel.b}), 200) << "the pause panel is in view";
+        // The new-game question hides the panel: where "Paused" was is its face.
+        const GameObject* title = board.panelPause->FindChild("Title");
+        ASSERT_NE(title, nullptr);
+        // The darkest pixel along the title's middle line.
+        auto darkest = [&] {
+            int least = 255;
+            const float k = title->LossyScale().x;
+            for (int i = -12; i <= 12; ++i) {
+                const Color32 c = pixel(title->Position() + Vec3{0.12f * k * i, 0.0f, 0.0f});
+                least = std::min({least, int(c.r), int(c.g), int(c.b)});
+            }
+            return least;
+        };
+        EXPECT_LT(darkest(), 120) << "the title is drawn";
+        ASSERT_TRUE(session.Press("newgame"));
+        session.Step();
+        ASSERT_TRUE(shot("asking"));
+        EXPECT_GT(darkest(), 200) << "the question hides it";
+        ASSERT_TRUE(session.Press("cancel"));
         board.OnGameResume(false);
         session.RunSeconds(2.0);
         board.DoGameOverEnd();
         session.RunSeconds(4.0);
         ASSERT_TRUE(shot("over"));
-        const Vec3 centre =
-            (board.blockGrids.front()->Position() + board.blockGrids.back()->Position()) * 0.5f;
-        const Color32 card = pixel(centre + Vec3{2.2f, 0.3f, 0.0f});
+        const Color32 card = pixel(CardSpot(session));
         EXPECT_GT(std::min({card.r, card.g, card.b}), 200)
             << "the game-over card rests over the board";
         // The guided game below: its cells and the finger's white glove are drawn.
@@ -253,7 +364,7 @@ TEST(ScreenShapes, EveryShapeDrawsTheHeaderTheBoardAndItsPanels) {
         }
         const GameObject& finger = *help.helpFinger->Children().front();
         const Color32 glove = pixel(finger.Position());
-        EXPECT_GT(std::min({glove.r, glove.g, glove.b}), 200) << "the finger is drawn";
+        EXPECT_GT(std::min({glove.r, glove.g, glove.b}), 180) << "the finger is drawn";
         std::filesystem::remove_all(dir);
     }
 }

@@ -12,7 +12,6 @@
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
 #include "runtime/Storage.h"
-#include "scene/Sounds.h"
 #include "skills/ElectricPole.h"
 #include "skills/SkillSet.h"
 #include "tests/support/ReturningPlayer.h"
@@ -116,9 +115,6 @@ class SleepyFrontEnd : public FrontEnd {
 class SleepingLoop : public ::testing::Test {
   protected:
     void SetUp() override {
-        // Made on a worker thread in real time, which this clock outruns; the
-        // scene stays awake until it is there.
-        sounds::Music();
         Storage::SetPrivatePath(dir);
         std::filesystem::remove_all(dir);
         Storage::EnsureFolder(dir);

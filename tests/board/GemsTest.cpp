@@ -3,13 +3,19 @@
 #include "persist/SaveData.h"
 #include "runtime/Camera.h"
 #include "runtime/Render.h"
+#include "scene/ScreenRects.h"
 #include "skills/GVersion.h"
 #include "skills/GameController.h"
 #include "tests/board/GameFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace hx::test {
 namespace {
@@ -105,21 +111,24 @@ TEST_F(Gems, ThePanelIsAsWideAsItsDigits) {
 // The dialog is modal: a tap on its card does nothing, one beside it closes
 // it, and neither reaches the board under it.
 TEST_F(Gems, TheGemPanelOpensTheDialogAndItsCloseControlHidesItAMomentLater) {
-    // A cell under the card (the middle of the view) and one well outside it.
+    // A cell under the card itself (not under its close control) and one
+    // well outside it.
+    ASSERT_TRUE(session->Press("gems"));
+    EXPECT_TRUE(DialogShown());
+    session->RunSeconds(0.3);  // the card has grown in
+    const Button* card = gc().dlgIAP->FindChild("Card")->GetComponent<Button>();
+    const Camera& cam = *session->scene().MainCamera();
     int under = -1, beside = -1;
-    const Vec3 mid = session->scene().MainCamera()->gameObject().Position();
+    const Vec3 mid = cam.gameObject().Position();
     for (int k = 0; k < session->CellCount(); ++k) {
         const Vec3 p = cell(k)->Position();
-        const float dx = std::fabs(p.x - mid.x), dy = std::fabs(p.y - mid.y);
-        if (under < 0 && dx < 1.5f && dy < 1.0f) under = k;
-        if (beside < 0 && dy > 3.0f) beside = k;
+        if (under < 0 && session->scene().ButtonAt(cam.WorldToScreen(p)) == card) under = k;
+        if (beside < 0 && std::fabs(p.y - mid.y) > 3.0f) beside = k;
     }
     ASSERT_GE(under, 0);
     ASSERT_GE(beside, 0);
     Place({{under, 3}, {beside, 4}});
 
-    ASSERT_TRUE(session->Press("gems"));
-    EXPECT_TRUE(DialogShown());
     EXPECT_EQ(Played("dlgAppear"), 1);
     session->Tap(under);
     session->RunSeconds(0.5);
@@ -139,6 +148,40 @@ TEST_F(Gems, TheGemPanelOpensTheDialogAndItsCloseControlHidesItAMomentLater) {
     EXPECT_FALSE(DialogShown());
     session->Tap(beside);
     EXPECT_EQ(board().fromGrid, cell(beside));
+}
+
+// Besides the count the dialog says what gems are: a line of words of its
+// own, and everything it says stands on the card, apart, in a readable size.
+TEST_F(Gems, TheDialogSaysWhatGemsAre) {
+    ASSERT_TRUE(session->Press("gems"));
+    session->RunSeconds(0.5);
+    const GameObject& card = *gc().dlgIAP->FindChild("Card");
+    const ScreenRect face = RectOnScreen(session->scene(), card).value();
+    std::vector<std::pair<std::string, ScreenRect>> texts;
+    std::function<void(const GameObject&)> walk = [&](const GameObject& o) {
+        if (!o.ActiveInHierarchy()) return;
+        if (auto* t = o.GetComponent<TextRenderer>(); t != nullptr && !t->text.empty()) {
+            texts.emplace_back(t->text, RectOnScreen(session->scene(), o).value());
+        }
+        for (const GameObject* c : o.Children()) walk(*c);
+    };
+    walk(card);
+    int sentences = 0;
+    const float unit =
+        session->scene().ScreenSize().x / session->scene().MainCamera()->VisibleWidth();
+    for (std::size_t a = 0; a < texts.size(); ++a) {
+        const auto& [text, r] = texts[a];
+        const bool words = std::count(text.begin(), text.end(), ' ') >= 3;
+        if (words && text.find("gem") != std::string::npos) ++sentences;
+        EXPECT_GE(r.x, face.x) << text;
+        EXPECT_LE(r.x + r.w, face.x + face.w) << text;
+        EXPECT_GE(r.y, face.y) << text;
+        EXPECT_LE(r.y + r.h, face.y + face.h) << text;
+        EXPECT_GE(r.h, 0.18f * unit) << text << " is drawn too small";
+        for (std::size_t b = a + 1; b < texts.size(); ++b)
+            EXPECT_FALSE(r.Overlaps(texts[b].second)) << text << " and " << texts[b].first;
+    }
+    EXPECT_GE(sentences, 1) << "a line saying what gems are";
 }
 
 TEST_F(Gems, ShowingTheDialogAgainBeforeItHasGoneKeepsItOpen) {

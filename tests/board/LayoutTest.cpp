@@ -3,9 +3,15 @@
 #include "runtime/Camera.h"
 #include "scene/ScreenLayout.h"
 #include "scene/ScreenRects.h"
+#include "skills/BadgeExchg.h"
 #include "tests/board/GameFixture.h"
 #include "tests/support/ReturningPlayer.h"
 #include "tutorial/HelpBoard.h"
+
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <optional>
 
 namespace hx::test {
 namespace {
@@ -156,6 +162,257 @@ TEST_F(Layout, TheGuidedGameShowsWholeOnEveryScreen) {
         const ScreenRect play = Rect(p.helpPlay);
         expectApart({{"end line", Rect(p.helpText)}, {"play", play}}, ", at the end");
         EXPECT_GE(play.h, 44.0f) << where << ": Play is too small to hit";
+    }
+}
+
+// The energy gauge is named under its tube, as large as the other captions,
+// on every screen whose column beside the board has room for the word.
+TEST_F(Layout, TheEnergyGaugeSaysWhatItIs) {
+    for (Size s : kScreens) {
+        Start(s);
+        const std::string where =
+            std::to_string(static_cast<int>(s.w)) + "x" + std::to_string(static_cast<int>(s.h));
+        const GameObject* label = nullptr;
+        std::function<void(const GameObject&)> walk = [&](const GameObject& o) {
+            if (!o.ActiveInHierarchy()) return;
+            if (auto* t = o.GetComponent<TextRenderer>(); t != nullptr && t->text == "energy")
+                label = &o;
+            for (const GameObject* c : o.Children()) walk(*c);
+        };
+        walk(*parts().energy);
+        if (label == nullptr) {
+            // The column beside a short, wide board is too narrow for the
+            // word at a readable size; the gauge's tip names it there.
+            EXPECT_GE(s.w, s.h) << where << ": only a wide screen leaves the caption out";
+            continue;
+        }
+        const ScreenRect r = Rect(label);
+        const ScreenRect tube = Rect(parts().energy->FindChild("Tube"));
+        EXPECT_GE(r.y, tube.y + tube.h - 1.0f) << where << ": under the tube";
+        // As large as the other captions, in the design's units (a cell is two wide).
+        const float unit = Rect(&board().blockGrids.front()->gameObject()).w / 2.0f;
+        EXPECT_GE(r.h, 0.17f * unit) << where << ": large enough to read";
+    }
+}
+
+// The level badge stays readable however far the score goes: its figure is
+// drawn large (a full badge's medal grows over its ring for it) and its
+// stars are drawn large enough to see which of their points are lit.
+TEST_F(Layout, TheBadgesFigureAndStarsStayReadableAtEveryScore) {
+    for (Size size : {Size{720, 1280}, Size{1080, 2340}, Size{2048, 1536}}) {
+        Start(size);
+        const std::string where = std::to_string(static_cast<int>(size.w)) + "x" +
+                                  std::to_string(static_cast<int>(size.h));
+        BadgeExchg& badge = *skills().clsBadgeExchg;
+        // A unit of the design, in pixels: the board's cells keep their size in it.
+        const float unit = Rect(&board().blockGrids.front()->gameObject()).w / 2.0f;
+        struct Case {
+            int score;
+            const char* figure;
+        };
+        for (auto [score, shown] : {Case{73000, "7"}, Case{4567890, "456"}, Case{45678900, "4.5k"},
+                                    Case{999999999, "99k"}}) {
+            session->SetScore(score);
+            session->RunSeconds(1.0);
+            SCOPED_TRACE(where + ", score " + std::to_string(score));
+            ASSERT_TRUE(badge.lvlText != nullptr);
+            EXPECT_EQ(badge.lvlText->text, shown);
+            const ScreenRect figure = Rect(&badge.lvlText->gameObject());
+            EXPECT_GE(figure.h, 0.28f * unit)
+                << "the figure is drawn " << figure.h << " pixels tall";
+            EXPECT_GE(figure.h, 14.0f);
+            for (GameObject* star : badge.starFrames) {
+                const ScreenRect r = Rect(star);
+                EXPECT_GE(std::min(r.w, r.h), 0.45f * unit) << star->name;
+                EXPECT_GE(std::min(r.w, r.h), 24.0f) << star->name;
+            }
+        }
+    }
+}
+
+// Every text and every control shown on screen, with its size in pixels: a
+// text's letter height, a control's shorter side.
+struct Shown {
+    std::string what;
+    ScreenRect rect;
+    float px;
+    bool control;
+};
+
+void CollectShown(const Scene& s, const GameObject& o, float ppu, std::vector<Shown>& out) {
+    if (!o.ActiveInHierarchy()) return;
+    const Vec2 view = s.ScreenSize();
+    const ScreenRect all{0, 0, view.x, view.y};
+    const Vec3 k = o.LossyScale();
+    auto shown = [&]() -> std::optional<ScreenRect> {
+        auto r = RectOnScreen(s, o);
+        if (r && r->Overlaps(all)) return r;
+        return std::nullopt;
+    };
+    if (const auto* t = o.GetComponent<TextRenderer>();
+        t != nullptr && t->enabled && !t->text.empty() && t->color.a > 0.01f) {
+        const float natural = TextWidthPerEm(t->text) * t->height;
+        const float fit =
+            t->maxWidth > 0.0f && natural > t->maxWidth ? t->maxWidth / natural : 1.0f;
+        if (auto r = shown()) {
+            out.push_back({"text \"" + t->text + "\" (" + o.name + ")", *r,
+                           t->height * fit * std::fabs(k.y) * ppu, false});
+        }
+    }
+    if (const auto* sr = o.GetComponent<SpriteRenderer>();
+        sr != nullptr && sr->enabled && sr->sprite && sr->sprite->textHeight > 0.0f &&
+        sr->color.a > 0.01f) {
+        if (auto r = shown()) {
+            out.push_back({"number \"" + sr->sprite->text + "\" (" + o.name + ")", *r,
+                           sr->sprite->textHeight * std::fabs(k.y) * ppu, false});
+        }
+    }
+    if (const auto* b = o.GetComponent<Button>(); b != nullptr && Pressable(s, o)) {
+        const float w = b->size.x * std::fabs(k.x) * ppu, h = b->size.y * std::fabs(k.y) * ppu;
+        const Vec2 c = s.MainCamera()->WorldToScreen(o.Position());
+        // A dim over the whole screen takes taps too; it is no control to reach.
+        if (w < view.x || h < view.y) {
+            out.push_back({"control " + o.name,
+                           {c.x - w * 0.5f, view.y - c.y - h * 0.5f, w, h},
+                           std::min(w, h),
+                           true});
+        }
+    }
+    for (const GameObject* c : o.Children()) CollectShown(s, *c, ppu, out);
+}
+
+const Size kEveryShape[] = {{720, 1280},  {1080, 1920}, {1080, 2340}, {1170, 2532}, {1080, 2400},
+                            {1440, 3200}, {600, 1300},  {1536, 2048}, {1620, 2160}, {2048, 1536},
+                            {1920, 1080}, {1366, 768},  {1280, 800},  {2340, 1080}, {2532, 1170},
+                            {1280, 720},  {800, 600},   {400, 400},   {360, 640},   {640, 360},
+                            {200, 320},   {1000, 1000}};
+
+// On every screen the layout accepts no text is smaller than 11 pixels and no
+// control smaller than 40, whether the game is played, paused, asking or
+// over; on every screen, accepted or not, every text and control lies in the
+// safe part of the screen, which `layout` reports.
+TEST_F(Layout, TextsAndControlsAreLargeEnoughAndInsideTheSafeArea) {
+    int accepted = 0;
+    for (Size sz : kEveryShape) {
+        const std::string where =
+            std::to_string(static_cast<int>(sz.w)) + "x" + std::to_string(static_cast<int>(sz.h));
+        SCOPED_TRACE(where);
+        Start(sz);
+        const ScreenLayout& layout = *session->refs().layout;
+        const ScreenLayout::Rect safe = layout.SafeArea();
+        const std::string json = session->Layout();
+        const std::string want = "\"safe\":[" + std::to_string(std::lround(safe.x)) + "," +
+                                 std::to_string(std::lround(safe.y)) + "," +
+                                 std::to_string(std::lround(safe.w)) + "," +
+                                 std::to_string(std::lround(safe.h)) + "]";
+        EXPECT_NE(json.find(want), std::string::npos) << json;
+        if (sz.h >= 1.95f * sz.w) {
+            EXPECT_GT(safe.y, 0.04f * sz.h) << "an upright phone keeps clear of its notch";
+            EXPECT_LT(safe.y + safe.h, sz.h - 0.02f * sz.h) << "and of its home bar";
+        }
+        if (layout.Accepted()) ++accepted;
+        auto check = [&](const std::string& state) {
+            std::vector<Shown> items;
+            const float ppu = layout.PixelsPerUnit();
+            session->scene().VisitObjects([&](const GameObject& o) {
+                if (o.Parent() == nullptr) CollectShown(session->scene(), o, ppu, items);
+            });
+            ASSERT_FALSE(items.empty());
+            for (const Shown& it : items) {
+                const ScreenRect& r = it.rect;
+                EXPECT_TRUE(r.x >= safe.x - 1.0f && r.y >= safe.y - 1.0f &&
+                            r.x + r.w <= safe.x + safe.w + 1.0f &&
+                            r.y + r.h <= safe.y + safe.h + 1.0f)
+                    << state << ": " << it.what << " at [" << r.x << "," << r.y << "," << r.w << ","
+                    << r.h << "] leaves the safe area";
+                if (!layout.Accepted()) continue;
+                EXPECT_GE(it.px, it.control ? 40.0f : 11.0f)
+                    << state << ": " << it.what << " is " << it.px << " px";
+            }
+        };
+        check("playing");
+        ASSERT_TRUE(session->Press("pause"));
+        session->RunSeconds(0.5);
+        check("paused");
+        ASSERT_TRUE(session->Press("newgame"));
+        session->Step();
+        check("asking");
+        ASSERT_TRUE(session->Press("cancel"));
+        ASSERT_TRUE(session->Press("resume"));
+        session->RunSeconds(0.5);
+        board().DoGameOverEnd();
+        session->RunSeconds(4.0);
+        check("over");
+    }
+    EXPECT_GE(accepted, 14) << "phones, tablets and desktops are all accepted";
+}
+
+// Below the least size the layout accepts, the screen shows the design of a
+// larger screen of its shape drawn smaller as a whole: every place and size
+// in `layout` scales by the same factor.
+TEST_F(Layout, ASmallScreenShowsTheDesignSmallerAsAWhole) {
+    auto numbers = [](const std::string& json) {
+        std::vector<float> v;
+        for (std::size_t k = 0; k < json.size();) {
+            if (std::isdigit(static_cast<unsigned char>(json[k])) || json[k] == '-') {
+                std::size_t used = 0;
+                v.push_back(std::stof(json.substr(k), &used));
+                k += used;
+            } else {
+                ++k;
+            }
+        }
+        return v;
+    };
+    for (Size small : {Size{400, 400}, Size{200, 320}, Size{360, 640}, Size{640, 360}}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(small.w)));
+        Start(small);
+        ASSERT_FALSE(session->refs().layout->Accepted()) << "a small screen";
+        const std::vector<float> got = numbers(session->Layout());
+        const float f = 4.0f;
+        Start({small.w * f, small.h * f});
+        ASSERT_TRUE(session->refs().layout->Accepted());
+        const std::vector<float> want = numbers(session->Layout());
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t k = 0; k < got.size(); ++k)
+            EXPECT_NEAR(got[k] * f, want[k], 2.5f + 0.01f * std::fabs(want[k])) << "number " << k;
+    }
+}
+
+// A landscape screen keeps even margins above the preview row and below the
+// board.
+TEST_F(Layout, ALandscapeBoardSitsBetweenEvenMargins) {
+    for (Size sz : {Size{2048, 1536}, Size{1920, 1080}, Size{1280, 800}, Size{2340, 1080}}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(sz.w)));
+        Start(sz);
+        ASSERT_TRUE(session->refs().layout->Landscape());
+        const ScreenLayout::Rect safe = session->refs().layout->SafeArea();
+        const ScreenRect preview = Rect(parts().tray), grid = Board();
+        const float above = preview.y - safe.y;
+        const float below = safe.y + safe.h - (grid.y + grid.h);
+        EXPECT_GE(below, 0.025f * safe.h);
+        EXPECT_NEAR(above, below, 0.02f * safe.h);
+    }
+}
+
+// The foot's badge, swap caption and removal button keep air between them.
+TEST_F(Layout, TheFootRowHasAirBetweenItsParts) {
+    for (Size sz : {Size{600, 1300}, Size{1080, 2400}, Size{720, 1280}, Size{1170, 2532}}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(sz.w)));
+        Start(sz);
+        const ScreenParts& p = parts();
+        for (const std::string& swap :
+             {std::string("swap neighbours from"), std::string("tap a block, then a neighbour")}) {
+            p.swapScore->GetComponent<TextRenderer>()->text = swap;
+            p.swapCaption->GetComponent<TextRenderer>()->text = swap;
+            const ScreenRect badge = Rect(p.badge), removal = Rect(p.removal);
+            for (const GameObject* t : {p.swapCaption, p.swapScore}) {
+                const ScreenRect r = Rect(t);
+                const float air = 0.03f * sz.w;
+                EXPECT_GE(r.x - (badge.x + badge.w), air) << swap;
+                EXPECT_GE(removal.x - (r.x + r.w), air) << swap;
+            }
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "runtime/Log.h"
 #include "tests/board/GameFixture.h"
+#include "view/DmgTxt.h"
 
 namespace hx::test {
 namespace {
@@ -44,7 +45,9 @@ TEST_F(Merge, ValuesRiseByTwo) {
     }
 }
 
-TEST_F(Merge, OtherModesAddHalfOfEachGainAsFloatingText) {
+// The other modes add half of each gain; every mode shows each arriving
+// block's points as a floating text, bonus included.
+TEST_F(Merge, OtherModesAddHalfOfEachGainAndEveryModeShowsThePoints) {
     for (GameMode mode : {GameMode::Default, GameMode::OnlyNumber, GameMode::OnlyColor}) {
         StartEmpty(5, 8);
         std::vector<std::string> lines;
@@ -55,7 +58,8 @@ TEST_F(Merge, OtherModesAddHalfOfEachGainAsFloatingText) {
         Log::SetSink(old);
         const bool bonus = mode != GameMode::Default;
         EXPECT_EQ(board().score, bonus ? 180 : 120);
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), "+20"), bonus ? 3 : 0);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), bonus ? "+60" : "+40"), 3);
+        EXPECT_EQ(board().ScoreAddSpawner->Spawned(), 3);
     }
 }
 

@@ -4,7 +4,7 @@
 
 #include "runtime/Audio.h"
 #include "runtime/Scene.h"
-#include "scene/Sounds.h"
+#include "scene/Music.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace {
 
 class Music : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { clip = sounds::Music(); }
+    static void SetUpTestSuite() { clip = sounds::MakeMusic(); }
     static void TearDownTestSuite() { clip.reset(); }
     static std::size_t Frames() { return clip->samples.size() / 2; }
     static int Left(std::size_t f) { return clip->samples[2 * f]; }
@@ -46,8 +46,8 @@ TEST_F(Music, IsAMinuteOrMoreOfStereoWhoseSidesDiffer) {
 TEST_F(Music, PeaksWhereTheEffectsHeadroomExpectsIt) {
     int peak = 0;
     for (std::int16_t s : clip->samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
-    // The effects are kept low enough that a deal or a cascade over music
-    // peaking at about 54 % of full scale never clips.
+    // The effects' headroom is set for music peaking at about 54 % of full
+    // scale.
     EXPECT_LE(peak, 0.56 * 32768);
     EXPECT_GE(peak, 0.50 * 32768);
 }

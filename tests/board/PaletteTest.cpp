@@ -1,8 +1,10 @@
-// The block colours as a player sees them: measured in CIELAB, where equal
-// distances look about equally different, and against the white numbers.
+// The block colours as players see them, with every common colour-vision
+// deficiency too: measured in CIELAB, where equal distances look about
+// equally different, and against the white numbers.
 
 #include "scene/Palette.h"
 #include "tests/board/GameFixture.h"
+#include "tests/support/ColourVision.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,97 +20,6 @@ namespace {
 constexpr int kHighest = 30;  // the last value a block reaches
 constexpr int kRare = 20;     // from this value on, the colours are the deep ones
 
-struct Lab {
-    double L, a, b;
-};
-
-double Linear(std::uint8_t c) {
-    const double v = c / 255.0;
-    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-}
-
-// Relative luminance of an sRGB colour, 0 (black) to 1 (white).
-double Luminance(Color32 c) {
-    return 0.2126 * Linear(c.r) + 0.7152 * Linear(c.g) + 0.0722 * Linear(c.b);
-}
-
-// The contrast ratio of two colours as accessibility guides define it, 1 to 21.
-double Contrast(Color32 x, Color32 y) {
-    double a = Luminance(x) + 0.05;
-    double b = Luminance(y) + 0.05;
-    return std::max(a, b) / std::min(a, b);
-}
-
-// sRGB to CIELAB under the D65 white.
-Lab ToLab(Color32 c) {
-    const double r = Linear(c.r), g = Linear(c.g), b = Linear(c.b);
-    const double x = (0.4124564 * r + 0.3575761 * g + 0.1804375 * b) / 0.95047;
-    const double y = 0.2126729 * r + 0.7151522 * g + 0.0721750 * b;
-    const double z = (0.0193339 * r + 0.1191920 * g + 0.9503041 * b) / 1.08883;
-    auto f = [](double t) {
-        constexpr double d = 6.0 / 29.0;
-        return t > d * d * d ? std::cbrt(t) : t / (3 * d * d) + 4.0 / 29.0;
-    };
-    return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
-}
-
-double Radians(double deg) {
-    return deg * 3.14159265358979323846 / 180.0;
-}
-double Degrees(double rad) {
-    return rad * 180.0 / 3.14159265358979323846;
-}
-
-// The CIEDE2000 colour difference: about 1 is just noticeable, 10 and more
-// reads as another colour.
-double DeltaE2000(const Lab& p, const Lab& q) {
-    const double c1 = std::hypot(p.a, p.b), c2 = std::hypot(q.a, q.b);
-    const double cm7 = std::pow((c1 + c2) / 2, 7);
-    const double g = 0.5 * (1 - std::sqrt(cm7 / (cm7 + std::pow(25.0, 7))));
-    const double a1 = (1 + g) * p.a, a2 = (1 + g) * q.a;
-    const double c1p = std::hypot(a1, p.b), c2p = std::hypot(a2, q.b);
-    auto hue = [](double b, double a) {
-        if (a == 0 && b == 0) return 0.0;
-        double h = Degrees(std::atan2(b, a));
-        return h < 0 ? h + 360 : h;
-    };
-    const double h1 = hue(p.b, a1), h2 = hue(q.b, a2);
-    double dh = 0;
-    if (c1p * c2p != 0) {
-        dh = h2 - h1;
-        if (dh > 180) dh -= 360;
-        if (dh < -180) dh += 360;
-    }
-    const double dL = q.L - p.L;
-    const double dC = c2p - c1p;
-    const double dH = 2 * std::sqrt(c1p * c2p) * std::sin(Radians(dh / 2));
-    const double lm = (p.L + q.L) / 2;
-    const double cm = (c1p + c2p) / 2;
-    double hm = h1 + h2;
-    if (c1p * c2p != 0) {
-        if (std::fabs(h1 - h2) <= 180) {
-            hm = (h1 + h2) / 2;
-        } else {
-            hm = h1 + h2 < 360 ? (h1 + h2 + 360) / 2 : (h1 + h2 - 360) / 2;
-        }
-    }
-    const double t = 1 - 0.17 * std::cos(Radians(hm - 30)) + 0.24 * std::cos(Radians(2 * hm)) +
-                     0.32 * std::cos(Radians(3 * hm + 6)) - 0.20 * std::cos(Radians(4 * hm - 63));
-    const double theta = 30 * std::exp(-std::pow((hm - 275) / 25, 2));
-    const double cm7p = std::pow(cm, 7);
-    const double rc = 2 * std::sqrt(cm7p / (cm7p + std::pow(25.0, 7)));
-    const double sl = 1 + 0.015 * (lm - 50) * (lm - 50) / std::sqrt(20 + (lm - 50) * (lm - 50));
-    const double sc = 1 + 0.045 * cm;
-    const double sh = 1 + 0.015 * cm * t;
-    const double rt = -std::sin(Radians(2 * theta)) * rc;
-    return std::sqrt(std::pow(dL / sl, 2) + std::pow(dC / sc, 2) + std::pow(dH / sh, 2) +
-                     rt * (dC / sc) * (dH / sh));
-}
-
-double DeltaE(Color32 x, Color32 y) {
-    return DeltaE2000(ToLab(x), ToLab(y));
-}
-
 // How pure the colour is, 0 (grey) to 1 (no white mixed in).
 double Saturation(Color32 c) {
     const int hi = std::max({c.r, c.g, c.b});
@@ -116,11 +27,9 @@ double Saturation(Color32 c) {
     return hi == 0 ? 0.0 : static_cast<double>(hi - lo) / hi;
 }
 
-std::string Show(Color32 c) {
-    std::ostringstream s;
-    s << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ")";
-    return s.str();
-}
+// How the middle of a block and of an empty cell are lit in their pictures.
+constexpr double kBlockShade = 0.86;
+constexpr double kCellShade = 0.80;
 
 TEST(ColourMeasures, AgreeWithPublishedValues) {
     // Pairs from the published CIEDE2000 test data.
@@ -143,6 +52,30 @@ TEST(ColourMeasures, AgreeWithPublishedValues) {
     EXPECT_NEAR(Contrast({255, 255, 255, 255}, {118, 118, 118, 255}), 4.54, 0.01);
 }
 
+TEST(ColourMeasures, SimulatedDeficienciesKeepGreysAndFoldTheirConfusionLines) {
+    for (Vision v : kVisions) {
+        SCOPED_TRACE(Name(v));
+        // Each row of a simulation adds up to one: white, black and every grey stay as they are.
+        for (const auto& row : SimulationMatrix(v))
+            EXPECT_NEAR(row[0] + row[1] + row[2], 1.0, 2e-3);
+        for (std::uint8_t g : {0, 60, 128, 200, 255}) {
+            const LinearRgb seen = Seen({g, g, g, 255}, v);
+            EXPECT_NEAR(seen.r, seen.g, 3e-3);
+            EXPECT_NEAR(seen.g, seen.b, 3e-3);
+        }
+    }
+    // Red and green fold together without long- or middle-wave cones, blue
+    // and green without short-wave ones; with all three, both pairs are far apart.
+    const Color32 red{200, 60, 40, 255}, green{90, 110, 40, 255};
+    const Color32 blue{40, 110, 200, 255}, teal{40, 140, 130, 255};
+    EXPECT_GT(DeltaE(red, green), 30.0);
+    EXPECT_GT(DeltaE(blue, teal), 20.0);
+    EXPECT_LT(DeltaE(red, green, Vision::Protanopia), 0.5 * DeltaE(red, green));
+    EXPECT_LT(DeltaE(red, green, Vision::Deuteranopia), 0.5 * DeltaE(red, green));
+    EXPECT_GT(DeltaE(red, green, Vision::Tritanopia), 0.7 * DeltaE(red, green));
+    EXPECT_LT(DeltaE(blue, teal, Vision::Tritanopia), 0.5 * DeltaE(blue, teal));
+}
+
 TEST(Palette, EveryValueHasAColourOfItsOwn) {
     const std::vector<Color32> colours = palette::BlockColors();
     // A block's colour is entry (value mod size): no value up to the highest may wrap.
@@ -162,14 +95,54 @@ TEST(Palette, EveryValueHasAColourOfItsOwn) {
                 closestPair = std::to_string(v) + " " + Show(colours[v]) + " and " +
                               std::to_string(w) + " " + Show(colours[w]);
             }
-        }
-        // With the numbers hidden, a block must not pass for an empty cell.
-        for (Color32 cell : {palette::kCellDefault, palette::kCellOnlyColor}) {
-            EXPECT_GE(DeltaE(colours[v], cell), 12.0)
-                << v << " " << Show(colours[v]) << " looks like the cell " << Show(cell);
+            // Measured plainly on the lit pictures, as a screenshot shows them.
+            EXPECT_GE(DeltaE76(ToLab(Seen(colours[v], Vision::Normal, kBlockShade)),
+                               ToLab(Seen(colours[w], Vision::Normal, kBlockShade))),
+                      15.0)
+                << v << " " << Show(colours[v]) << " and " << w << " " << Show(colours[w]);
         }
     }
-    EXPECT_GE(closest, 10.0) << "closest: " << closestPair;
+    EXPECT_GE(closest, 12.0) << "closest: " << closestPair;
+}
+
+// Colour alone cannot keep thirty values apart for a player without one kind
+// of cone (the colours-only mode adds a mark of each value for that), but
+// the values a player meets side by side, a block and the one it merges
+// into, stay apart, no two colours become one, and no block looks like an
+// empty cell.
+TEST(Palette, NeighbouringValuesAndEmptyCellsStayApartWithEveryColourVision) {
+    const std::vector<Color32> colours = palette::BlockColors();
+    ASSERT_GT(static_cast<int>(colours.size()), kHighest);
+    for (Vision vision : kVisions) {
+        SCOPED_TRACE(Name(vision));
+        double closest = 1e9;
+        std::string closestPair;
+        for (int v = 1; v <= kHighest; ++v) {
+            for (int w = v + 1; w <= kHighest; ++w) {
+                const double d = DeltaE(colours[v], colours[w], vision);
+                if (w - v <= 2) {
+                    EXPECT_GE(d, vision == Vision::Normal ? 20.0 : 12.5)
+                        << v << " " << Show(colours[v]) << " and " << w << " " << Show(colours[w]);
+                }
+                if (d < closest) {
+                    closest = d;
+                    closestPair = std::to_string(v) + " and " + std::to_string(w);
+                }
+            }
+            // With the numbers hidden the cells are light and no block is; with
+            // the numbers shown (on every block) they are the board's dark wells.
+            const Lab block = ToLab(Seen(colours[v], vision, kBlockShade));
+            const double onlyColor =
+                DeltaE2000(block, ToLab(Seen(palette::kCellOnlyColor, vision, kCellShade)));
+            const double withNumbers =
+                DeltaE2000(block, ToLab(Seen(palette::kCellDefault, vision, kCellShade)));
+            EXPECT_GE(onlyColor, 15.0) << v << " " << Show(colours[v])
+                                       << " looks like an empty cell of the colours-only mode";
+            EXPECT_GE(withNumbers, vision == Vision::Normal ? 12.0 : 6.0)
+                << v << " " << Show(colours[v]) << " looks like an empty cell";
+        }
+        EXPECT_GE(closest, vision == Vision::Normal ? 12.0 : 2.5) << "closest: " << closestPair;
+    }
 }
 
 TEST(Palette, TheNumbersStayReadableOnEveryBlock) {

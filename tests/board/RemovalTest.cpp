@@ -320,22 +320,20 @@ TEST_F(Removal, APressWithAnEmptyStockOrOnABusyBoardDoesNothing) {
     EXPECT_TRUE(session->scene().PlayLog().empty());
 }
 
-TEST_F(Removal, NoTapsWhileThePanelIsOutOrTheButtonIsAway) {
+TEST_F(Removal, NoTapsWhileThePanelIsOut) {
     StartEmptyTimed();
     Place({{0, 1}, {2, 2}, {4, 3}, {10, 4}, {12, 1}, {14, 2}, {30, 12}});
     board().OnGamePause();
     session->Step();
-    EXPECT_FALSE(Pressable()) << "paused, still on screen";
+    EXPECT_FALSE(Pressable()) << "paused, under the dim";
     session->RunSeconds(1.5);
     EXPECT_FALSE(Pressable());
-    // A tap where the button stood before it slid away reaches nothing of it.
+    // A tap on the button under the dim reaches nothing of it.
     session->TapWorld(board().btnDelShow->Position());
     EXPECT_EQ(Count(values()), 7);
     board().OnGameResume(false);
     session->Step();
-    EXPECT_FALSE(Pressable()) << "still on its way back";
-    session->RunSeconds(1.5);
-    EXPECT_TRUE(Pressable());
+    EXPECT_TRUE(Pressable()) << "it never left";
     session->Press("remove");
     EXPECT_LT(Count(values()), 7);
 }
@@ -469,7 +467,11 @@ TEST_F(Removal, ARefillMomentTooFarAheadIsBroughtToOnePeriod) {
     Open();
     EXPECT_EQ(del().delCounts, 0);
     EXPECT_LE(del().dtAdsTime.SecondsSince(LocalClock::Now()), 300.0);
-    EXPECT_EQ(del().btnText->text.substr(0, 5), "00:04");
+    // The countdown shows at most the one period (how much of it the start
+    // took depends on the start's own animations).
+    const std::string shown = del().btnText->text.substr(0, 5);
+    EXPECT_GE(shown, "00:04");
+    EXPECT_LE(shown, "00:05");
 }
 
 TEST_F(Removal, WithRefillsFromOutsideNoCheckRunsAndOnlyAddDelCountRaisesTheStock) {

@@ -25,9 +25,10 @@ TEST_F(Screen, ThePauseButtonSlidesThePanelInAndBlocksTheBoard) {
     EXPECT_TRUE(board().btnResume->ActiveSelf());
     EXPECT_TRUE(board().panelPauseMask->ActiveSelf());
     session->RunSeconds(2.0);
-    EXPECT_NEAR(CameraPos().x, -1.7f, 1e-3);
+    // The board and the removal button keep still under the dim.
+    EXPECT_NEAR(CameraPos().x, 0.0f, 1e-3);
     EXPECT_NEAR(board().panelPause->Position().x, board().panelPauseShow->Position().x, 1e-3);
-    EXPECT_NEAR(board().btnDelRandom->Position().x, board().btnDelHide->Position().x, 1e-3);
+    EXPECT_NEAR(board().btnDelRandom->Position().x, board().btnDelShow->Position().x, 1e-3);
     EXPECT_EQ(Played("dlgAppear"), 1);
     session->Tap(12);  // the board takes no taps while paused
     EXPECT_EQ(board().fromGrid, nullptr);
@@ -74,12 +75,12 @@ TEST_F(Screen, TheMusicSwitchStartsAndStopsTheMusicAndPauseOpensItInItsOnState) 
     EXPECT_FALSE(board().btnSoundOff->ActiveSelf());
 }
 
-TEST_F(Screen, ResumingWithANewGameDealsBeforeTheCameraIsBack) {
+TEST_F(Screen, ResumingWithANewGameDealsBeforeThePanelIsGone) {
     Place({{0, 1}, {1, 2}});
     board().OnGamePause();
     session->RunSeconds(2.0);
     board().OnGameResume(true);
-    EXPECT_GT(std::fabs(CameraPos().x), 1.0f);
+    EXPECT_NEAR(board().panelPause->Position().x, board().panelPauseShow->Position().x, 1e-3);
     int dealt = 0;
     for (int v : values()) dealt += v != 0;
     EXPECT_EQ(dealt, 14);
@@ -104,16 +105,16 @@ TEST_F(Screen, TheHelpButtonPopsInFromZeroAndOutToInactive) {
 
 TEST_F(Screen, ASlideStartedDuringAnotherStartsFromWhereThePanelIs) {
     board().PanelPauseShow();
-    session->RunSeconds(0.1);
+    session->RunSeconds(0.05);
     const float mid = board().panelPause->Position().x;
     ASSERT_GT(mid, board().panelPauseHide->Position().x + 0.1f);
     board().PanelPauseHide();
     session->Step();
     const float hide = board().panelPauseHide->Position().x;
-    const float e = Evaluate(Ease::OutElastic, Session::kFrame / 1.0f);
+    const float e = Evaluate(Ease::OutCubic, Session::kFrame / 0.25f);
     EXPECT_NEAR(board().panelPause->Position().x, mid + (hide - mid) * e, 1e-3)
         << "it starts from where the panel is";
-    session->RunSeconds(1.2);
+    session->RunSeconds(0.3);
     EXPECT_NEAR(board().panelPause->Position().x, board().panelPauseHide->Position().x, 1e-3);
 }
 

@@ -6,15 +6,16 @@
 #include "runtime/FrontEnd.h"
 #include "runtime/Render.h"
 #include "scene/ScreenRects.h"
-#include "scene/Sounds.h"
 #include "skills/ElectricPole.h"
 #include "skills/EmitToTarget.h"
 #include "skills/SelBlock.h"
 #include "tests/board/GameFixture.h"
 #include "tests/support/ReturningPlayer.h"
+#include "view/StrikeFx.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <functional>
 #include <optional>
 
@@ -66,6 +67,12 @@ class Strike : public GameTest {
         session->Step();
     }
     void Release() { session->TapWorldRelease(); }
+    // Seconds as the countdown shows them: "3:19".
+    static std::string Clock(int seconds) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%d:%02d", seconds / 60, seconds % 60);
+        return buf;
+    }
     // The text each countdown shows, "" where it is hidden.
     std::vector<std::string> Countdowns() {
         std::vector<std::string> out;
@@ -92,10 +99,10 @@ TEST_F(Strike, AFreshGameStartsDarkCountingDownFrom200) {
     EXPECT_GE(sec, 1) << "the first tick comes at once";
     EXPECT_EQ(pole().PolesLit(), 0);
     EXPECT_FALSE(pole().isActive);
-    EXPECT_EQ(Countdowns(), (std::vector<std::string>{std::to_string(200 - sec), "", "", ""}));
+    EXPECT_EQ(Countdowns(), (std::vector<std::string>{Clock(200 - sec), "", "", ""}));
     session->RunSeconds(1.0);
     EXPECT_EQ(board().curPolesSec, sec + 1);
-    EXPECT_EQ(Countdowns()[0], std::to_string(199 - sec));
+    EXPECT_EQ(Countdowns()[0], Clock(199 - sec));
 
     PressPoles();
     EXPECT_FALSE(Choosing()) << "no press before the poles are charged";
@@ -112,8 +119,10 @@ TEST_F(Strike, PolesLightEvery200SecondsAndTheFourthMakesItReady) {
         std::vector<std::string> countdowns;
     };
     const Case cases[] = {
-        {0, 0, {"200", "", "", ""}},   {199, 0, {"1", "", "", ""}}, {200, 1, {"", "200", "", ""}},
-        {401, 2, {"", "", "199", ""}}, {799, 3, {"", "", "", "1"}}, {800, 4, {"", "", "", ""}},
+        {0, 0, {"3:20", "", "", ""}},   {140, 0, {"1:00", "", "", ""}},
+        {191, 0, {"0:09", "", "", ""}}, {199, 0, {"0:01", "", "", ""}},
+        {200, 1, {"", "3:20", "", ""}}, {401, 2, {"", "", "3:19", ""}},
+        {799, 3, {"", "", "", "0:01"}}, {800, 4, {"", "", "", ""}},
         {5000, 4, {"", "", "", ""}},
     };
     for (const Case& c : cases) {
@@ -235,6 +244,64 @@ TEST_F(Strike, AReleaseOnAMarkerDestroysThatBlockAndStartsTheChargeAgain) {
     const int mid = board().score;
     board().DelBlock(cell(7));
     EXPECT_EQ(board().score - mid, gained);
+}
+
+// A strike has a look of its own: a bolt from the top pole to the struck
+// cell and a flash on that cell, all over before half a second is out, and
+// nothing of it above the board's top edge when the struck cell is up there.
+TEST_F(Strike, AStrikeSendsABoltFromThePolesAndFlashesTheStruckCell) {
+    for (int target : {12, 36}) {
+        SCOPED_TRACE("cell " + std::to_string(target));
+        StartEmpty(5, 8, {2, 3, 2});
+        Place({{target, 2}, {0, 1}});
+        Charge();
+        ASSERT_NE(pole().strikeFrom, nullptr);
+        const Vec3 from = pole().strikeFrom->Position();
+        const Vec3 at = cell(target)->Position();
+        PressPoles();
+        DragTo(target);
+        Release();
+        ASSERT_EQ(value(target), 0) << "struck";
+        StrikeFx* fx = nullptr;
+        session->scene().ForEachObject([&](GameObject& o) {
+            if (auto* f = o.GetComponent<StrikeFx>()) fx = f;
+        });
+        ASSERT_NE(fx, nullptr) << "the strike's own look";
+        const ObjectId id = fx->gameObject().Id();
+        EXPECT_EQ(fx->To(), at);
+        EXPECT_EQ(fx->From(), from);
+        // The bolt runs from the pole to the cell, lit; the flash covers the cell.
+        ASSERT_FALSE(fx->layers.empty());
+        const auto& core = fx->layers.back();
+        const float reach = core.front()->width;
+        EXPECT_LE(Vec3::Distance(core.front()->points[0], from), reach);
+        EXPECT_LE(Vec3::Distance(core[StrikeFx::kMain - 1]->points[1], at), reach);
+        for (const LineRenderer* ln : core) EXPECT_TRUE(ln->enabled && ln->color.a > 0.5f);
+        ASSERT_NE(fx->flash, nullptr);
+        EXPECT_TRUE(fx->flash->enabled && fx->flash->color.a > 0.5f);
+        EXPECT_EQ(fx->flash->gameObject().Position(), at);
+        const float top = board().TopEdge();
+        double lasted = 0.0;
+        for (int f = 0; f < 60 && session->scene().Alive(id); ++f) {
+            const auto* ring = fx->ring;
+            if (ring->enabled) {
+                const Vec3 p = ring->gameObject().Position();
+                EXPECT_LE(p.y + ring->Extents().y, top + 1e-4f) << "the ring over the top edge";
+            }
+            for (const auto& layer : fx->layers) {
+                for (const LineRenderer* ln : layer) {
+                    if (!ln->enabled) continue;
+                    for (const Vec3& q : ln->points)
+                        EXPECT_LE(q.y + ln->width * 0.5f, top + 1e-4f)
+                            << "the bolt over the top edge";
+                }
+            }
+            session->Step();
+            lasted += 1.0 / 60.0;
+        }
+        EXPECT_FALSE(session->scene().Alive(id));
+        EXPECT_LE(lasted, 0.5);
+    }
 }
 
 TEST_F(Strike, AReleaseAwayFromEveryMarkerKeepsTheCharge) {
@@ -509,6 +576,62 @@ TEST_F(Strike, AChargingStrikeChangesItsLookOnceASecond) {
     EXPECT_GE(ready.shortestGap, 4) << "a breath is drawn in steps, not on every frame";
 }
 
+// A ready strike says so where the last countdown stood, and every few
+// seconds a wave of light runs up the four poles, bottom first.
+TEST_F(Strike, ReadyPolesSayReadyAndPulseFromTheBottomUp) {
+    StartEmpty(5, 8);
+    auto shownTexts = [this] {
+        std::vector<std::string> out;
+        std::function<void(const GameObject&)> walk = [&](const GameObject& o) {
+            if (!o.ActiveInHierarchy()) return;
+            if (auto* t = o.GetComponent<TextRenderer>(); t != nullptr && !t->text.empty())
+                out.push_back(t->text);
+            for (const GameObject* c : o.Children()) walk(*c);
+        };
+        walk(pole().gameObject());
+        return out;
+    };
+    session->SetPoles(600);
+    session->Step();  // the first tick comes at once
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{"3:19"}) << "charging: the countdown alone";
+    Charge();
+    session->RunSeconds(1.0);
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{"ready"});
+
+    std::vector<SpriteRenderer*> lit;
+    for (GameObject* light : pole().Poles) {
+        GameObject* body = light->FindChild("Lit");
+        ASSERT_NE(body, nullptr);
+        lit.push_back(body->GetComponent<SpriteRenderer>());
+        ASSERT_NE(lit.back(), nullptr);
+    }
+    const float rest = lit[0]->color.r;
+    std::vector<float> brightest(lit.size(), 0.0f);
+    std::vector<int> peakFrame(lit.size(), -1);
+    for (int f = 0; f < 6 * 60; ++f) {
+        session->Step();
+        for (std::size_t i = 0; i < lit.size(); ++i) {
+            if (lit[i]->color.r > brightest[i]) {
+                brightest[i] = lit[i]->color.r;
+                peakFrame[i] = f;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < lit.size(); ++i) {
+        EXPECT_GE(brightest[i], rest + 0.5f * (1.0f - rest)) << "pole " << i << " lights up";
+        if (i > 0) {
+            EXPECT_GT(peakFrame[i], peakFrame[i - 1]) << "pole " << i << " after the one below";
+        }
+    }
+    EXPECT_LT(peakFrame.back() - peakFrame.front(), 60) << "one wave, not one pole at a time";
+
+    PressPoles();
+    EXPECT_TRUE(Choosing());
+    session->Step();
+    for (const std::string& t : shownTexts()) EXPECT_NE(t, "ready") << "not while choosing";
+    Release();
+}
+
 TEST_F(Strike, ThePolesKeepToTheirColumnWhileTheyLightAndBreathe) {
     for (Vec2 screen : {Vec2{1080, 2340}, Vec2{1280, 800}, Vec2{720, 1280}}) {
         SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + "x" +
@@ -561,7 +684,6 @@ class SleepyClock : public FrontEnd {
 };
 
 TEST_F(Strike, AnIdleGameDrawsTheCountdownOnceASecondAndLittleMoreWhenReady) {
-    sounds::Music();  // made on a worker thread otherwise, which this clock outruns
     Storage::SetPrivatePath(dir.path());
     WriteReturningPlayerSave(dir.path());
     SleepyClock fe;

@@ -5,6 +5,7 @@
 #include "view/SoundPlayer.h"
 
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace hx::test {
@@ -76,6 +77,46 @@ TEST_F(Visuals, ColourAndNumberFollowValueAndMode) {
     session->SetMode(static_cast<int>(GameMode::Default));
     EXPECT_TRUE(a->srNumber->enabled);
     EXPECT_EQ(cell(5)->spriteRenderder->color, Color::From(cell(5)->ColorDefault));
+}
+
+// While only colours show, every block (on the board and in the preview row)
+// carries the mark of its value in place of the number, and the mark follows
+// the value through a merge; the other modes show no mark.
+TEST_F(Visuals, WithOnlyColoursEachBlockCarriesTheMarkOfItsValue) {
+    const std::vector<SpriteRef>& cues = session->scene().Assets().LoadAll("BlkCues");
+    ASSERT_GE(cues.size(), 31u) << "a mark for every value up to 30";
+    for (int v = 1; v <= 30; ++v) ASSERT_TRUE(cues[static_cast<std::size_t>(v)]) << v;
+    for (int v = 1; v <= 30; ++v) ASSERT_TRUE(session->Place(v - 1, v)) << v;
+    auto cueOf = [](Block* b) -> SpriteRenderer* {
+        GameObject* c = b->gameObject().FindChild("Cue");
+        return c != nullptr ? c->GetComponent<SpriteRenderer>() : nullptr;
+    };
+    std::vector<Block*> all;
+    for (int k = 0; k < 30; ++k) all.push_back(blockAt(k));
+    for (Block* b : session->refs().buffer->blocks) all.push_back(b);
+    ASSERT_GT(all.size(), 30u) << "the preview row holds blocks too";
+    for (GameMode mode : {GameMode::OnlyColor, GameMode::Default, GameMode::OnlyNumber}) {
+        session->SetMode(static_cast<int>(mode));
+        SCOPED_TRACE(static_cast<int>(mode));
+        for (Block* b : all) {
+            SpriteRenderer* cue = cueOf(b);
+            ASSERT_NE(cue, nullptr);
+            const bool marked = mode == GameMode::OnlyColor;
+            EXPECT_EQ(cue->enabled, marked) << b->blockValue;
+            EXPECT_EQ(b->srNumber->enabled, !marked) << b->blockValue;
+            if (marked) {
+                EXPECT_EQ(cue->sprite, cues[static_cast<std::size_t>(b->blockValue)])
+                    << b->blockValue;
+                EXPECT_GT(cue->sorting.order, b->sprite->sorting.order) << "drawn on the body";
+            }
+        }
+    }
+    session->SetMode(static_cast<int>(GameMode::OnlyColor));
+    blockAt(4)->BlockValUp(2);
+    EXPECT_EQ(cueOf(blockAt(4))->sprite, cues[7]);
+    blockAt(4)->RenderLayerUp();
+    EXPECT_GT(cueOf(blockAt(4))->sorting.order, blockAt(4)->sprite->sorting.order)
+        << "a merge core keeps its mark over its body";
 }
 
 TEST_F(Visuals, ValueRiseStopsAtTheLastNumberSprite) {
@@ -220,20 +261,106 @@ TEST_F(Visuals, MergeParticlesAreDrawnOverTheBodiesAndUnderTheNumber) {
     }
 }
 
-TEST_F(Visuals, BonusTextsOfOneMergeAddUpIntoOne) {
-    session->SetMode(static_cast<int>(GameMode::OnlyColor));
-    Place({{0, 4}, {1, 4}, {2, 4}, {39, 4}});
-    DmgTxt* texts = board().ScoreAddSpawner;
-    ASSERT_NE(texts, nullptr);
+// The block a merge raises pops: it swells clearly, glows and settles back to
+// exactly its resting look within 0.4 s; its new number shows all along,
+// drawn over every part of the glow.
+TEST_F(Visuals, ARisenBlockPopsAndSettlesWithItsNewNumberShown) {
+    Place({{0, 3}, {1, 3}, {2, 3}, {39, 3}});
+    restingHalfWidth = blockAt(39)->sprite->Extents().x;
     session->Tap(39);
     session->Tap(3);
-    for (int f = 0; f < 120 && texts->Spawned() < 3; ++f) {
+    for (int f = 0; f < 120 && !(blockAt(3) != nullptr && blockAt(3)->blockValue == 5); ++f)
         session->Step();
-        EXPECT_LE(texts->Showing().size(), 1u);
+    Block* core = blockAt(3);
+    ASSERT_NE(core, nullptr);
+    ASSERT_EQ(core->blockValue, 5);
+    GameObject& o = core->gameObject();
+    // Where each part is drawn: its sorting order, then its place in creation order.
+    std::map<const GameObject*, int> made;
+    int k = 0;
+    session->scene().ForEachObject([&](GameObject& g) { made[&g] = k++; });
+    auto under = [&](const SpriteRenderer* part, const SpriteRenderer* over) {
+        if (part->sorting.layer != over->sorting.layer)
+            return part->sorting.layer < over->sorting.layer;
+        if (part->sorting.order != over->sorting.order)
+            return part->sorting.order < over->sorting.order;
+        return made[&part->gameObject()] < made[&over->gameObject()];
+    };
+    float largest = 1.0f, glow = 0.0f;
+    int frames = 0;
+    for (; frames < 60; ++frames) {
+        session->Step();
+        const float scale = Part(o, "Lift").localScale.x;
+        if (frames > 2 && scale == 1.0f) break;
+        largest = std::max(largest, scale);
+        EXPECT_TRUE(core->srNumber->enabled);
+        EXPECT_EQ(core->srNumber->sprite, core->numSprites[5]);
+        EXPECT_EQ(core->srNumber->color.a, 1.0f);
+        for (const char* name : {"Halo", "Rim", "PopRing", "Body"}) {
+            auto* sr = Part(o, name).GetComponent<SpriteRenderer>();
+            if (sr->enabled) {
+                EXPECT_TRUE(under(sr, core->srNumber)) << name << " over the number";
+            }
+        }
+        if (Shows(Part(o, "Lift"), "Halo"))
+            glow = std::max(glow, Part(o, "Halo").GetComponent<SpriteRenderer>()->color.a);
     }
-    ASSERT_EQ(texts->Spawned(), 3);
-    ASSERT_EQ(texts->Showing().size(), 1u);
-    EXPECT_EQ(texts->Showing()[0]->text, "+60");
+    EXPECT_GE(largest, 1.18f) << "the pop reads at a glance";
+    EXPECT_LE(largest, 1.3f) << "and stays within its cell's room";
+    EXPECT_GE(glow, 0.6f) << "with a glow";
+    EXPECT_LE(frames, 24) << "a short pop";
+    session->RunSeconds(0.1);
+    ExpectAtRest(core);
+    EXPECT_FALSE(Shows(o, "PopRing"));
+}
+
+// Each merge shows what it scored as one text at its core, over the upper
+// half of the cell, clear of the new number, in every mode; the next merge
+// of a chain at the same core shows a text of its own; a removed block shows
+// its points at its own cell.
+TEST_F(Visuals, EachMergeShowsItsPointsAsOneTextAtItsCore) {
+    for (GameMode mode : {GameMode::Default, GameMode::OnlyColor}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        StartEmpty(5, 8);
+        session->SetMode(static_cast<int>(mode));
+        // Three 1s, then three 3s, meet the 1 arriving on cell 17 (see the
+        // chain of Merge.AChainAtTheCorePlaysTheComboClips).
+        Place({{12, 1}, {7, 1}, {2, 1}, {11, 3}, {6, 3}, {1, 3}, {39, 1}});
+        DmgTxt* texts = board().ScoreAddSpawner;
+        ASSERT_NE(texts, nullptr);
+        session->Tap(39);
+        session->Tap(17);
+        const Vec3 core = cell(17)->Position();
+        // The text as the layout measures it, and the number's digits as drawn
+        // (about three quarters of its picture's height, swelling with its pop).
+        auto clearOfTheNumber = [&](const TextRenderer& t) {
+            const Block* b = blockAt(17);
+            if (b == nullptr || !b->srNumber->enabled) return;
+            const GameObject& n = b->srNumber->gameObject();
+            const float digitsTop = n.Position().y + 0.75f * b->srNumber->Extents().y;
+            const float bottom =
+                t.gameObject().Position().y - 0.4f * t.height * t.gameObject().LossyScale().y;
+            EXPECT_GT(bottom, digitsTop) << t.text << " over the number";
+        };
+        for (int f = 0; f < 180 && texts->Spawned() < 6; ++f) {
+            session->Step();
+            for (const TextRenderer* t : texts->Showing()) clearOfTheNumber(*t);
+        }
+        ASSERT_EQ(texts->Spawned(), 6);
+        const bool bonus = mode != GameMode::Default;
+        const auto shown = texts->Showing();
+        ASSERT_EQ(shown.size(), 2u) << "one text a merge";
+        EXPECT_EQ(shown[0]->text, bonus ? "+45" : "+30");
+        EXPECT_EQ(shown[1]->text, bonus ? "+180" : "+120");
+        for (const TextRenderer* t : shown) EXPECT_NEAR(t->gameObject().Position().x, core.x, 1e-4);
+        ASSERT_TRUE(session->Settle());
+        session->RunSeconds(1.0);
+        EXPECT_TRUE(texts->Showing().empty());
+        board().DelBlock(cell(17));
+        ASSERT_EQ(texts->Showing().size(), 1u);
+        EXPECT_EQ(texts->Showing()[0]->text, bonus ? "+60" : "+40");
+        EXPECT_NEAR(texts->Showing()[0]->gameObject().Position().x, core.x, 1e-4);
+    }
 }
 
 // Relative luminance contrast of two colours (1 to 21).
@@ -278,28 +405,76 @@ TEST_F(Visuals, TheRefusalBurstIsRedAndTheGoAheadDoesNothing) {
     EXPECT_EQ(fx->startColor.To32(), (Color32{208, 16, 76, 255}));
 }
 
-TEST_F(Visuals, ARemovedBlockFliesOffInPiecesTintedWithItsColour) {
-    Place({{17, 4}});
-    const Color32 colour = blockAt(17)->blockColor;
-    board().DelBlock(cell(17));
-    EXPECT_EQ(cell(17)->block, nullptr);
+// The burst of a removed block from the highest cell of the top row: the
+// pieces fly apart, none rising over the board's top edge (above it come the
+// preview row and the header), their streaks narrow and fade to nothing, and
+// within 0.6 s nothing of it is left.
+TEST_F(Visuals, ARemovedBlockBurstsIntoPiecesGoneWithinAFractionOfASecond) {
+    Place({{36, 4}});
+    const Color32 colour = blockAt(36)->blockColor;
+    const float top = board().TopEdge();
+    EXPECT_NEAR(top, cell(36)->Position().y + cell(36)->spriteRenderder->Extents().y, 1e-4);
+    board().DelBlock(cell(36));
+    EXPECT_EQ(cell(36)->block, nullptr);
     EXPECT_EQ(board().score, 40);
-    BlockGo* go = cell(17)->gameObject().GetComponentInChildren<BlockGo>();
+    BlockGo* go = cell(36)->gameObject().GetComponentInChildren<BlockGo>();
     ASSERT_NE(go, nullptr);
     ASSERT_EQ(go->singleParts.size(), 6u);
-    std::vector<float> startY;
+    std::vector<Vec3> start;
     for (std::size_t k = 0; k < 6; ++k) {
         auto* sr = go->singleParts[k]->GetComponent<SpriteRenderer>();
-        EXPECT_EQ(sr->color == Color::From(colour), k % 2 == 0) << "piece " << k;
-        startY.push_back(go->singleParts[k]->Position().y);
+        EXPECT_EQ(sr->color.To32() == colour, k % 2 == 0) << "piece " << k;
+        const TrailRenderer* tr = go->singlePartsRender[k];
+        EXPECT_EQ(tr->endWidth, 0.0f) << "the streak tapers to a point";
+        EXPECT_EQ(tr->endColor.a, 0.0f) << "and fades out";
+        EXPECT_LT(tr->width, 0.6f * 2.0f * sr->Extents().x) << "narrower than its piece";
+        start.push_back(go->singleParts[k]->Position());
     }
     const ObjectId goId = go->gameObject().Id();
-    std::vector<GameObject*> pieces = go->singleParts;
-    session->RunSeconds(0.4);  // every piece has started within 0.36 s
-    for (std::size_t k = 0; k < 6; ++k)
-        EXPECT_GT(pieces[k]->Position().y, startY[k]) << "piece " << k;
-    session->RunSeconds(2.5);  // 2.5 s rise after at most 0.3 s of delay: all gone
+    std::vector<ObjectId> pieces;
+    for (GameObject* p : go->singleParts) pieces.push_back(p->Id());
+    float highest = -1e9f;
+    std::vector<float> travelled(6, 0.0f);
+    const double t0 = session->scene().Time();
+    while (session->scene().Alive(goId) && session->scene().Time() - t0 < 2.0) {
+        session->Step();
+        if (!session->scene().Alive(goId)) break;
+        for (std::size_t k = 0; k < 6; ++k) {
+            const GameObject* piece = session->scene().Get(pieces[k]);
+            if (piece == nullptr) continue;
+            const auto* sr = piece->GetComponent<SpriteRenderer>();
+            const Vec3 p = piece->Position();
+            // Turned any way, the picture reaches its half diagonal from its middle.
+            const Vec2 e = sr->Extents();
+            highest = std::max(highest, p.y + std::hypot(e.x, e.y));
+            for (const auto& pt : piece->GetComponent<TrailRenderer>()->Points())
+                highest = std::max(highest, pt.pos.y);
+            if (session->scene().Time() - t0 < 0.25)
+                travelled[k] = std::max(travelled[k], Vec3::Distance(p, start[k]));
+        }
+    }
+    EXPECT_LE(session->scene().Time() - t0, 0.6 + 1e-6) << "the burst is short";
     EXPECT_FALSE(session->scene().Alive(goId));
+    EXPECT_LE(highest, top + 1e-4f) << "a piece rose over the board's top edge";
+    for (std::size_t k = 0; k < 6; ++k)
+        EXPECT_GT(travelled[k], 0.4f) << "piece " << k << " flies off at once";
+}
+
+// A burst belongs to the view it was made in: once the camera leaves it for
+// another screen, nothing of the burst is drawn over what comes next.
+TEST_F(Visuals, ABurstEndsWhenTheCameraLeavesItsView) {
+    Place({{17, 3}, {22, 2}});
+    board().DelBlock(cell(17));
+    session->Step();
+    board().DelBlock(cell(22));
+    std::vector<ObjectId> bursts;
+    session->scene().ForEachObject([&](GameObject& o) {
+        if (o.GetComponent<BlockGo>() != nullptr) bursts.push_back(o.Id());
+    });
+    ASSERT_EQ(bursts.size(), 2u);
+    board().OnGamePauseFromHelp();  // the slide down to the guided game
+    session->Step();
+    for (ObjectId id : bursts) EXPECT_FALSE(session->scene().Alive(id));
 }
 
 TEST_F(Visuals, AMergeFlightTakesItsPathLengthAtTwentyUnitsPerSecond) {

@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace hx::sdl {
@@ -128,6 +131,32 @@ TEST_F(Audio, WithoutADeviceTheGamePlaysSilentlyAndSaysSoOnce) {
         EXPECT_EQ(l.rfind("no sound device: ", 0), 0u) << l;
         EXPECT_NE(l.find("; playing silently"), std::string::npos) << l;
     }
+}
+
+class CountingSink : public MixSink {
+  public:
+    void Write(const std::int16_t*, std::size_t count) override { frames += count; }
+    std::atomic<std::size_t> frames{0};
+};
+
+TEST_F(Audio, ARecordingMixesEvenWithoutADeviceAndHearsWhatThePlayerWould) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    auto out = MixerAudio::Open(true);
+    ASSERT_NE(out, nullptr) << "SDL's dummy device takes the mix";
+    CountingSink sink;
+    ASSERT_TRUE(out->SetSink(&sink));
+    AudioClip tone = Tone("tone", 0.2f);
+    const int voice = out->Play(tone, 1.0f, false);
+    ASSERT_GE(voice, 0);
+    // The device takes the sound in real time: the short tone ends there.
+    for (int k = 0; k < 200 && out->IsPlaying(voice); ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(out->IsPlaying(voice));
+    out->SetSink(nullptr);
+    EXPECT_GE(sink.frames.load(), tone.samples.size());
+    // Without a recording to make, no device is no sound.
+    auto plain = MixerAudio::Open();
+    EXPECT_EQ(plain, nullptr);
 }
 
 TEST_F(Audio, TheFrontEndOffersSoundWhenADeviceOpens) {

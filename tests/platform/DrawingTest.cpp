@@ -5,6 +5,7 @@
 #include "platform/sdl/SdlFrontEnd.h"
 #include "platform/sdl/TextCache.h"
 #include "runtime/Camera.h"
+#include "runtime/Easing.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
 
@@ -229,6 +230,44 @@ TEST_F(OffscreenDrawing, TextIsCentredOnItsObjectAndAlignedByItsEdge) {
     EXPECT_LE(right.x1, Px(0.9f));
     EXPECT_GE(right.x1, Px(0.9f) - 5);
     EXPECT_NEAR((left.y0 + left.y1) / 2.0, Py(0.5f), 3.0);
+}
+
+// A text that grows in (a caption with its shadow) and a text picture that
+// pops past its size and settles (an icon), drawn frame by frame as a window
+// shows them: never from a smaller texture scaled up, which shows blocks,
+// and without a new texture for every passing size.
+TEST_F(OffscreenDrawing, TextsStayCrispWhileTheyGrowShrinkAndPop) {
+    ASSERT_FALSE(FindFont().empty()) << "the game's font is missing (package fonts-dejavu-core)";
+    GameObject& cap = scene_.CreateObject("Caption");
+    cap.localPosition = {0.0f, 1.0f, 0.0f};
+    auto& t = cap.AddComponent<TextRenderer>();
+    t.text = "Play";
+    t.height = 0.5f;
+    t.outline = {0, 0, 0, 0.6f};
+    Sprite q;
+    q.name = "icon";
+    q.text = "?";
+    q.textHeight = 0.6f;
+    q.pixelsPerUnit = 100.0f;
+    GameObject& icon = scene_.CreateObject("Icon");
+    icon.localPosition = {0.0f, -1.0f, 0.0f};
+    icon.AddComponent<SpriteRenderer>().sprite = MakeSprite(q);
+    scene_.AwakeAll();
+    constexpr int kFrames = 60;
+    for (int f = 0; f <= 2 * kFrames + 10; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        const float u = std::min(1.0f, static_cast<float>(f) / kFrames);
+        // Grows in over the first second, shrinks back to a third over the next.
+        const float k =
+            f <= kFrames ? 0.05f + 0.95f * u : 1.0f - 0.66f * std::min(1.0f, (f - kFrames) / 60.0f);
+        cap.localScale = {k, k, 1.0f};
+        const float pop = Evaluate(Ease::OutElastic, std::min(1.0f, f / 30.0f));
+        icon.localScale = {pop, pop, 1.0f};
+        fe_->Render(scene_);
+        EXPECT_EQ(LastFrameStats(*fe_).textsEnlarged, 0);
+    }
+    EXPECT_LT(LastFrameStats(*fe_).textsRasterised, 150u)
+        << "a texture for every passing size of every text";
 }
 
 TEST_F(OffscreenDrawing, ParticlesAreSoftDotsThatFadeWithAge) {

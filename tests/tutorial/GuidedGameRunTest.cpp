@@ -2,13 +2,19 @@
 // would: by following the finger, then the hand, then Play.
 #include "app/Scenario.h"
 #include "app/Session.h"
+#include "board/BlockGrid.h"
 #include "board/Board.h"
+#include "runtime/Camera.h"
+#include "runtime/Render.h"
 #include "runtime/Storage.h"
 #include "tests/support/ReturningPlayer.h"
+#include "tutorial/HelpBoard.h"
+#include "view/BlockGo.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -191,6 +197,70 @@ TEST_F(GuidedGameRun, ANewPlayerFollowsTheFingerAndTheHandIntoTheFirstGame) {
     EXPECT_GT(Blocks(game.cells), 0) << "the first game is dealt";
     EXPECT_EQ(game.gems, 15);
     EXPECT_TRUE(Saved()) << "leaving the tutorial saves the first game";
+}
+
+// The instruction line always asks for what the finger (or the hand) points
+// at once the board is still: a tap on a block, a move onto a free cell.
+TEST_F(GuidedGameRun, TheInstructionLineAsksForWhatTheFingerPointsAt) {
+    Open();
+    Run("run 2\n");
+    const HelpBoard& help = *session->refs().help;
+    ASSERT_NE(help.helpText, nullptr);
+    auto lower = [](std::string t) {
+        std::transform(t.begin(), t.end(), t.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return t;
+    };
+    int steps = 0;
+    while (help.FingerCell() >= 0 && steps < 12) {
+        const int cell = help.FingerCell();
+        const std::string line = lower(help.helpText->text);
+        SCOPED_TRACE("step " + std::to_string(steps) + " on cell " + std::to_string(cell) + ": \"" +
+                     help.helpText->text + "\"");
+        if (help.blockGrids[static_cast<std::size_t>(cell)]->block != nullptr) {
+            EXPECT_NE(line.find("tap"), std::string::npos) << "the finger is on a block";
+            EXPECT_EQ(line.find("send"), std::string::npos);
+        } else {
+            EXPECT_NE(line.find("send"), std::string::npos) << "the finger is on a free cell";
+        }
+        Run("tap " + std::to_string(cell) + "\nsettle\n");
+        ++steps;
+    }
+    EXPECT_GE(steps, 4);
+    ASSERT_TRUE(help.imgHandHelp->ActiveSelf()) << "the hand points at the removal button";
+    const std::string line = lower(help.helpText->text);
+    EXPECT_NE(line.find("tap"), std::string::npos) << help.helpText->text;
+    EXPECT_NE(line.find("button"), std::string::npos) << help.helpText->text;
+}
+
+// Play pressed while the removal's bursts still fly: the slide into the
+// first game shows none of them over the newly dealt board.
+TEST_F(GuidedGameRun, TheRemovalsBurstsDoNotFollowTheSlideIntoTheFirstGame) {
+    Open();
+    State st = Dump("run 2\n");
+    ASSERT_TRUE(st.shown);
+    st = FollowTheFinger(st).back();
+    ASSERT_TRUE(st.hand);
+    auto bursts = [&] {
+        int n = 0;
+        session->scene().VisitObjects(
+            [&n](const GameObject& o) { n += o.GetComponent<BlockGo>() != nullptr; });
+        return n;
+    };
+    Run("press helpremove\nrun 0.1\n");
+    ASSERT_EQ(bursts(), 3) << "the removal's bursts fly";
+    const GameObject& cam = session->scene().MainCamera()->gameObject();
+    const float down = cam.Position().y;
+    ASSERT_TRUE(session->Press("toplay"));
+    int sliding = 0;
+    for (int f = 0; f < 120; ++f) {
+        session->Step();
+        if (cam.Position().y == down) continue;
+        ++sliding;
+        ASSERT_EQ(bursts(), 0) << "frame " << f << " of the slide";
+    }
+    EXPECT_GT(sliding, 10) << "the camera slid up to the game";
+    EXPECT_FALSE(Dump().shown);
 }
 
 TEST_F(GuidedGameRun, ClosingDuringTheFirstTutorialSavesNothingAndTheNextStartOpensItAgain) {
