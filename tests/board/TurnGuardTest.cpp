@@ -261,6 +261,9 @@ class GuardGame {
     void Restart(bool midTurn) {
         std::string what = "restart";
         if (midTurn && board().isGameing) {
+            // The close plays the turn to its end first, which takes as long as
+            // its animations; a full charge stays the same meanwhile.
+            session_->SetPoles(800);
             const int from = PickOf(Cells(true), 0);
             const int to = PickOf(Cells(false), 0);
             session_->Tap(from);
@@ -272,11 +275,16 @@ class GuardGame {
         Finish(what);
     }
 
+    // Each press at a set moment of the step, so that how long the panel
+    // takes to come changes nothing the hash sees.
     void NewGameFromThePausePanel() {
+        last_ = "pause, new game, confirm";
         session_->Press("pause");
-        ASSERT_TRUE(session_->Settle(kStepSeconds));
+        Wait(kStepSeconds / 2.0);
         session_->Press("newgame");
+        Wait(kStepSeconds * 3.0 / 4.0);
         session_->Press("confirm");
+        ASSERT_TRUE(board().isGameing && board().score == 0) << "the confirm dealt a new game";
         Finish("pause, new game, confirm", 2.0 * kStepSeconds);
     }
 
@@ -284,10 +292,14 @@ class GuardGame {
     // the game waits, stepped at rest where the app would step it so.
     void Finish(const std::string& what, double seconds = kStepSeconds) {
         last_ = what;
+        Wait(seconds);
+    }
+    // Plays out what runs, then waits until `seconds` of the step have passed.
+    void Wait(double seconds) {
         Scene& s = session_->scene();
         const double until = start_ + seconds;
         ASSERT_TRUE(session_->Settle(until - s.Time()))
-            << what << ": the step did not settle within its " << seconds << " s (input "
+            << last_ << ": the step did not settle within " << seconds << " s (input "
             << board().canClick << ", tweens " << s.Tweens().Count() << ", routines busy "
             << s.Routines().Busy() << ")" << Tweening();
         while (s.Time() + Session::kFrame * 0.5 < until) {

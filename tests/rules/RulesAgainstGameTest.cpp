@@ -744,7 +744,11 @@ class Match {
             ASSERT_TRUE(twin_.Settle());
             twin_.Press("mode", act::ChangeMode{});
             twin_.Press("sky", act::ChangeSky{-1});
-            twin_.Back();
+            if (Pick(2) == 0) {
+                twin_.PressOnly("resume");  // a press that reaches no cell of the board
+            } else {
+                twin_.Back();
+            }
         } else if (r < 87) {
             what_ = "pause, new game, confirm";
             twin_.PressOnly("pause");
