@@ -9,6 +9,7 @@
 #include "board/Board.h"
 #include "runtime/Log.h"
 #include "runtime/Mixer.h"
+#include "runtime/Render.h"
 #include "runtime/Storage.h"
 #include "scene/Sounds.h"
 
@@ -21,6 +22,7 @@
 #include <optional>
 #include <sstream>
 #include <system_error>
+#include <time.h>
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,12 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double ProcessCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
 std::uint64_t SeedFrom(const Args& a) {
@@ -208,7 +216,13 @@ int RunWindow(const Args& a, const FrontEndFactory& factory, Clock::time_point p
         return std::make_unique<Session>(SessionOptions(a, screen, true));
     };
 #ifndef HEXRISE_NO_THREADS
-    auto building = std::async(std::launch::async, make, logical);
+    // The pictures of the first screen are painted on the worker too, while
+    // the window opens, rather than on the frame thread when they are first drawn.
+    auto building = std::async(std::launch::async, [&make, logical] {
+        auto session = make(logical);
+        PaintShown(session->scene());
+        return session;
+    });
 #endif
     FrontEndSpec wanted;
     wanted.width = a.width;
@@ -238,6 +252,17 @@ int RunWindow(const Args& a, const FrontEndFactory& factory, Clock::time_point p
     double firstFrameMs = -1.0;
     frame->OnFirstPicture(
         [&firstFrameMs, processStart] { firstFrameMs = Ms(Clock::now() - processStart); });
+    if (a.stats) {
+        // One line a picture, read while the game runs by tools that measure
+        // it (bench/compare): the monotonic clock in seconds and the CPU time
+        // of the whole process in milliseconds.
+        frame->OnPicture([] {
+            std::printf("picture %.4f %.3f\n",
+                        std::chrono::duration<double>(Clock::now().time_since_epoch()).count(),
+                        ProcessCpuMs());
+            std::fflush(stdout);
+        });
+    }
     fe->Run(*frame);
     const std::vector<double> updateMs = frame->UpdateMs();
     const std::vector<double> drawMs = frame->DrawMs();

@@ -117,7 +117,8 @@ const char* Usage() {
            "44100 Hz;\n"
            "                        headless: as game time passes)\n"
            "  --fps                 show the frame rate\n"
-           "  --stats               print start-up and frame timings at exit\n"
+           "  --stats               print a line per picture shown, and start-up and frame\n"
+           "                        timings at exit\n"
            "  --help                this text\n";
 }
 

@@ -139,10 +139,13 @@ bool GameFrame::Tick(double& wait) {
             const double d0 = stats_ ? ThreadCpuMs() : 0.0;
             fe_.Render(scene);
             if (stats_) drawMs_.push_back(ThreadCpuMs() - d0);
+            // Only what shows counts: a change off the screen (a countdown
+            // beside a board the camera is not on) keeps the game at rest.
+            changed = !drawnOnce_ || fe_.LastPictureChanged();
             if (!drawnOnce_ && onFirstPicture_) onFirstPicture_();
+            if (changed && onPicture_) onPicture_();
             drawnOnce_ = true;
             lastHash_ = h;
-            changed = true;
         }
     }
     if (stepped || changed) atRest_ = !changed && scene.Resting() && !incoming_.pointerHeld;

@@ -50,6 +50,8 @@ class GameFrame final : public FrameLoop {
     void KeepStats(bool on) { stats_ = on; }
     // Called once, right after the first picture was shown.
     void OnFirstPicture(std::function<void()> fn) { onFirstPicture_ = std::move(fn); }
+    // Called after every picture that changed what the screen shows, the first included.
+    void OnPicture(std::function<void()> fn) { onPicture_ = std::move(fn); }
     const std::vector<double>& UpdateMs() const { return updateMs_; }
     const std::vector<double>& DrawMs() const { return drawMs_; }
     std::uint64_t FullSteps() const { return fullSteps_; }
@@ -77,6 +79,7 @@ class GameFrame final : public FrameLoop {
     bool soundsPending_ = true;
     bool stats_ = false;
     std::function<void()> onFirstPicture_;
+    std::function<void()> onPicture_;
     std::vector<double> updateMs_;
     std::vector<double> drawMs_;
     std::uint64_t fullSteps_ = 0;

@@ -45,6 +45,9 @@ class FrontEnd {
     virtual Event Pump(InputState& in, const Scene& scene) = 0;
     // Draws the scene and shows it.
     virtual void Render(const Scene& scene) = 0;
+    // Whether the last Render changed what the screen shows (a change of
+    // something off the screen does not); a front end that cannot tell says so.
+    virtual bool LastPictureChanged() const { return true; }
     // Draws the scene into a PNG file; false with a log line on failure.
     virtual bool Screenshot(const Scene& scene, const std::string& path) = 0;
     // Seconds since an arbitrary start, monotonic.

@@ -30,6 +30,11 @@ struct ObjectId {
 // OnDestroy at the end of the frame in which the object was destroyed.
 class Component {
   public:
+    // What a front end draws of a component, if anything: the drawable
+    // components say so themselves, so that code going through every
+    // component each frame finds them without a dynamic_cast.
+    enum class Draws : std::uint8_t { Nothing, Sprite, Text, Image, Particles, Line, Trail };
+
     virtual ~Component() = default;
     Component() = default;
     Component(const Component&) = delete;
@@ -37,6 +42,7 @@ class Component {
 
     GameObject& gameObject() const { return *owner_; }
     Scene& scene() const;
+    Draws draws() const { return draws_; }
 
     bool enabled = true;
 
@@ -50,10 +56,14 @@ class Component {
     // Named event raised by an animation of this object.
     virtual void OnAnimationEvent(const std::string& /*name*/) {}
 
+  protected:
+    explicit Component(Draws draws) : draws_(draws) {}
+
   private:
     friend class Scene;
     friend class GameObject;
     GameObject* owner_ = nullptr;
+    Draws draws_ = Draws::Nothing;
     bool awoken_ = false;
     bool started_ = false;
 };

@@ -1,5 +1,6 @@
 #include "runtime/Render.h"
 
+#include "runtime/Camera.h"
 #include "runtime/Scene.h"
 
 #include <algorithm>
@@ -77,6 +78,40 @@ bool PaintSomeSprite() {
         return true;
     }
     return false;
+}
+
+void PaintShown(const Scene& scene) {
+    const Camera* cam = scene.MainCamera();
+    if (cam == nullptr) return;
+    const Vec3 c = cam->gameObject().Position();
+    const float halfW = cam->VisibleWidth() * 0.5f;
+    const float halfH = cam->VisibleHeight() * 0.5f;
+    // Whether a picture of half size (hx, hy) about `p` reaches into the view.
+    auto inView = [&](const Vec3& p, float hx, float hy) {
+        return std::fabs(p.x - c.x) <= halfW + hx && std::fabs(p.y - c.y) <= halfH + hy;
+    };
+    scene.VisitObjects([&](const GameObject& o) {
+        if (!o.ActiveInHierarchy()) return;
+        for (const auto& comp : o.Components()) {
+            if (!comp->enabled) continue;
+            const Sprite* sprite = nullptr;
+            Vec2 half;
+            if (comp->draws() == Component::Draws::Sprite) {
+                const auto& sr = static_cast<const SpriteRenderer&>(*comp);
+                sprite = sr.sprite.get();
+                half = sr.Extents();
+            } else if (comp->draws() == Component::Draws::Image) {
+                const auto& im = static_cast<const Image&>(*comp);
+                sprite = im.sprite
+                             ? im.sprite.get()
+                             : (im.material != nullptr ? im.material->mainTexture.get() : nullptr);
+                const Vec3 sc = o.LossyScale();
+                half = {std::fabs(im.size.x * sc.x) * 0.5f, std::fabs(im.size.y * sc.y) * 0.5f};
+            }
+            if (sprite != nullptr && !sprite->Painted() && inView(o.Position(), half.x, half.y))
+                sprite->Pixels();
+        }
+    });
 }
 
 Vec2 SpriteRenderer::Extents() const {

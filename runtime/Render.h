@@ -45,6 +45,11 @@ SpriteRef MakeSprite(Sprite s);  // assigns the serial
 // that pictures get their pixels in idle moments before they are first shown.
 // False when there was none left to paint (then it costs next to nothing).
 bool PaintSomeSprite();
+// Paints the pictures that `scene` shows in its camera's view now, and only
+// those: a scene built on a worker thread can have them painted there while
+// the window opens, before the first picture needs them. The scene must not
+// be in use on another thread meanwhile.
+void PaintShown(const Scene& scene);
 
 // Draw order: layer first, then order within the layer.
 struct Sorting {
@@ -54,6 +59,7 @@ struct Sorting {
 
 class SpriteRenderer : public Component {
   public:
+    SpriteRenderer() : Component(Draws::Sprite) {}
     SpriteRef sprite;
     Color color;
     Sorting sorting;
@@ -65,6 +71,7 @@ enum class TextAlign { Left, Center, Right };
 
 class TextRenderer : public Component {
   public:
+    TextRenderer() : Component(Draws::Text) {}
     std::string text;
     Color color;
     Color outline{0, 0, 0, 0};  // alpha 0: no outline
@@ -77,6 +84,7 @@ class TextRenderer : public Component {
 // A UI picture with a fill amount (0..1) cut horizontally or radially.
 class Image : public Component {
   public:
+    Image() : Component(Draws::Image) {}
     enum class Fill { Horizontal, Radial };
     SpriteRef sprite;
     Color color;
@@ -98,6 +106,7 @@ struct Material {
 
 class ParticleSystem : public Component {
   public:
+    ParticleSystem() : Component(Draws::Particles) {}
     struct Particle {
         Vec3 pos;
         Vec3 vel;
@@ -136,6 +145,7 @@ class ParticleSystem : public Component {
 
 class LineRenderer : public Component {
   public:
+    LineRenderer() : Component(Draws::Line) {}
     Vec3 points[2];
     bool useWorldSpace = false;
     float width = 0.1f;
@@ -148,6 +158,7 @@ class LineRenderer : public Component {
 // `width` * `endWidth` at its oldest point.
 class TrailRenderer : public Component {
   public:
+    TrailRenderer() : Component(Draws::Trail) {}
     bool emitting = false;
     float time = 0.25f;
     float width = 0.5f;

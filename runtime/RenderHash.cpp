@@ -10,17 +10,20 @@
 namespace hx {
 namespace {
 
+// Mixes values a word at a time (a byte at a time costs several times more,
+// and the hash runs over the whole scene every frame).
 struct Hasher {
     std::uint64_t h = 1469598103934665603ull;
-    void Bytes(const void* p, std::size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (std::size_t i = 0; i < n; ++i) {
-            h ^= b[i];
-            h *= 1099511628211ull;
-        }
+    void U(std::uint64_t v) {
+        h ^= v;
+        h *= 0x100000001B3ull;
+        h ^= h >> 29;
     }
-    void F(float v) { Bytes(&v, sizeof v); }
-    void U(std::uint64_t v) { Bytes(&v, sizeof v); }
+    void F(float v) {
+        std::uint32_t u = 0;
+        std::memcpy(&u, &v, sizeof u);
+        U(u);
+    }
     void V(const Vec3& v) {
         F(v.x);
         F(v.y);
@@ -34,7 +37,16 @@ struct Hasher {
     }
     void S(const std::string& s) {
         U(s.size());
-        Bytes(s.data(), s.size());
+        std::uint64_t word = 0;
+        std::size_t n = 0;
+        for (char ch : s) {
+            word = word << 8 | static_cast<unsigned char>(ch);
+            if (++n % 8 == 0) {
+                U(word);
+                word = 0;
+            }
+        }
+        U(word);
     }
 };
 
@@ -64,48 +76,69 @@ std::uint64_t RenderStateHash(const Scene& scene) {
         bool drawn = false;
         for (const auto& c : o.Components()) {
             if (!c->enabled) continue;
-            if (auto* sr = dynamic_cast<const SpriteRenderer*>(c.get())) {
-                h.U(sr->sprite ? sr->sprite->serial : 0);
-                h.C(sr->color);
-                h.U(static_cast<std::uint64_t>(sr->sorting.order));
-                h.U(static_cast<std::uint64_t>(sr->sorting.layer));
-                drawn = true;
-            } else if (auto* t = dynamic_cast<const TextRenderer*>(c.get())) {
-                h.S(t->text);
-                h.C(t->color);
-                h.C(t->outline);
-                h.F(t->height);
-                h.U(static_cast<std::uint64_t>(t->align));
-                drawn = true;
-            } else if (auto* im = dynamic_cast<const Image*>(c.get())) {
-                h.F(im->fillAmount);
-                h.C(im->color);
-                h.U(im->sprite ? im->sprite->serial : 0);
-                h.F(im->size.x);
-                h.F(im->size.y);
-                // A shine sweeps with time: while the image is on screen every
-                // frame is a new picture.
-                if (im->material != nullptr && im->material->colors.count("_LightColor") != 0 &&
-                    OnScreen(scene, *im)) {
-                    h.U(scene.FrameCount());
+            switch (c->draws()) {
+                case Component::Draws::Nothing:
+                    break;
+                case Component::Draws::Sprite: {
+                    auto* sr = static_cast<const SpriteRenderer*>(c.get());
+                    h.U(sr->sprite ? sr->sprite->serial : 0);
+                    h.C(sr->color);
+                    h.U(static_cast<std::uint64_t>(sr->sorting.order));
+                    h.U(static_cast<std::uint64_t>(sr->sorting.layer));
+                    drawn = true;
+                    break;
                 }
-                drawn = true;
-            } else if (auto* ps = dynamic_cast<const ParticleSystem*>(c.get())) {
-                h.U(ps->Particles().size());
-                for (const auto& p : ps->Particles()) {
-                    h.V(p.pos);
-                    h.F(p.age);
+                case Component::Draws::Text: {
+                    auto* t = static_cast<const TextRenderer*>(c.get());
+                    h.S(t->text);
+                    h.C(t->color);
+                    h.C(t->outline);
+                    h.F(t->height);
+                    h.U(static_cast<std::uint64_t>(t->align));
+                    drawn = true;
+                    break;
                 }
-            } else if (auto* tr = dynamic_cast<const TrailRenderer*>(c.get())) {
-                h.U(tr->Points().size());
-                if (!tr->Points().empty()) {
-                    h.V(tr->Points().back().pos);
-                    h.F(static_cast<float>(scene.Time()));  // a trail fades with time
+                case Component::Draws::Image: {
+                    auto* im = static_cast<const Image*>(c.get());
+                    h.F(im->fillAmount);
+                    h.C(im->color);
+                    h.U(im->sprite ? im->sprite->serial : 0);
+                    h.F(im->size.x);
+                    h.F(im->size.y);
+                    // A shine sweeps with time: while the image is on screen every
+                    // frame is a new picture.
+                    if (im->material != nullptr && im->material->colors.count("_LightColor") != 0 &&
+                        OnScreen(scene, *im)) {
+                        h.U(scene.FrameCount());
+                    }
+                    drawn = true;
+                    break;
                 }
-            } else if (auto* ln = dynamic_cast<const LineRenderer*>(c.get())) {
-                h.V(ln->points[0]);
-                h.V(ln->points[1]);
-                drawn = true;
+                case Component::Draws::Particles: {
+                    auto* ps = static_cast<const ParticleSystem*>(c.get());
+                    h.U(ps->Particles().size());
+                    for (const auto& p : ps->Particles()) {
+                        h.V(p.pos);
+                        h.F(p.age);
+                    }
+                    break;
+                }
+                case Component::Draws::Trail: {
+                    auto* tr = static_cast<const TrailRenderer*>(c.get());
+                    h.U(tr->Points().size());
+                    if (!tr->Points().empty()) {
+                        h.V(tr->Points().back().pos);
+                        h.F(static_cast<float>(scene.Time()));  // a trail fades with time
+                    }
+                    break;
+                }
+                case Component::Draws::Line: {
+                    auto* ln = static_cast<const LineRenderer*>(c.get());
+                    h.V(ln->points[0]);
+                    h.V(ln->points[1]);
+                    drawn = true;
+                    break;
+                }
             }
         }
         if (drawn) {

@@ -94,10 +94,12 @@ Template MarkerTemplate() {
 }
 
 // How the poles look alive: a pole that lights flares; ready poles say so
-// under the top pole and breathe every few seconds to invite a press, a
-// wave of light running up the four of them; they glow steadily while the
+// under the top pole and breathe, a wave of light running up the four of
+// them, soon after they are ready (or the game opens with them ready) and
+// then every half minute, to invite a press; they glow steadily while the
 // choice is open. A breath changes the picture 15 times a second and the
-// poles rest in between, so a ready strike costs few pictures.
+// poles rest in between, so a ready strike left alone costs well under a
+// picture a second.
 class PolesLook : public Component {
   public:
     ElectricPole* pole = nullptr;
@@ -107,7 +109,7 @@ class PolesLook : public Component {
     GameObject* hint = nullptr;          // the caption of the choice, placed over the board
     GameObject* ready = nullptr;         // "ready", shown while the strike waits for a press
 
-    static constexpr double kBreathEvery = 4.5;
+    static constexpr double kBreathEvery = 30.0;
     static constexpr float kBreath = 1.2f;
     static constexpr float kBreathSteps = 15.0f;  // pictures a second during a breath
     static constexpr float kWave = 0.7f;          // one pole's part of a breath
@@ -118,16 +120,21 @@ class PolesLook : public Component {
                "PolesLook: the builder sets the poles, the board and the hint");
     }
 
-    void Start() override {
-        scene().Timers().InvokeRepeating(gameObject().Id(), "Breathe", 1.0, kBreathEvery, [this] {
-            if (!pole->isActive || pole->isPress) return;
-            breathAt_ = scene().Time();
-            scene().KeepAwake();  // the breath is drawn from the next full frame on
-        });
-    }
-
     void Update(float) override {
         const double now = scene().Time();
+        // Ready now (the game opened so, or the last pole lit): a breath soon,
+        // then one every kBreathEvery seconds while it stays ready.
+        if (pole->isActive && !wasActive_) {
+            scene().Timers().Cancel(gameObject().Id(), "Breathe");
+            scene().Timers().InvokeRepeating(gameObject().Id(), "Breathe", 1.0, kBreathEvery,
+                                             [this] {
+                                                 if (!pole->isActive || pole->isPress) return;
+                                                 breathAt_ = scene().Time();
+                                                 // Drawn from the next full frame on.
+                                                 scene().KeepAwake();
+                                             });
+        }
+        wasActive_ = pole->isActive;
         if (pole->isPress && !wasPress_) PlaceHint();
         wasPress_ = pole->isPress;
         const bool waiting = pole->isActive && !pole->isPress;
@@ -226,6 +233,7 @@ class PolesLook : public Component {
     std::vector<Vec3> baseScales_;
     double breathAt_ = -1e9;
     bool wasPress_ = false;
+    bool wasActive_ = false;
     bool started_ = false;
 };
 

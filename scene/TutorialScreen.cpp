@@ -85,31 +85,29 @@ const Looks& GetLooks() {
 }
 
 // A pointer's picture moving to and fro along where it points: a couple of
-// nudges, then a still while, over and over while it is shown. In the still
-// while nothing on screen moves, so the game can sleep; a timer wakes it for
-// the next nudges.
+// nudges each time the pointer shows at a new place, then still until it
+// moves on, so that a game waiting for the player's tap draws nothing.
 class Nudge : public Component {
   public:
     Vec3 rest;
     Vec2 along;  // unit direction of the finger
     float reach = 0.14f;
     float period = 0.9f;  // one nudge, seconds
-    int nudges = 2;       // nudges in a row
-    float still = 2.2f;   // seconds between two rows
+    int nudges = 2;
 
     void Update(float) override {
-        // Shown again, or woken after a still while: the nudges start afresh.
-        if (scene().FrameCount() != lastFrame_ + 1) start_ = scene().Time();
-        lastFrame_ = scene().FrameCount();
-        const float moving = period * static_cast<float>(nudges);
-        const float t = static_cast<float>(
-            std::fmod(scene().Time() - start_, static_cast<double>(moving + still)));
+        const GameObject* holder = gameObject().Parent();
+        const Vec3 place = holder != nullptr ? holder->Position() : Vec3{};
+        if (!shown_ || place.x != place_.x || place.y != place_.y) {
+            shown_ = true;
+            place_ = place;
+            start_ = scene().Time();
+        }
+        const float t = static_cast<float>(scene().Time() - start_);
         float k = 0.0f;
-        if (t < moving) {
+        if (t < period * static_cast<float>(nudges)) {
             k = reach * 0.5f * (1.0f - std::cos(6.2831853f * t / period));
             scene().KeepAwake();
-        } else if (!scene().Timers().IsInvoking(gameObject().Id(), "NudgeAgain")) {
-            scene().Timers().Invoke(gameObject().Id(), "NudgeAgain", moving + still - t, [] {});
         }
         const Vec3 at{rest.x + along.x * k, rest.y + along.y * k, rest.z};
         const Vec3 now = gameObject().localPosition;
@@ -117,8 +115,9 @@ class Nudge : public Component {
     }
 
   private:
+    bool shown_ = false;
+    Vec3 place_;
     double start_ = 0.0;
-    std::uint64_t lastFrame_ = 0;
 };
 
 // The guided game's screen while it shows: the instruction line stands over

@@ -73,6 +73,12 @@ struct Extent {
     }
 };
 
+// Whether `inner` lies wholly inside `outer` (an empty `outer` holds nothing).
+inline bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return outer.w > 0 && outer.h > 0 && inner.x >= outer.x && inner.y >= outer.y &&
+           inner.x + inner.w <= outer.x + outer.w && inner.y + inner.h <= outer.y + outer.h;
+}
+
 inline bool Before(const void* a, const void* b) {
     return std::less<const void*>{}(a, b);
 }

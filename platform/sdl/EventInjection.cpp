@@ -88,4 +88,11 @@ void PushEnterBackground() {
     Push(e);
 }
 
+void PushWindowExposed() {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    Push(e);
+}
+
 }  // namespace hx::sdl

@@ -20,5 +20,7 @@ void PushKeyUp(Key key);
 void PushQuit();
 // The system is about to send the app to the background.
 void PushEnterBackground();
+// The display lost what the window showed (another window was over it).
+void PushWindowExposed();
 
 }  // namespace hx::sdl

@@ -30,9 +30,18 @@ void SceneDrawer::Forget() {
     text_.Clear();
     if (dot_ != nullptr) SDL_DestroyTexture(dot_);
     dot_ = nullptr;
+    if (flat_ != nullptr) SDL_DestroyTexture(flat_);
+    flat_ = nullptr;
+    flatW_ = 0;
+    for (auto& [h, t] : turned_) {
+        if (t.texture != nullptr) SDL_DestroyTexture(t.texture);
+    }
+    turned_.clear();
+    turnedKept_ = 0;
     if (keep_ != nullptr) SDL_DestroyTexture(keep_);
     keep_ = nullptr;
     keepValid_ = false;
+    keptIn_ = {};
     last_.clear();
 }
 
@@ -43,6 +52,22 @@ void SceneDrawer::Draw(const Scene& scene, int width, int height) {
     stats_ = {};
     text_.BeginFrame(frame_);
     sprites_.BeginFrame(frame_);
+    turnBudget_ = 8;
+    if (frame_ % 120 == 0) {
+        // Turned pictures not drawn for a while go, and so do the sizes and
+        // angles that passed by without being kept.
+        for (auto it = turned_.begin(); it != turned_.end();) {
+            if (frame_ - it->second.lastAsked > 120) {
+                if (it->second.texture != nullptr) {
+                    SDL_DestroyTexture(it->second.texture);
+                    --turnedKept_;
+                }
+                it = turned_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
     time_ = scene.Time();
     const Camera* cam = scene.MainCamera();
     if (cam == nullptr || width <= 0 || height <= 0) {
@@ -73,6 +98,8 @@ void SceneDrawer::Draw(const Scene& scene, int width, int height) {
     stats_.items = static_cast<int>(items_.size());
     provisional_.assign(items_.size(), false);
 
+    changedWhole_ = true;
+    changed_.clear();
     if (!software_) {
         DrawAll(nullptr);
     } else {
@@ -82,11 +109,14 @@ void SceneDrawer::Draw(const Scene& scene, int width, int height) {
         view.F(ppu_);
         view.C(background_);
         // Where the kept picture lives: the target itself when it keeps its
-        // pixels, else a texture of our own that is copied out at the end.
+        // pixels (a persistent texture, or the window's own pixels), else a
+        // texture of our own that is copied out at the end.
         SDL_Texture* out = SDL_GetRenderTarget(renderer_);
-        SDL_Texture* picture = out != nullptr && out == persistent_ ? out : nullptr;
-        if (picture == nullptr) {
+        const bool inPlace = out != nullptr ? out == persistent_ : windowKeeps_;
+        SDL_Texture* picture = out;
+        if (!inPlace) {
             if (keep_ != nullptr && (keepW_ != width || keepH_ != height)) {
+                if (keptIn_.texture == keep_) keptIn_ = {};
                 SDL_DestroyTexture(keep_);
                 keep_ = nullptr;
             }
@@ -96,21 +126,24 @@ void SceneDrawer::Draw(const Scene& scene, int width, int height) {
                 if (keep_ != nullptr) SDL_SetTextureBlendMode(keep_, SDL_BLENDMODE_NONE);
                 keepW_ = width;
                 keepH_ = height;
-                if (keptIn_ != persistent_) keepValid_ = false;
             }
             picture = keep_;
         }
-        if (picture == nullptr ||
+        const Kept here{picture, picture == nullptr};
+        if ((!inPlace && picture == nullptr) ||
             (picture != out && SDL_SetRenderTarget(renderer_, picture) != 0)) {
             SDL_SetRenderTarget(renderer_, out);
             DrawAll(nullptr);
             keepValid_ = false;
         } else {
-            if (keepValid_ && keptIn_ == picture && keepView_ == view.h &&
-                FindDirty(width, height)) {
-                for (const SDL_Rect& r : dirty_.Rects()) DrawAll(&r);
+            if (keepValid_ && keptIn_ == here && pictureW_ == width && pictureH_ == height &&
+                keepView_ == view.h && FindDirty(width, height)) {
+                SplitByOccluders();
+                for (const SDL_Rect& r : pieces_) DrawAll(&r);
                 stats_.redrawnPercent =
                     static_cast<int>(dirty_.Area() * 100 / (static_cast<long>(width) * height));
+                changedWhole_ = !inPlace;
+                if (inPlace) changed_ = dirty_.Rects();
             } else {
                 DrawAll(nullptr);
             }
@@ -120,7 +153,9 @@ void SceneDrawer::Draw(const Scene& scene, int width, int height) {
                 SDL_RenderCopy(renderer_, picture, nullptr, nullptr);
             }
             keepValid_ = true;
-            keptIn_ = picture;
+            keptIn_ = here;
+            pictureW_ = width;
+            pictureH_ = height;
             keepView_ = view.h;
         }
         Remember();
@@ -183,6 +218,53 @@ bool SceneDrawer::FindDirty(int width, int height) {
     return dirty_.Area() * 10 < static_cast<long>(width) * height * 6;
 }
 
+void SceneDrawer::SplitByOccluders() {
+    pieces_.clear();
+    constexpr long kLeast = 64L * 64L;  // a smaller piece saves too little
+    for (const SDL_Rect& d : dirty_.Rects()) {
+        // The opaque picture that hides most of this rectangle without hiding
+        // all of it: the part it hides is drawn from that picture up.
+        SDL_Rect cut{0, 0, 0, 0};
+        for (const Item& it : items_) {
+            SDL_Rect c;
+            if (it.opaque.w <= 0 || !SDL_IntersectRect(&it.opaque, &d, &c)) continue;
+            if (static_cast<long>(c.w) * c.h > static_cast<long>(cut.w) * cut.h) cut = c;
+        }
+        const long area = static_cast<long>(cut.w) * cut.h;
+        if (area < kLeast || (cut.w == d.w && cut.h == d.h)) {
+            pieces_.push_back(d);
+            continue;
+        }
+        const SDL_Rect parts[5] = {
+            cut,
+            {d.x, d.y, d.w, cut.y - d.y},
+            {d.x, cut.y + cut.h, d.w, d.y + d.h - (cut.y + cut.h)},
+            {d.x, cut.y, cut.x - d.x, cut.h},
+            {cut.x + cut.w, cut.y, d.x + d.w - (cut.x + cut.w), cut.h},
+        };
+        // What clipping may change must still be drawn within one piece.
+        bool whole = true;
+        for (const Item& it : items_) {
+            if (it.exact || it.bounds.w <= 0 || !SDL_HasIntersection(&it.bounds, &d)) continue;
+            int touched = 0;
+            for (const SDL_Rect& p : parts) {
+                if (p.w > 0 && p.h > 0 && SDL_HasIntersection(&it.bounds, &p)) ++touched;
+            }
+            if (touched > 1) {
+                whole = false;
+                break;
+            }
+        }
+        if (!whole) {
+            pieces_.push_back(d);
+            continue;
+        }
+        for (const SDL_Rect& p : parts) {
+            if (p.w > 0 && p.h > 0) pieces_.push_back(p);
+        }
+    }
+}
+
 void SceneDrawer::Collect(const GameObject& o) {
     const std::uint32_t base = seq_;
     seq_ += 16;
@@ -192,29 +274,36 @@ void SceneDrawer::Collect(const GameObject& o) {
         const Component* comp = c.get();
         const std::uint32_t seq = base + std::min<std::uint32_t>(k++, 15);
         if (!comp->enabled) continue;
-        Kind kind;
-        if (auto* sr = dynamic_cast<const SpriteRenderer*>(comp)) {
-            if (!sr->sprite) continue;
-            kind = Kind::Sprite;
-        } else if (auto* t = dynamic_cast<const TextRenderer*>(comp)) {
-            if (t->text.empty()) continue;
-            kind = Kind::Text;
-        } else if (dynamic_cast<const Image*>(comp) != nullptr) {
-            kind = Kind::Image;
-        } else if (auto* ps = dynamic_cast<const ParticleSystem*>(comp)) {
-            if (ps->Particles().empty()) continue;
-            kind = Kind::Particles;
-        } else if (dynamic_cast<const LineRenderer*>(comp) != nullptr) {
-            kind = Kind::Line;
-        } else if (auto* tr = dynamic_cast<const TrailRenderer*>(comp)) {
-            if (tr->Points().empty()) continue;
-            kind = Kind::Trail;
-        } else {
-            continue;
+        Kind kind = Kind::Sprite;
+        switch (comp->draws()) {
+            case Component::Draws::Nothing:
+                continue;
+            case Component::Draws::Sprite:
+                if (!static_cast<const SpriteRenderer*>(comp)->sprite) continue;
+                kind = Kind::Sprite;
+                break;
+            case Component::Draws::Text:
+                if (static_cast<const TextRenderer*>(comp)->text.empty()) continue;
+                kind = Kind::Text;
+                break;
+            case Component::Draws::Image:
+                kind = Kind::Image;
+                break;
+            case Component::Draws::Particles:
+                if (static_cast<const ParticleSystem*>(comp)->Particles().empty()) continue;
+                kind = Kind::Particles;
+                break;
+            case Component::Draws::Line:
+                kind = Kind::Line;
+                break;
+            case Component::Draws::Trail:
+                if (static_cast<const TrailRenderer*>(comp)->Points().empty()) continue;
+                kind = Kind::Trail;
+                break;
         }
         const Sorting sort = SortingOf(*comp, static_cast<int>(kind));
-        Item it{sort.layer,   sort.order, seq, kind, comp, Signature(*comp, kind),
-                {0, 0, 0, 0}, true};
+        Item it{sort.layer,   sort.order, seq,         kind, comp, Signature(*comp, kind),
+                {0, 0, 0, 0}, true,       {0, 0, 0, 0}};
         Measure(it);
         items_.push_back(it);
     }
@@ -308,7 +397,7 @@ std::uint64_t SceneDrawer::Signature(const Component& c, Kind kind) const {
     return f.h;
 }
 
-void SceneDrawer::Measure(Item& it) const {
+void SceneDrawer::Measure(Item& it) {
     const GameObject& o = it.component->gameObject();
     Extent e;
     SDL_Rect text{0, 0, 0, 0};
@@ -320,11 +409,16 @@ void SceneDrawer::Measure(Item& it) const {
                 e.Add(q.at.x + x * c - y * s, q.at.y + x * s + y * c);
         }
     };
-    // Upright pictures are copied 1:1 from textures of their drawn size
-    // (kept, or made for the draw), which clipping cannot change.
-    auto baked = [this](const Sprite&, const Color&, const Quad& q) {
-        return software_ && Upright(q.angle);
-    };
+    // With the software renderer upright pictures are copied 1:1 from
+    // textures of their drawn size (kept, or made for the draw) and turned
+    // ones drawn as triangles: clipping changes neither.
+    auto baked = [this](const Sprite&, const Color&, const Quad&) { return software_; };
+    // A picture that may hide what lies under it.
+    struct Cover {
+        const Sprite* sprite = nullptr;
+        Quad q{};
+        Color tint;
+    } cover;
     it.exact = true;
     switch (it.kind) {
         case Kind::Sprite: {
@@ -340,6 +434,7 @@ void SceneDrawer::Measure(Item& it) const {
                 Quad q = SpriteQuad(o, s);
                 addQuad(q);
                 it.exact = baked(s, sr.color, q);
+                cover = {&s, q, sr.color};
             }
             break;
         }
@@ -376,6 +471,7 @@ void SceneDrawer::Measure(Item& it) const {
                 addQuad(q);
                 // Fills are triangles, the same clipped or not; whole pictures are copies.
                 it.exact = spr == nullptr || im.fillAmount < 1.0f || baked(*spr, im.color, q);
+                if (spr != nullptr && im.fillAmount >= 1.0f) cover = {spr, q, im.color};
             }
             break;
         }
@@ -420,6 +516,35 @@ void SceneDrawer::Measure(Item& it) const {
     r = {r.x - 2, r.y - 2, r.w + 4, r.h + 4};
     const SDL_Rect screen{0, 0, static_cast<int>(halfW_ * 2.0f), static_cast<int>(halfH_ * 2.0f)};
     if (!SDL_IntersectRect(&r, &screen, &it.bounds)) it.bounds = {0, 0, 0, 0};
+    // Only for what shows: finding out paints the picture.
+    if (cover.sprite != nullptr && it.bounds.w > 0)
+        it.opaque = OpaqueOnScreen(*cover.sprite, cover.q, cover.tint);
+}
+
+SDL_Rect SceneDrawer::OpaqueOnScreen(const Sprite& s, const Quad& q, const Color& tint) {
+    constexpr int kLeast = 48;  // smaller ones hide too little to be worth it
+    if (!software_ || !Upright(q.angle) || tint.To32().a != 255 || s.width <= 0 || s.height <= 0)
+        return {0, 0, 0, 0};
+    // Where DrawPicture puts the picture.
+    const int bw = static_cast<int>(std::lround(q.w));
+    const int bh = static_cast<int>(std::lround(q.h));
+    if (bw < kLeast || bh < kLeast || !SpriteCache::FitsScratch(bw, bh)) return {0, 0, 0, 0};
+    const SDL_Rect& core = sprites_.OpaqueCore(s);
+    if (core.w <= 0) return {0, 0, 0, 0};
+    const int ox = static_cast<int>(std::floor(q.at.x - static_cast<float>(bw) * 0.5f));
+    const int oy = static_cast<int>(std::floor(q.at.y - static_cast<float>(bh) * 0.5f));
+    // The core's pixels on screen, a pixel in from its edges, where whatever
+    // resampling makes of them stays opaque (the core is centred, so a mirror
+    // leaves it where it is).
+    auto inward = [](int from, int len, int src, int drawn, int& a, int& b) {
+        a = static_cast<int>((static_cast<long>(from) * drawn + src - 1) / src) + 1;
+        b = static_cast<int>(static_cast<long>(from + len) * drawn / src) - 1;
+    };
+    int x0, x1, y0, y1;
+    inward(core.x, core.w, s.width, bw, x0, x1);
+    inward(core.y, core.h, s.height, bh, y0, y1);
+    if (x1 - x0 < kLeast || y1 - y0 < kLeast) return {0, 0, 0, 0};
+    return {ox + x0, oy + y0, x1 - x0, y1 - y0};
 }
 
 SDL_Rect SceneDrawer::TextBounds(std::string_view text, SDL_FPoint at, float emX, float emY,
@@ -504,10 +629,21 @@ void SceneDrawer::DrawAll(const SDL_Rect* clip) {
     clip_ = clip != nullptr
                 ? *clip
                 : SDL_Rect{0, 0, static_cast<int>(halfW_ * 2.0f), static_cast<int>(halfH_ * 2.0f)};
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    Background(background_);
+    // What lies under an opaque picture that covers all of the clip is not
+    // drawn: neither the background nor the items before it.
+    std::size_t first = items_.size();
+    while (first > 0 && !Contains(items_[first - 1].opaque, clip_)) --first;
+    if (first > 0) {
+        --first;
+        for (std::size_t i = 0; i < first; ++i)
+            stats_.hidden +=
+                items_[i].bounds.w > 0 && SDL_HasIntersection(&items_[i].bounds, &clip_);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        Background(background_);
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    for (std::size_t i = 0; i < items_.size(); ++i) {
+    for (std::size_t i = first; i < items_.size(); ++i) {
         const Item& it = items_[i];
         if (it.bounds.w <= 0 || it.bounds.h <= 0) continue;
         if (clip != nullptr && !SDL_HasIntersection(&it.bounds, clip)) continue;

@@ -2,6 +2,7 @@
 // images with their fills and shine, particles, lines and trails).
 
 #include "platform/sdl/DrawHelpers.h"
+#include "platform/sdl/Fingerprint.h"
 #include "platform/sdl/ImageGeometry.h"
 #include "platform/sdl/SceneDrawer.h"
 #include "runtime/Render.h"
@@ -89,7 +90,11 @@ void SceneDrawer::DrawSprite(const SpriteRenderer& sr) {
 }
 
 void SceneDrawer::DrawPicture(const Sprite& s, const Quad& q, const Color& tint) {
-    if (!software_ || !Upright(q.angle) || tint.a <= 0.002f) {
+    if (software_ && !Upright(q.angle)) {
+        DrawTurned(s, q, tint);
+        return;
+    }
+    if (!software_ || tint.a <= 0.002f) {
         Blit(sprites_.Plain(s), q, tint);
         return;
     }
@@ -119,11 +124,13 @@ void SceneDrawer::DrawPicture(const Sprite& s, const Quad& q, const Color& tint)
     }
     if (later) inexact_ = true;
     // Made for this draw: only the part on screen, and for a big picture not
-    // its plain middle either, which is a filled rectangle.
+    // its plain middle either, whose rows are filled rectangles.
     SDL_Rect core{0, 0, 0, 0};
-    Color32 coreColour;
+    const SpriteCache::PlainRows* plain = nullptr;
+    const bool flipY = (q.flip & SDL_FLIP_VERTICAL) != 0;
     if (static_cast<long>(bw) * bh > 1L << 20) {
-        const SDL_Rect& u = sprites_.UniformCore(s, coreColour);
+        plain = &sprites_.RowCore(s);
+        const SDL_Rect& u = plain->rect;
         if (u.w > 0) {
             // The columns and rows of the picture that show the middle (see
             // SpriteCache::Transient).
@@ -143,19 +150,34 @@ void SceneDrawer::DrawPicture(const Sprite& s, const Quad& q, const Color& tint)
                 count = static_cast<int>(std::max(0L, b - a + 1));
             };
             span(u.x, u.x + u.w, s.width, bw, (q.flip & SDL_FLIP_HORIZONTAL) != 0, core.x, core.w);
-            span(u.y, u.y + u.h, s.height, bh, (q.flip & SDL_FLIP_VERTICAL) != 0, core.y, core.h);
+            span(u.y, u.y + u.h, s.height, bh, flipY, core.y, core.h);
             core.x += ox;
             core.y += oy;
         }
     }
     SDL_Rect mid;
     if (core.w > 0 && core.h > 0 && SDL_IntersectRect(&core, &shown, &mid)) {
-        const Color32 c{static_cast<Uint8>((coreColour.r * tint32.r + 127) / 255),
-                        static_cast<Uint8>((coreColour.g * tint32.g + 127) / 255),
-                        static_cast<Uint8>((coreColour.b * tint32.b + 127) / 255), tint32.a};
-        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRect(renderer_, &mid);
-        ++stats_.drawn;
+        // Picture row y shows source row (2y + 1) sh / 2h (mirrored as
+        // asked): a run of rows that show the same colour is one rectangle.
+        auto colourOf = [&](int screenY) {
+            long y = screenY - oy;
+            if (flipY) y = bh - 1 - y;
+            const long sy = std::min((2 * y + 1) * s.height / (2L * bh), s.height - 1L);
+            const Color32 k = plain->rows[static_cast<std::size_t>(
+                std::clamp<long>(sy - plain->rect.y, 0, plain->rect.h - 1))];
+            return Color32{static_cast<Uint8>((k.r * tint32.r + 127) / 255),
+                           static_cast<Uint8>((k.g * tint32.g + 127) / 255),
+                           static_cast<Uint8>((k.b * tint32.b + 127) / 255), tint32.a};
+        };
+        int from = mid.y;
+        Color32 c = colourOf(from);
+        for (int y = mid.y + 1; y <= mid.y + mid.h; ++y) {
+            const Color32 next = y < mid.y + mid.h ? colourOf(y) : Color32{};
+            if (y < mid.y + mid.h && next == c) continue;
+            Fill({mid.x, from, mid.w, y - from}, c);
+            from = y;
+            c = next;
+        }
     } else {
         mid = {shown.x, shown.y, 0, 0};
     }
@@ -172,6 +194,200 @@ void SceneDrawer::DrawPicture(const Sprite& s, const Quad& q, const Color& tint)
         const SDL_Rect local{part.x - ox, part.y - oy, part.w, part.h};
         if (SDL_Texture* t = sprites_.Transient(s, tint32, bw, bh, q.flip, local, src))
             copy(t, part, &src);
+    }
+}
+
+void SceneDrawer::Fill(const SDL_Rect& r, Color32 c) {
+    if (r.w <= 0 || r.h <= 0 || c.a == 0) return;
+    ++stats_.drawn;
+    if (c.a == 255) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+        SDL_RenderFillRect(renderer_, &r);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        return;
+    }
+    // The software renderer blends a filled rectangle pixel by pixel, several
+    // times slower than it copies a picture without an alpha channel at a
+    // constant alpha: so the colour goes into such a picture, a band of rows
+    // at a time, and is copied from there.
+    constexpr int kBand = 64;
+    if (flat_ == nullptr || flatW_ < r.w) {
+        if (flat_ != nullptr) SDL_DestroyTexture(flat_);
+        flatW_ = (r.w + 255) / 256 * 256;
+        flat_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                  flatW_, kBand);
+        flatColour_ = {0, 0, 0, 0};
+        if (flat_ == nullptr) {
+            flatW_ = 0;
+            return;
+        }
+        SDL_SetTextureBlendMode(flat_, SDL_BLENDMODE_BLEND);
+    }
+    const Color32 opaque{c.r, c.g, c.b, 255};
+    if (!(flatColour_ == opaque)) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(flat_, nullptr, &pixels, &pitch) != 0) return;
+        const std::uint32_t value = std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+        for (int y = 0; y < kBand; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
+                                                         static_cast<std::ptrdiff_t>(y) * pitch);
+            std::fill_n(row, flatW_, value);
+        }
+        SDL_UnlockTexture(flat_);
+        flatColour_ = opaque;
+    }
+    SDL_SetTextureColorMod(flat_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(flat_, c.a);
+    for (int y = r.y; y < r.y + r.h; y += kBand) {
+        const int h = std::min(kBand, r.y + r.h - y);
+        const SDL_Rect src{0, 0, r.w, h};
+        const SDL_Rect dst{r.x, y, r.w, h};
+        SDL_RenderCopy(renderer_, flat_, &src, &dst);
+    }
+}
+
+void SceneDrawer::DrawTurned(const Sprite& s, const Quad& q, const Color& tint) {
+    if (tint.a <= 0.002f || q.w < 0.25f || q.h < 0.25f) return;
+    const float rx = std::max(q.anchor.x, q.w - q.anchor.x);
+    const float ry = std::max(q.anchor.y, q.h - q.anchor.y);
+    if (!OnScreen(q.at, std::sqrt(rx * rx + ry * ry))) return;
+    SDL_Texture* tex = sprites_.Plain(s);
+    if (tex == nullptr) return;
+    const SDL_Color k = ToSdl(tint);
+    // A picture that keeps its size and angle for two draws in a row is kept
+    // turned, and copied from then on (with its pivot on a whole pixel):
+    // several times cheaper than triangles, which stand in until then.
+    const int w = static_cast<int>(std::lround(q.w));
+    const int h = static_cast<int>(std::lround(q.h));
+    // Only small ones: a long turned picture's box is mostly empty.
+    const float boxW = std::fabs(q.w * std::cos(q.angle * kDegToRad)) +
+                       std::fabs(q.h * std::sin(q.angle * kDegToRad));
+    const float boxH = std::fabs(q.w * std::sin(q.angle * kDegToRad)) +
+                       std::fabs(q.h * std::cos(q.angle * kDegToRad));
+    if (static_cast<long>(w) * h >= 64 && boxW * boxH <= static_cast<float>(kMostTurnedPixels)) {
+        const TurnedKey key{
+            s.serial, {k.r, k.g, k.b, 255},     w,
+            h,        static_cast<int>(q.flip), static_cast<int>(std::lround(q.angle * 100.0f))};
+        Fingerprint f;
+        f.U(key.serial);
+        f.U(std::uint64_t{k.r} << 16 | std::uint64_t{k.g} << 8 | k.b);
+        f.U(static_cast<std::uint64_t>(w) << 32 | static_cast<std::uint32_t>(h));
+        f.U(static_cast<std::uint64_t>(key.flip) << 40 ^ static_cast<std::uint32_t>(key.angle));
+        Turned& t = turned_[f.h];
+        if (!(t.key == key)) {
+            if (t.texture != nullptr) {
+                SDL_DestroyTexture(t.texture);
+                --turnedKept_;
+            }
+            t = Turned{};
+            t.key = key;
+        }
+        const bool again = t.lastAsked != 0 && t.lastAsked + 1 >= frame_;
+        t.lastAsked = frame_;
+        if (t.texture == nullptr && again && turnBudget_ > 0 && turnedKept_ < kMostTurned) {
+            --turnBudget_;
+            MakeTurned(tex, q, t);
+        }
+        if (t.texture != nullptr) {
+            const SDL_Rect dst{static_cast<int>(std::floor(q.at.x)) - t.pivotX,
+                               static_cast<int>(std::floor(q.at.y)) - t.pivotY, t.width, t.height};
+            SDL_SetTextureColorMod(t.texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(t.texture, k.a);
+            SDL_RenderCopy(renderer_, t.texture, nullptr, &dst);
+            ++stats_.drawn;
+            return;
+        }
+        inexact_ = true;  // drawn again once it is kept
+    }
+    TurnedStrips(q, q.at, k);
+    FlushGeometry(tex, SDL_BLENDMODE_BLEND);
+}
+
+void SceneDrawer::MakeTurned(SDL_Texture* tex, const Quad& q, Turned& t) {
+    // The turned corners about the pivot, and the box that holds them with a
+    // pixel to spare.
+    const float c = std::cos(q.angle * kDegToRad);
+    const float sn = std::sin(q.angle * kDegToRad);
+    Extent e;
+    for (float x : {0.0f, q.w}) {
+        for (float y : {0.0f, q.h}) {
+            const float dx = x - q.anchor.x;
+            const float dy = y - q.anchor.y;
+            e.Add(dx * c - dy * sn, dx * sn + dy * c);
+        }
+    }
+    const SDL_Rect box = e.Rect();
+    const int pivotX = 1 - box.x;
+    const int pivotY = 1 - box.y;
+    const int tw = box.w + 2;
+    const int th = box.h + 2;
+    SDL_Texture* made =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+    if (made == nullptr) return;
+    SDL_Texture* out = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, made) != 0) {
+        SDL_DestroyTexture(made);
+        SDL_SetRenderTarget(renderer_, out);
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    // Copied as they are, alpha and all, not blended onto the clear box.
+    TurnedStrips(q, {static_cast<float>(pivotX), static_cast<float>(pivotY)},
+                 {t.key.tint.r, t.key.tint.g, t.key.tint.b, 255});
+    FlushGeometry(tex, SDL_BLENDMODE_NONE);
+    SDL_SetRenderTarget(renderer_, out);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // Switching targets drops the clip: the draw goes on within its own.
+    SDL_RenderSetClipRect(renderer_, &clip_);
+    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    ++turnedKept_;
+    t.texture = made;
+    t.pivotX = pivotX;
+    t.pivotY = pivotY;
+    t.width = tw;
+    t.height = th;
+}
+
+void SceneDrawer::TurnedStrips(const Quad& q, SDL_FPoint at, SDL_Color k) {
+    // The software renderer turns a copied picture by making a turned copy
+    // of its whole bounding box, every draw, and blends all of that box. As
+    // triangles only the picture's own pixels are visited, and each pixel
+    // comes out the same whether or not the draw is clipped. Each triangle
+    // walks its own bounding box, so a long picture goes as a row of
+    // squarish pieces, whose boxes waste little.
+    const bool wide = q.w >= q.h;
+    const float longSide = wide ? q.w : q.h;
+    const float shortSide = std::max(wide ? q.h : q.w, 1.0f);
+    const int pieces = std::clamp(static_cast<int>(std::ceil(longSide / shortSide)), 1, 32);
+    const float c = std::cos(q.angle * kDegToRad);
+    const float sn = std::sin(q.angle * kDegToRad);
+    auto corner = [&](float x, float y) {
+        const float dx = x - q.anchor.x;
+        const float dy = y - q.anchor.y;
+        return SDL_FPoint{at.x + dx * c - dy * sn, at.y + dx * sn + dy * c};
+    };
+    const bool flipX = (q.flip & SDL_FLIP_HORIZONTAL) != 0;
+    const bool flipY = (q.flip & SDL_FLIP_VERTICAL) != 0;
+    for (int i = 0; i <= pieces; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(pieces);
+        for (int side = 0; side < 2; ++side) {
+            // Along the long side by t, across it by side.
+            const float x = wide ? t * q.w : static_cast<float>(side) * q.w;
+            const float y = wide ? static_cast<float>(side) * q.h : t * q.h;
+            float u = x / q.w;
+            float v = y / q.h;
+            if (flipX) u = 1.0f - u;
+            if (flipY) v = 1.0f - v;
+            verts_.push_back({corner(x, y), k, {u, v}});
+        }
+        if (i > 0) {
+            const int b = 2 * i;
+            indices_.insert(indices_.end(), {b - 2, b - 1, b + 1, b - 2, b + 1, b});
+        }
     }
 }
 
@@ -239,9 +455,11 @@ void SceneDrawer::DrawImage(const Image& im) {
     // Screen y grows downwards, hence the signs.
     const ImageFrame f{centre, {c * w * 0.5f, -s * w * 0.5f}, {-s * h * 0.5f, -c * h * 0.5f}};
     const float aspect = std::fabs(h) / std::fabs(w);
-    SDL_Texture* tex = spr != nullptr ? sprites_.Plain(*spr) : nullptr;
+    // The plain texture only where it is drawn from: a whole picture is
+    // copied from one of its drawn size with the software renderer.
+    auto plain = [this, spr] { return spr != nullptr ? sprites_.Plain(*spr) : nullptr; };
 
-    if (fill >= 1.0f && tex != nullptr) {
+    if (fill >= 1.0f && spr != nullptr && SpriteCache::HasPixels(*spr)) {
         int flip = (w < 0.0f ? SDL_FLIP_HORIZONTAL : 0) | (h < 0.0f ? SDL_FLIP_VERTICAL : 0);
         float aw = std::fabs(w);
         float ah = std::fabs(h);
@@ -259,13 +477,13 @@ void SceneDrawer::DrawImage(const Image& im) {
         } else {
             HorizontalFill(f, fill, ToSdl(im.color), verts_, indices_);
         }
-        FlushGeometry(tex, SDL_BLENDMODE_BLEND);
+        FlushGeometry(plain(), SDL_BLENDMODE_BLEND);
     }
 
     Shine shine;
     if (im.material == nullptr || !Shine::From(*im.material, shine)) return;
     ShineBand(f, shine, aspect, time_, im.color.a, verts_, indices_);
-    FlushGeometry(tex, SDL_BLENDMODE_ADD);
+    FlushGeometry(plain(), SDL_BLENDMODE_ADD);
 }
 
 void SceneDrawer::DrawParticles(const ParticleSystem& ps) {

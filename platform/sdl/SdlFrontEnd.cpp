@@ -4,16 +4,21 @@
 #ifndef __EMSCRIPTEN__
 #include "platform/sdl/Png.h"
 #endif
+#include "platform/sdl/RendererChoice.h"
 #include "platform/sdl/SceneDrawer.h"
 #include "platform/sdl/WebHost.h"
 #include "runtime/Camera.h"
 #include "runtime/Log.h"
 #include "runtime/Scene.h"
+#include "runtime/Storage.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -49,9 +54,8 @@ bool MapKey(SDL_Keycode code, Key& out) {
 #ifndef __EMSCRIPTEN__
 // Whether the current GL context of an accelerated renderer draws on the
 // processor (Mesa's llvmpipe or softpipe, SwiftShader): a machine without a
-// graphics driver. SDL_RENDER_DRIVER, when set, is obeyed as it is.
+// graphics driver.
 bool GlIsSoftware() {
-    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr) return false;
     using GetString = const unsigned char* (*)(unsigned int);
     auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     if (getString == nullptr || SDL_GL_GetCurrentContext() == nullptr) return false;
@@ -61,6 +65,24 @@ bool GlIsSoftware() {
     return renderer.find("llvmpipe") != std::string::npos ||
            renderer.find("softpipe") != std::string::npos ||
            renderer.find("SwiftShader") != std::string::npos;
+}
+
+// The display the window is on, as the renderer memory names it.
+std::string DisplayName() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver != nullptr ? driver : "";
+    const char* display = std::getenv(name == "wayland" ? "WAYLAND_DISPLAY" : "DISPLAY");
+    return name + " " + (display != nullptr ? display : "");
+}
+
+std::string RendererMemoryFile() {
+    return Storage::PrivatePath() + "/renderer.txt";
+}
+
+std::int64_t NowSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 #else
 // SDL's GL renderer makes the GL program for each kind of drawing (plain
@@ -103,6 +125,7 @@ class SdlFrontEnd final : public FrontEnd {
     AudioOut* Audio() override { return audio_.get(); }
     Event Pump(InputState& in, const Scene& scene) override;
     void Render(const Scene& scene) override;
+    bool LastPictureChanged() const override { return changed_; }
     bool Screenshot(const Scene& scene, const std::string& path) override;
     double Seconds() const override;
     void Wait(double seconds) override;
@@ -113,6 +136,21 @@ class SdlFrontEnd final : public FrontEnd {
 #endif
     const SceneDrawer& Drawer() const {
         return *drawer_;
+    }
+    const std::vector<Rect>& Presented() const {
+        return presentedRects_;
+    }
+    // The picture the renderer's default target holds now, as RGBA rows.
+    bool ReadPicture(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+        width = drawW_;
+        height = drawH_;
+        rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+        SDL_Texture* was = SDL_GetRenderTarget(renderer_);
+        SDL_SetRenderTarget(renderer_, target_);
+        const int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(),
+                                            width * 4);
+        SDL_SetRenderTarget(renderer_, was);
+        return rc == 0;
     }
     SceneDrawer& Drawer() {
         return *drawer_;
@@ -126,6 +164,8 @@ class SdlFrontEnd final : public FrontEnd {
     void Release(InputState& in, Vec2 at);
     void FollowSize(const Scene& scene);
     void ToggleFullscreen();
+    // Makes renderer_ for the window (see ChooseRenderer).
+    void OpenWindowRenderer();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -147,7 +187,11 @@ class SdlFrontEnd final : public FrontEnd {
     bool audioLater_ = false;  // open the sound once the first picture is out
     bool insetsRead_ = false;  // the page's safe area, read for the current size
 #endif
-    bool redraw_ = false;     // the window needs its picture again (shown, resized, reset)
+    bool redraw_ = false;          // the window needs its picture again (shown, resized, reset)
+    bool partialPresent_ = false;  // a present may send only the changed rectangles
+    bool presentAll_ = true;       // the display lost the window's picture: send all of it
+    std::vector<Rect> presentedRects_;
+    bool changed_ = true;     // the last Render changed the picture
     bool presented_ = false;  // Render has run at least once
     Uint64 start_ = 0;
     double ticksPerSecond_ = 1.0;
@@ -233,21 +277,7 @@ bool SdlFrontEnd::Open(int width, int height, bool offscreen, bool withAudio, bo
         renderer_ =
             SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     } else {
-        renderer_ =
-            SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-#ifndef __EMSCRIPTEN__
-        if (renderer_ != nullptr && GlIsSoftware()) {
-            // A GL that rasterises on the processor redraws the whole window
-            // for every picture; SDL's own renderer redraws only what changed,
-            // straight into the window (not through that GL either).
-            Log::Info("video: GL draws on the processor here; using SDL's software renderer");
-            SDL_DestroyRenderer(renderer_);
-            renderer_ = nullptr;
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        }
-#endif
-        if (renderer_ == nullptr)
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        OpenWindowRenderer();
     }
     if (renderer_ == nullptr) {
         Log::Error(std::string("video: no renderer (") + SDL_GetError() + ")");
@@ -256,6 +286,9 @@ bool SdlFrontEnd::Open(int width, int height, bool offscreen, bool withAudio, bo
     SDL_RendererInfo info;
     bool software =
         SDL_GetRendererInfo(renderer_, &info) != 0 || std::strcmp(info.name, "software") == 0;
+    if (!offscreen)
+        Log::Info(std::string("video: drawing with SDL's '") + (software ? "software" : info.name) +
+                  "' renderer");
     if (offscreen) {
         target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                     width, height);
@@ -273,6 +306,11 @@ bool SdlFrontEnd::Open(int width, int height, bool offscreen, bool withAudio, bo
     }
     drawer_ = std::make_unique<SceneDrawer>(renderer_, software);
     drawer_->SetPersistentTarget(target_);
+    // SDL's software renderer draws into the window's own pixels, which stay
+    // as they are between presents: the drawer changes only what changed
+    // there, and a present sends only that to the display.
+    partialPresent_ = software && !offscreen;
+    drawer_->SetWindowKeepsPicture(partialPresent_);
 #ifdef __EMSCRIPTEN__
     MakeGlPrograms(renderer_);
     Mark("context made");
@@ -287,6 +325,57 @@ bool SdlFrontEnd::Open(int width, int height, bool offscreen, bool withAudio, bo
     }
 #endif
     return true;
+}
+
+void SdlFrontEnd::OpenWindowRenderer() {
+    constexpr Uint32 kAccelerated = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+    auto software = [this] {
+        // The window's own pixels, not a GL texture standing in for them.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    };
+#ifdef __EMSCRIPTEN__
+    renderer_ = SDL_CreateRenderer(window_, -1, kAccelerated);
+#else
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    RendererFacts facts;
+    facts.driverNamed = named != nullptr && named[0] != '\0';
+    const std::string display = DisplayName();
+#if defined(__linux__) && !defined(__ANDROID__)
+    facts.graphicsDevice = HasGraphicsDevice();
+#endif
+    if (!facts.driverNamed && facts.graphicsDevice)
+        facts.rememberedSoftware = RemembersSoftwareGl(RendererMemoryFile(), display, NowSeconds());
+    switch (ChooseRenderer(facts)) {
+        case RendererPlan::AsAsked:
+            if (std::strcmp(named, "software") == 0) {
+                software();
+            } else {
+                renderer_ = SDL_CreateRenderer(window_, -1, kAccelerated);
+            }
+            break;
+        case RendererPlan::Software:
+            Log::Info(facts.graphicsDevice
+                          ? "video: GL drew on the processor on this display before"
+                          : "video: no graphics device on this machine");
+            software();
+            break;
+        case RendererPlan::TryAccelerated:
+            renderer_ = SDL_CreateRenderer(window_, -1, kAccelerated);
+            if (renderer_ != nullptr && GlIsSoftware()) {
+                // A GL that rasterises on the processor redraws the whole
+                // window for every picture; SDL's own renderer redraws only
+                // what changed, straight into the window. Later starts on this
+                // display go there at once.
+                Log::Info("video: GL draws on the processor here");
+                SDL_DestroyRenderer(renderer_);
+                renderer_ = nullptr;
+                RememberSoftwareGl(RendererMemoryFile(), display, NowSeconds());
+            }
+            break;
+    }
+#endif
+    if (renderer_ == nullptr) software();
 }
 
 Vec2 SdlFrontEnd::FromWindow(float x, float y) const {
@@ -330,6 +419,7 @@ FrontEnd::Event SdlFrontEnd::Pump(InputState& in, const Scene& scene) {
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
                 redraw_ = true;
+                presentAll_ = true;
                 break;
             case SDL_RENDER_TARGETS_RESET:
             case SDL_RENDER_DEVICE_RESET:
@@ -341,10 +431,16 @@ FrontEnd::Event SdlFrontEnd::Pump(InputState& in, const Scene& scene) {
                     case SDL_WINDOWEVENT_CLOSE:
                         raise(Event::Quit);
                         break;
-                    case SDL_WINDOWEVENT_EXPOSED:
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    case SDL_WINDOWEVENT_RESTORED:
+                        // The window's pixels are made anew at the new size.
+                        drawer_->ForgetPicture();
                         redraw_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_RESTORED:
+                        // The display lost what it showed; the window's pixels are still right.
+                        redraw_ = true;
+                        presentAll_ = true;
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         // The release may never come once another window has the mouse.
@@ -467,10 +563,20 @@ void SdlFrontEnd::Render(const Scene& scene) {
 #endif
     if (offscreen_) SDL_SetRenderTarget(renderer_, target_);
     drawer_->Draw(scene, drawW_, drawH_);
+    changed_ = drawer_->ChangedWhole() || !drawer_->ChangedRects().empty();
+    presentedRects_.clear();
     if (offscreen_) {
         SDL_RenderFlush(renderer_);
+    } else if (partialPresent_ && !presentAll_ && !drawer_->ChangedWhole()) {
+        SDL_RenderFlush(renderer_);
+        const std::vector<SDL_Rect>& rects = drawer_->ChangedRects();
+        if (!rects.empty())
+            SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+        for (const SDL_Rect& r : rects) presentedRects_.push_back({r.x, r.y, r.w, r.h});
     } else {
         SDL_RenderPresent(renderer_);
+        presentedRects_.push_back({0, 0, drawW_, drawH_});
+        presentAll_ = false;
     }
 #ifdef __EMSCRIPTEN__
     if (!presented_) TellFirstPicture();
@@ -558,12 +664,19 @@ FrameStats LastFrameStats(const FrontEnd& fe) {
     out.items = s.items;
     out.drawCalls = s.drawn;
     out.redrawnPercent = s.redrawnPercent;
+    out.hidden = s.hidden;
     out.spriteTextures = s.spriteTextures;
     out.bakedTextures = s.bakedTextures;
     out.textTextures = s.textTextures;
     out.textsRasterised = s.textsRasterised;
     out.textsEnlarged = s.textsEnlarged;
+    out.presented = sdl->Presented();
     return out;
+}
+
+bool ReadWindowPicture(FrontEnd& fe, std::vector<std::uint8_t>& rgba, int& width, int& height) {
+    auto* sdl = dynamic_cast<SdlFrontEnd*>(&fe);
+    return sdl != nullptr && sdl->ReadPicture(rgba, width, height);
 }
 
 void ForgetLastPicture(FrontEnd& fe) {

@@ -17,12 +17,6 @@ constexpr long kMostBakedPixels = 1L << 21;  // bigger pictures are drawn scaled
 constexpr long kFewestBakedPixels = 64;      // tiny ones cost nothing to scale
 constexpr int kScratchMost = 4096;
 
-bool HasPixels(const Sprite& s) {
-    return s.width > 0 && s.height > 0 &&
-           s.Pixels().size() ==
-               static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height) * 4;
-}
-
 // Gives each see-through pixel of row `y` of `out` (a copy of `rgba`, w x h)
 // the colour of its first visible neighbour (left, right, above, below).
 void BleedRow(const std::vector<std::uint8_t>& rgba, int w, int h, int y,
@@ -42,6 +36,12 @@ void BleedRow(const std::vector<std::uint8_t>& rgba, int w, int h, int y,
 }
 
 }  // namespace
+
+bool SpriteCache::HasPixels(const Sprite& s) {
+    return s.width > 0 && s.height > 0 &&
+           s.Pixels().size() ==
+               static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height) * 4;
+}
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer, bool software)
     : renderer_(renderer), software_(software) {}
@@ -64,6 +64,7 @@ void SpriteCache::Clear() {
     scratchW_ = 0;
     scratchH_ = 0;
     cores_.clear();
+    opaque_.clear();
 }
 
 bool SpriteCache::FitsScratch(int w, int h) {
@@ -138,42 +139,72 @@ SDL_Texture* SpriteCache::Transient(const Sprite& s, Color32 tint, int w, int h,
     return scratch_;
 }
 
-const SDL_Rect& SpriteCache::UniformCore(const Sprite& s, Color32& colour) {
+namespace {
+
+// Shrinks a centred rectangle from the whole w x h picture, a step at a time,
+// until `fits` holds for it; empty when that leaves nothing worth having.
+template <class Fits>
+SDL_Rect ShrinkToFit(int w, int h, Fits fits) {
+    int x0 = 0, y0 = 0, x1 = w, y1 = h;
+    while (x1 - x0 > 2 && y1 - y0 > 2 && !fits(x0, y0, x1, y1)) {
+        x0 = std::min(x0 + 1 + (x1 - x0) / 64, w / 2);
+        y0 = std::min(y0 + 1 + (y1 - y0) / 64, h / 2);
+        x1 = w - x0;
+        y1 = h - y0;
+    }
+    if (x1 - x0 > 2 && y1 - y0 > 2) return {x0, y0, x1 - x0, y1 - y0};
+    return {0, 0, 0, 0};
+}
+
+}  // namespace
+
+const SDL_Rect& SpriteCache::OpaqueCore(const Sprite& s) {
+    auto it = opaque_.find(s.serial);
+    if (it == opaque_.end()) {
+        SDL_Rect core{0, 0, 0, 0};
+        if (HasPixels(s)) {
+            const std::vector<std::uint8_t>& rgba = s.Pixels();
+            core = ShrinkToFit(s.width, s.height, [&](int ax, int ay, int bx, int by) {
+                for (int y = ay; y < by; ++y) {
+                    const std::uint8_t* row = &rgba[(static_cast<std::size_t>(y) * s.width) * 4];
+                    for (int x = ax; x < bx; ++x) {
+                        if (row[x * 4 + 3] != 255) return false;
+                    }
+                }
+                return true;
+            });
+        }
+        it = opaque_.emplace(s.serial, core).first;
+    }
+    return it->second;
+}
+
+const SpriteCache::PlainRows& SpriteCache::RowCore(const Sprite& s) {
     auto it = cores_.find(s.serial);
     if (it == cores_.end()) {
-        Core core;
+        PlainRows core;
         if (HasPixels(s)) {
             const std::vector<std::uint8_t>& rgba = s.Pixels();
             auto at = [&s, &rgba](int x, int y) {
                 const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * s.width + x) * 4];
                 return Color32{p[0], p[1], p[2], p[3]};
             };
-            const Color32 mid = at(s.width / 2, s.height / 2);
-            // Shrink a rectangle from the whole picture until it holds only the middle colour.
-            int x0 = 0, y0 = 0, x1 = s.width, y1 = s.height;
-            auto uniform = [&](int ax, int ay, int bx, int by) {
+            core.rect = ShrinkToFit(s.width, s.height, [&](int ax, int ay, int bx, int by) {
                 for (int y = ay; y < by; ++y) {
-                    for (int x = ax; x < bx; ++x) {
-                        if (!(at(x, y) == mid)) return false;
+                    const Color32 first = at(ax, y);
+                    if (first.a != 255) return false;
+                    for (int x = ax + 1; x < bx; ++x) {
+                        if (!(at(x, y) == first)) return false;
                     }
                 }
                 return true;
-            };
-            while (x1 - x0 > 2 && y1 - y0 > 2 && !uniform(x0, y0, x1, y1)) {
-                x0 = std::min(x0 + 1 + (x1 - x0) / 64, s.width / 2);
-                y0 = std::min(y0 + 1 + (y1 - y0) / 64, s.height / 2);
-                x1 = s.width - x0;
-                y1 = s.height - y0;
-            }
-            if (x1 - x0 > 2 && y1 - y0 > 2 && mid.a == 255) {
-                core.rect = {x0, y0, x1 - x0, y1 - y0};
-                core.colour = mid;
-            }
+            });
+            for (int y = core.rect.y; y < core.rect.y + core.rect.h; ++y)
+                core.rows.push_back(at(core.rect.x, y));
         }
-        it = cores_.emplace(s.serial, core).first;
+        it = cores_.emplace(s.serial, std::move(core)).first;
     }
-    colour = it->second.colour;
-    return it->second.rect;
+    return it->second;
 }
 
 std::size_t SpriteCache::BakedCount() const {
@@ -300,60 +331,80 @@ SDL_Texture* SpriteCache::Make(const Sprite& s, const Key& k) {
     } else {
         // Area sampling in premultiplied alpha: each target pixel averages the
         // source pixels it covers, so that shrinking stays smooth. Columns
-        // first, into `resample_` (w x sh), then rows.
+        // first, a source row at a time, then rows. The source is read row by
+        // row, as it lies in memory, and only the few column-sampled rows the
+        // target row at hand covers are kept (in a ring of `ring` rows).
         const float fx = static_cast<float>(sw) / static_cast<float>(w);
         const float fy = static_cast<float>(sh) / static_cast<float>(h);
-        resample_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(sh) * 4, 0.0f);
+        // The source columns each target column covers, with their weights.
+        taps_.clear();
+        tapsFrom_.assign(static_cast<std::size_t>(w) + 1, 0);
         for (int x = 0; x < w; ++x) {
             const float x0 = static_cast<float>(x) * fx;
             const float x1 = static_cast<float>(x + 1) * fx;
             const int i0 = static_cast<int>(x0);
             const int i1 = std::min(sw, static_cast<int>(std::ceil(x1 - 1e-4f)));
-            const int dx = flipX ? w - 1 - x : x;
             for (int i = i0; i < i1; ++i) {
                 const float wgt = (std::min(x1, static_cast<float>(i + 1)) -
                                    std::max(x0, static_cast<float>(i))) /
                                   fx;
-                if (wgt <= 0.0f) continue;
-                for (int y = 0; y < sh; ++y) {
-                    const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * sw + i) * 4];
-                    if (p[3] == 0) continue;
-                    const float a = p[3] * wgt;
-                    float* d = &resample_[(static_cast<std::size_t>(y) * w + dx) * 4];
-                    d[0] += p[0] * a;
-                    d[1] += p[1] * a;
-                    d[2] += p[2] * a;
-                    d[3] += a;
-                }
+                if (wgt > 0.0f) taps_.push_back({i, wgt});
             }
+            tapsFrom_[static_cast<std::size_t>(x) + 1] = taps_.size();
         }
+        const int ring = static_cast<int>(std::ceil(fy)) + 2;
+        const std::size_t rowFloats = static_cast<std::size_t>(w) * 4;
+        resample_.assign(rowFloats * static_cast<std::size_t>(ring), 0.0f);
+        int made = 0;  // source rows column-sampled so far
+        auto sampled = [&](int j) -> const float* {
+            float* dst = &resample_[static_cast<std::size_t>(j % ring) * rowFloats];
+            while (made <= j) {
+                float* d0 = &resample_[static_cast<std::size_t>(made % ring) * rowFloats];
+                std::fill_n(d0, rowFloats, 0.0f);
+                const std::uint8_t* src = &rgba[static_cast<std::size_t>(made) * sw * 4];
+                for (int x = 0; x < w; ++x) {
+                    float* d = d0 + static_cast<std::size_t>(flipX ? w - 1 - x : x) * 4;
+                    for (std::size_t t = tapsFrom_[static_cast<std::size_t>(x)];
+                         t < tapsFrom_[static_cast<std::size_t>(x) + 1]; ++t) {
+                        const std::uint8_t* p = src + static_cast<std::size_t>(taps_[t].i) * 4;
+                        if (p[3] == 0) continue;
+                        const float a = p[3] * taps_[t].wgt;
+                        d[0] += p[0] * a;
+                        d[1] += p[1] * a;
+                        d[2] += p[2] * a;
+                        d[3] += a;
+                    }
+                }
+                ++made;
+            }
+            return dst;
+        };
         const float tr = k.tint.r / 255.0f;
         const float tg = k.tint.g / 255.0f;
         const float tb = k.tint.b / 255.0f;
         const float ta = k.tint.a / 255.0f;
         auto ch = [](float v) { return static_cast<std::uint32_t>(std::min(v, 255.0f) + 0.5f); };
+        acc_.resize(rowFloats);
         for (int y = 0; y < h; ++y) {
             const float y0 = static_cast<float>(y) * fy;
             const float y1 = static_cast<float>(y + 1) * fy;
             const int j0 = static_cast<int>(y0);
             const int j1 = std::min(sh, static_cast<int>(std::ceil(y1 - 1e-4f)));
+            std::fill(acc_.begin(), acc_.end(), 0.0f);
+            for (int j = j0; j < j1; ++j) {
+                const float wgt = (std::min(y1, static_cast<float>(j + 1)) -
+                                   std::max(y0, static_cast<float>(j))) /
+                                  fy;
+                const float* p = sampled(j);
+                for (std::size_t n = 0; n < rowFloats; ++n) acc_[n] += p[n] * wgt;
+            }
             std::uint32_t* row = &out[static_cast<std::size_t>(flipY ? h - 1 - y : y) * w];
             for (int x = 0; x < w; ++x) {
-                float acc[4] = {0, 0, 0, 0};
-                for (int j = j0; j < j1; ++j) {
-                    const float wgt = (std::min(y1, static_cast<float>(j + 1)) -
-                                       std::max(y0, static_cast<float>(j))) /
-                                      fy;
-                    const float* p = &resample_[(static_cast<std::size_t>(j) * w + x) * 4];
-                    acc[0] += p[0] * wgt;
-                    acc[1] += p[1] * wgt;
-                    acc[2] += p[2] * wgt;
-                    acc[3] += p[3] * wgt;
-                }
-                if (acc[3] < 0.5f) continue;
-                const float inv = 1.0f / acc[3];
-                row[x] = ch(acc[3] * ta) << 24 | ch(acc[0] * inv * tr) << 16 |
-                         ch(acc[1] * inv * tg) << 8 | ch(acc[2] * inv * tb);
+                const float* a = &acc_[static_cast<std::size_t>(x) * 4];
+                if (a[3] < 0.5f) continue;
+                const float inv = 1.0f / a[3];
+                row[x] = ch(a[3] * ta) << 24 | ch(a[0] * inv * tr) << 16 |
+                         ch(a[1] * inv * tg) << 8 | ch(a[2] * inv * tb);
             }
         }
     }

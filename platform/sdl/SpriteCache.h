@@ -47,9 +47,20 @@ class SpriteCache {
                            const SDL_Rect& part, SDL_Rect& src);
     // Whether Transient takes a part of this size.
     static bool FitsScratch(int w, int h);
-    // The largest middle rectangle of `s` (in its pixels) whose pixels are
-    // all `colour`; empty when there is none worth having. Kept per sprite.
-    const SDL_Rect& UniformCore(const Sprite& s, Color32& colour);
+    // Whether `s` has pixels to draw (painting it if it has a painter).
+    static bool HasPixels(const Sprite& s);
+    // The largest middle rectangle of `s` (in its pixels) each of whose rows
+    // is of one opaque colour, and those colours from its top row down;
+    // empty when there is none worth having. Kept per sprite.
+    struct PlainRows {
+        SDL_Rect rect{0, 0, 0, 0};
+        std::vector<Color32> rows;
+    };
+    const PlainRows& RowCore(const Sprite& s);
+    // The largest middle rectangle of `s` whose pixels are all opaque,
+    // whatever their colours; empty when there is none worth having.
+    // Centred: the same mirrored. Kept per sprite.
+    const SDL_Rect& OpaqueCore(const Sprite& s);
     // Destroys every texture.
     void Clear();
     std::size_t PlainCount() const { return plain_.size(); }
@@ -83,15 +94,19 @@ class SpriteCache {
     int scratchW_ = 0;
     int scratchH_ = 0;
     std::vector<int> columns_;
-    struct Core {
-        SDL_Rect rect{0, 0, 0, 0};
-        Color32 colour;
-    };
-    std::unordered_map<std::uint64_t, Core> cores_;
+    std::unordered_map<std::uint64_t, PlainRows> cores_;
+    std::unordered_map<std::uint64_t, SDL_Rect> opaque_;
     std::unordered_map<std::uint64_t, Plained> plain_;
     std::unordered_map<std::uint64_t, Bake> baked_;
     std::vector<std::uint8_t> pixels_;
-    std::vector<float> resample_;
+    std::vector<float> resample_;  // a few rows sampled by column
+    std::vector<float> acc_;       // a target row being summed
+    struct Tap {
+        int i;
+        float wgt;
+    };
+    std::vector<Tap> taps_;
+    std::vector<std::size_t> tapsFrom_;
     std::uint64_t frame_ = 0;
     int budget_ = 0;
 };

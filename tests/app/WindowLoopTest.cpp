@@ -107,9 +107,13 @@ class SleepyFrontEnd : public FrontEnd {
         return Event::None;
     }
     void Render(const Scene&) override { ++renders; }
+    // From the second picture on, as a front end says when what changed lies
+    // off the screen.
+    bool LastPictureChanged() const override { return renders <= 1 || !offScreen; }
     bool Screenshot(const Scene&, const std::string&) override { return false; }
     double Seconds() const override { return now; }
     void Wait(double seconds) override { now += std::max(seconds, 1e-4); }
+    bool offScreen = false;
 };
 
 class SleepingLoop : public ::testing::Test {
@@ -181,6 +185,30 @@ TEST_F(SleepingLoop, AnIdleGameSleepsYetItsTimeKeepsPaceWithTheClock) {
     EXPECT_GT(frame->RestSteps(), 20u * 60u * 9u / 10u);
     EXPECT_EQ(fe.renders, renders) << "a picture that stays the same is not drawn again";
     EXPECT_NEAR(scene().Time(), fe.now, GameFrame::kMaxRest + 2.0 * Session::kFrame);
+}
+
+TEST_F(SleepingLoop, AChangeOffTheScreenKeepsTheGameAsleep) {
+    // The strike's countdown changes a text once a second: the frame of its
+    // tick runs in full. Shown, the change is drawn and the frame after it
+    // runs in full too; when it lies off the screen (the camera on the guided
+    // game, say) the game sleeps on from the tick.
+    skills().electricPole->StartPoleTime();
+    RunUntil(5.0);
+    ASSERT_TRUE(frame->AtRest());
+    auto fullSteps = [this](double seconds) {
+        const auto full = frame->FullSteps();
+        RunUntil(fe.now + seconds);
+        return frame->FullSteps() - full;
+    };
+    const auto shown = fullSteps(20.0);
+    fe.offScreen = true;
+    RunUntil(fe.now + 1.0);
+    const auto hidden = fullSteps(20.0);
+    EXPECT_GE(shown, 2u * 19u) << "a shown change wakes the game";
+    EXPECT_LE(hidden, 21u) << "the ticks' own frames only";
+    EXPECT_TRUE(frame->AtRest());
+    EXPECT_NEAR(scene().Time(), fe.now, GameFrame::kMaxRest + 2.0 * Session::kFrame)
+        << "its time still keeps pace with the clock";
 }
 
 // The scene's pictures that carry a painter and are not painted yet.

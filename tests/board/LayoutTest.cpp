@@ -478,27 +478,40 @@ TEST_F(Layout, TheFootUnderTheTutorialsCurtainIsLeftOutWhileTheCameraIsDown) {
         EXPECT_TRUE(o->ActiveInHierarchy()) << o->name;
 }
 
-// The finger nudges a couple of times, then keeps still for a while: a game
-// left on the guided game's step is at rest most of the time, as an idle
-// game should be.
-TEST_F(Layout, TheTutorialsFingerRestsBetweenItsNudges) {
+// The finger nudges a couple of times where it shows, then keeps still until
+// it points somewhere else: a game left on a step of the guided game is at
+// rest and draws nothing, however long the player thinks.
+TEST_F(Layout, TheTutorialsFingerNudgesWhereItShowsThenKeepsStill) {
     Start({1080, 2340});
     board().OnGamePauseFromHelp();
-    ASSERT_TRUE(session->Settle());
-    session->RunSeconds(2.0);  // the starting blocks have grown in
     const GameObject* picture = parts().helpFinger->Children().front();
-    int resting = 0, moved = 0;
+    int moved = 0, resting = 0;
     Vec3 last = picture->localPosition;
-    const int frames = 8 * 60;
-    for (int k = 0; k < frames; ++k) {
-        session->Step();
-        resting += session->scene().Resting() ? 1 : 0;
-        const Vec3 now = picture->localPosition;
-        moved += now.x != last.x || now.y != last.y ? 1 : 0;
-        last = now;
-    }
-    EXPECT_GT(moved, 60) << "it still nudges";
-    EXPECT_GT(resting, frames * 2 / 5) << "and rests in between";
+    auto watch = [&](int frames) {
+        moved = resting = 0;
+        for (int k = 0; k < frames; ++k) {
+            session->Step();
+            resting += session->scene().Resting() ? 1 : 0;
+            const Vec3 now = picture->localPosition;
+            moved += now.x != last.x || now.y != last.y ? 1 : 0;
+            last = now;
+        }
+    };
+    watch(2 * 60);
+    EXPECT_GT(moved, 60) << "it nudges where it shows";
+    ASSERT_TRUE(session->Settle());
+    watch(10 * 60);
+    EXPECT_EQ(moved, 0) << "then keeps still";
+    EXPECT_GT(resting, 10 * 60 * 9 / 10) << "and the game rests";
+
+    // The step's tap moves it on to the next cell, where it nudges again.
+    HelpBoard& help = *session->refs().help;
+    const int cell = help.FingerCell();
+    ASSERT_GE(cell, 0);
+    session->Tap(cell);
+    ASSERT_NE(help.FingerCell(), cell);
+    watch(2 * 60);
+    EXPECT_GT(moved, 60) << "it nudges at the next cell";
 }
 
 TEST_F(Layout, LargeBoardsAreDrawnSmallerUntilTheyFit) {

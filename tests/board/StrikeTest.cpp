@@ -709,11 +709,13 @@ TEST_F(Strike, AnIdleGameDrawsTheCountdownOnceASecondAndLittleMoreWhenReady) {
     EXPECT_LE(fe.renders - renders, 21) << "and nothing is drawn in between";
 
     frame.session().SetPoles(800);
-    run(2.0);  // the poles' flare
     renders = fe.renders;
-    run(30.0);
-    EXPECT_GT(fe.renders - renders, 0) << "the ready poles breathe";
-    EXPECT_LE(fe.renders - renders, 30 * 5) << "a few pictures a second at most";
+    run(3.0);
+    EXPECT_GT(fe.renders - renders, 10) << "the poles flare, and soon breathe";
+    renders = fe.renders;
+    run(60.0);
+    EXPECT_GT(fe.renders - renders, 0) << "the ready poles breathe now and then";
+    EXPECT_LE(fe.renders - renders, 60) << "under a picture a second, left alone";
 }
 
 }  // namespace

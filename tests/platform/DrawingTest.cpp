@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -496,6 +497,175 @@ TEST_F(OffscreenDrawing, UpdatingOnlyWhatChangedGivesTheSamePictureAsDrawingEver
     }
     // Many updates were partial, or this test would prove nothing.
     EXPECT_GT(partial, 20);
+}
+
+// Whether the picture kept and updated equals one drawn from nothing; the
+// first differing pixel otherwise.
+::testing::AssertionResult SameAsDrawnAfresh(FrontEnd& fe, Scene& scene,
+                                             const std::function<void()>& shoot,
+                                             const PngImage& img) {
+    for (int still = 0; still < 3; ++still) fe.Render(scene);
+    shoot();
+    const std::vector<std::uint8_t> updated = img.rgba;
+    ForgetLastPicture(fe);
+    shoot();
+    for (std::size_t i = 0; i < updated.size(); i += 4) {
+        if (std::memcmp(&updated[i], &img.rgba[i], 3) == 0) continue;
+        return ::testing::AssertionFailure()
+               << "pixel (" << (i / 4) % static_cast<std::size_t>(img.width) << ", "
+               << (i / 4) / static_cast<std::size_t>(img.width) << ") differs";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(OffscreenDrawing, WhatAnOpaquePictureHidesIsNotDrawnAgainUnderIt) {
+    // Busy things under an opaque panel, and a marker on it that moves.
+    for (int k = 0; k < 9; ++k) {
+        Box(-0.4f + 0.1f * static_cast<float>(k), 0.5f - 0.12f * static_cast<float>(k), 60, 60,
+            {0.3f + 0.07f * k, 0.2f, 0.8f - 0.05f * k, k % 2 == 0 ? 1.0f : 0.5f});
+    }
+    SpriteRenderer& panel = Box(0.0f, 0.0f, 100, 160, {0.9f, 0.9f, 0.95f, 1.0f}, {1, 0});
+    SpriteRenderer& marker = Box(-0.25f, 0.5f, 16, 16, {1.0f, 0.3f, 0.1f, 1.0f}, {2, 0});
+    for (int k = 0; k < 4; ++k) fe_->Render(scene_);
+    for (int step = 0; step < 6; ++step) {
+        marker.gameObject().localPosition = {-0.25f + 0.08f * static_cast<float>(step), 0.5f, 0.0f};
+        fe_->Render(scene_);
+        EXPECT_LT(LastFrameStats(*fe_).redrawnPercent, 10);
+        // The panel and the marker: neither the background nor the boxes under the panel.
+        EXPECT_LE(LastFrameStats(*fe_).drawCalls, 2) << "step " << step;
+    }
+    EXPECT_TRUE(SameAsDrawnAfresh(
+        *fe_, scene_, [this] { Shoot(); }, img_));
+
+    // The panel slides over the boxes: around it everything is drawn, under it only the panel.
+    for (int step = 0; step < 8; ++step) {
+        const Vec3 at{0.04f * static_cast<float>(step), -0.03f * static_cast<float>(step), 0.0f};
+        panel.gameObject().localPosition = at;
+        marker.gameObject().localPosition = at + Vec3{0.1f, 0.2f, 0.0f};
+        fe_->Render(scene_);
+        EXPECT_LT(LastFrameStats(*fe_).redrawnPercent, 40);
+        EXPECT_GT(LastFrameStats(*fe_).hidden, 0) << "step " << step;
+        if (step % 3 == 2) {
+            EXPECT_TRUE(SameAsDrawnAfresh(
+                *fe_, scene_, [this] { Shoot(); }, img_))
+                << "step " << step;
+        }
+    }
+}
+
+TEST_F(OffscreenDrawing, AStretchedPictureWhoseRowsArePlainIsBlendedRowByRow) {
+    // 64 x 64 pixels: every row one opaque grey, darker downwards, inside a
+    // white frame; stretched to 30 x 30 world units (3000 x 3000 pixels from
+    // y = -1300, so the picture shows only rows of its middle) and drawn at
+    // 60 % over the sky.
+    Sprite bands;
+    bands.name = "bands";
+    bands.width = bands.height = 64;
+    bands.pixelsPerUnit = 100.0f;
+    bands.rgba.resize(64 * 64 * 4);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            std::uint8_t* p = &bands.rgba[static_cast<std::size_t>((y * 64 + x) * 4)];
+            const bool frame = x < 2 || y < 2 || x > 61 || y > 61;
+            const auto grey = static_cast<std::uint8_t>(frame ? 255 : 250 - 3 * y);
+            p[0] = p[1] = p[2] = grey;
+            p[3] = 255;
+        }
+    }
+    GameObject& o = scene_.CreateObject("Dim");
+    o.localScale = {46.875f, 46.875f, 1.0f};
+    auto& sr = o.AddComponent<SpriteRenderer>();
+    sr.sprite = MakeSprite(std::move(bands));
+    sr.color = {1.0f, 0.5f, 0.25f, 0.6f};
+    Shoot();
+    std::vector<std::uint8_t> picture = img_.rgba;
+    sr.enabled = false;
+    Shoot();
+    sr.enabled = true;
+    // Screen row y shows source row (2 (y + 1300) + 1) * 64 / 6000.
+    for (int y : {0, 6, 7, 150, 399}) {
+        const int row = static_cast<int>((2L * (y + 1300) + 1) * 64 / (2L * 3000));
+        const int grey = 250 - 3 * row;
+        for (int x : {0, 100, 199}) {
+            const std::uint8_t* sky = &img_.rgba[static_cast<std::size_t>((y * kW + x) * 4)];
+            const std::uint8_t* got = &picture[static_cast<std::size_t>((y * kW + x) * 4)];
+            const Rgb want{static_cast<int>(sky[0] * 0.4f + grey * 0.6f),
+                           static_cast<int>(sky[1] * 0.4f + grey * 0.5f * 0.6f),
+                           static_cast<int>(sky[2] * 0.4f + grey * 0.25f * 0.6f)};
+            EXPECT_TRUE(Near({got[0], got[1], got[2]}, want, 3)) << "at (" << x << ", " << y << ")";
+        }
+    }
+    EXPECT_TRUE(SameAsDrawnAfresh(
+        *fe_, scene_, [this] { Shoot(); }, img_));
+}
+
+TEST_F(OffscreenDrawing, AShrunkPictureAveragesWhatEachPixelCoversAndAGrownOneRepeats) {
+    // 32 x 32 pixels, light and dark by turns, bluer to the right.
+    Sprite checks;
+    checks.name = "checks";
+    checks.width = checks.height = 32;
+    checks.pixelsPerUnit = 100.0f;
+    checks.rgba.resize(32 * 32 * 4);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            std::uint8_t* p = &checks.rgba[static_cast<std::size_t>((y * 32 + x) * 4)];
+            const bool light = (x + y) % 2 == 0;
+            p[0] = light ? 240 : 40;
+            p[1] = light ? 200 : 100;
+            p[2] = static_cast<std::uint8_t>(4 * x);
+            p[3] = 255;
+        }
+    }
+    const SpriteRef sprite = MakeSprite(std::move(checks));
+    auto put = [this, &sprite](float x, float scale) {
+        GameObject& o = scene_.CreateObject("Checks");
+        o.localPosition = {x, 0.0f, 0.0f};
+        o.localScale = {scale, scale, 1.0f};
+        o.AddComponent<SpriteRenderer>().sprite = sprite;
+    };
+    // 16 x 16 pixels from (14, 192), and 64 x 64 from (118, 168).
+    put(-0.78f, 0.5f);
+    put(0.5f, 2.0f);
+    for (int k = 0; k < 3; ++k) fe_->Render(scene_);
+    Shoot();
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            // Each covers 2 x 2 pixels: two light, two dark, and two columns' blues.
+            const Rgb want{140, 150, 8 * x + 2};
+            EXPECT_TRUE(Near(At(14 + x, 192 + y), want, 1)) << "shrunk (" << x << ", " << y << ")";
+        }
+    }
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const bool light = (x / 2 + y / 2) % 2 == 0;
+            const Rgb want{light ? 240 : 40, light ? 200 : 100, 4 * (x / 2)};
+            EXPECT_TRUE(Near(At(118 + x, 168 + y), want, 1)) << "grown (" << x << ", " << y << ")";
+        }
+    }
+}
+
+TEST_F(OffscreenDrawing, ATurnedPictureHeldStillIsCopiedTheSameWhereverItIsRedrawn) {
+    // A bar turned 30 degrees, fading in steps, with a small box passing over it.
+    SpriteRenderer& bar = Box(0.013f, 0.507f, 90, 24, {0.9f, 0.8f, 0.2f, 1.0f});
+    bar.gameObject().localEuler = {0.0f, 0.0f, 30.0f};
+    SpriteRenderer& passer = Box(-0.6f, 0.5f, 14, 14, {0.2f, 0.4f, 1.0f, 1.0f}, {0, 1});
+    for (int step = 0; step < 24; ++step) {
+        passer.gameObject().localPosition.x = -0.6f + 0.05f * static_cast<float>(step);
+        if (step % 6 == 5) bar.color.a = 1.0f - 0.1f * static_cast<float>(step / 6);
+        fe_->Render(scene_);
+        if (step % 8 == 7) {
+            EXPECT_TRUE(SameAsDrawnAfresh(
+                *fe_, scene_, [this] { Shoot(); }, img_))
+                << "step " << step;
+        }
+    }
+    // It points up and to the right: along its length it is yellow, across it the sky.
+    Shoot();
+    const int cx = Px(0.0f), cy = Py(0.5f);
+    const Rgb yellowish = At(cx + 30, cy - 17);
+    EXPECT_GT(yellowish.r, 150);
+    EXPECT_GT(yellowish.g, 130);
+    EXPECT_TRUE(Near(At(cx + 30, cy + 17), At(cx + 60, cy + 60), 8)) << "the sky";
 }
 
 }  // namespace

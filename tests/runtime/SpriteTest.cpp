@@ -1,7 +1,10 @@
 // Pictures painted on first use: a sprite with a painter has its size at once,
-// gets its pixels the first time they are asked for, and PaintSomeSprite
-// paints the waiting ones in the order they were made.
+// gets its pixels the first time they are asked for, PaintSomeSprite paints
+// the waiting ones in the order they were made, and PaintShown those a
+// scene shows now.
+#include "runtime/Camera.h"
 #include "runtime/Render.h"
+#include "runtime/Scene.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +86,47 @@ TEST(LazySprite, ASpriteMadeWithItsPixelsNeedsNoPainting) {
     EXPECT_TRUE(made->Painted());
     EXPECT_EQ(made->Pixels(), (std::vector<std::uint8_t>{1, 2, 3, 4}));
     EXPECT_FALSE(PaintSomeSprite());
+}
+
+TEST(LazySprite, PaintShownPaintsWhatTheCameraSeesAndNothingElse) {
+    PaintEverythingWaiting();
+    std::vector<std::string> log;
+    Scene scene;
+    scene.SetScreenSize({200.0f, 400.0f});
+    GameObject& camObj = scene.CreateObject("Camera");
+    camObj.localPosition = {0.0f, 0.0f, -10.0f};
+    auto& cam = camObj.AddComponent<Camera>();
+    cam.orthographicSize = 2.0f;  // the view: x in -1..1, y in -2..2
+    scene.SetMainCamera(&cam);
+    auto sprite = [&](const std::string& name, Vec3 at, bool active = true) {
+        GameObject& o = scene.CreateObject(name);
+        o.localPosition = at;
+        o.AddComponent<SpriteRenderer>().sprite = Waiting(name, 40, 40, 9, log);
+        o.SetActive(active);
+        return o.GetComponent<SpriteRenderer>()->sprite;
+    };
+    auto image = [&](const std::string& name, Vec3 at) {
+        GameObject& o = scene.CreateObject(name);
+        o.localPosition = at;
+        auto& im = o.AddComponent<Image>();
+        im.sprite = Waiting(name, 40, 40, 9, log);
+        im.size = {0.5f, 0.5f};
+        return im.sprite;
+    };
+    const SpriteRef middle = sprite("middle", {0.0f, 0.0f, 0.0f});
+    const SpriteRef edge = sprite("edge", {1.1f, 1.9f, 0.0f});  // 0.4 wide: reaches into view
+    const SpriteRef away = sprite("away", {0.0f, -22.0f, 0.0f});
+    const SpriteRef hidden = sprite("hidden", {0.2f, 0.2f, 0.0f}, false);
+    const SpriteRef icon = image("icon", {-0.5f, 1.0f, 0.0f});
+    const SpriteRef farIcon = image("farIcon", {3.0f, 0.0f, 0.0f});
+    PaintShown(scene);
+    EXPECT_TRUE(middle->Painted() && edge->Painted() && icon->Painted());
+    EXPECT_FALSE(away->Painted()) << "below the view";
+    EXPECT_FALSE(hidden->Painted()) << "not shown";
+    EXPECT_FALSE(farIcon->Painted()) << "beside the view";
+    EXPECT_EQ(log.size(), 3u);
+    PaintShown(scene);
+    EXPECT_EQ(log.size(), 3u) << "nothing twice";
 }
 
 }  // namespace
