@@ -61,8 +61,10 @@ void Board::PlaySnd(const ClipRef& src, const Vec3& pos, float delay, float volu
 }
 
 void Board::PlayBlockGoSnd(const Vec3& pos) {
+    // Which of the flight sounds plays is the effects' draw, not the game's:
+    // a sound may never change the blocks that come next.
     if (!blockGos.empty()) {
-        int k = scene().Rand().Range(0, static_cast<int>(blockGos.size()));
+        int k = scene().EffectsRandom().Range(0, static_cast<int>(blockGos.size()));
         PlaySnd(blockGos[static_cast<std::size_t>(k)], pos, 0.0f, sndVolume);
     }
     PlaySnd(blockGo, pos, 0.0f, sndVolume);

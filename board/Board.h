@@ -1,8 +1,8 @@
 #pragma once
 
 #include "board/HexBoard.h"
-#include "persist/GameMode.h"
 #include "persist/SaveGuard.h"
+#include "rules/GameMode.h"
 #include "runtime/Audio.h"
 #include "runtime/DateTime.h"
 #include "runtime/Object.h"

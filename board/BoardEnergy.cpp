@@ -1,13 +1,12 @@
 // The energy run that announces a merge's or a combo's energy, and the energy
 // bar's skill.
-#include "board/BoardEnergy.h"
-
 #include "board/Block.h"
 #include "board/BlockGrid.h"
 #include "board/Board.h"
 #include "board/BoardSkills.h"
+#include "rules/Random.h"
+#include "rules/SkillChoices.h"
 #include "runtime/Log.h"
-#include "runtime/Random.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
 
@@ -27,24 +26,6 @@ ParticleSystem* Sparks(GameObject* o) {
 }
 
 }  // namespace
-
-std::vector<int> MostFrequentLowValues(const std::vector<int>& cellValues) {
-    std::array<int, 4> count{};
-    for (int v : cellValues) {
-        if (v >= 1 && v <= 4) ++count[static_cast<std::size_t>(v - 1)];
-    }
-    const int most = *std::max_element(count.begin(), count.end());
-    std::vector<int> out;
-    for (int v = 1; v <= 4; ++v) {
-        if (count[static_cast<std::size_t>(v - 1)] == most) out.push_back(v);
-    }
-    return out;
-}
-
-int PickLowValue(const std::vector<int>& cellValues, Random& rnd) {
-    const std::vector<int> candidates = MostFrequentLowValues(cellValues);
-    return candidates[static_cast<std::size_t>(rnd.Range(0, static_cast<int>(candidates.size())))];
-}
 
 void Board::ProgressShow(int num, bool isfull) {
     // The layout places the board after set-up, so the paths are read from

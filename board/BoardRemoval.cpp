@@ -1,64 +1,16 @@
 // Random removals of low blocks: the removal button's and two further entry
 // points for the scene's controls.
-#include "board/BoardRemoval.h"
-
 #include "board/Block.h"
 #include "board/BlockGrid.h"
 #include "board/Board.h"
 #include "board/BoardSkills.h"
-#include "runtime/Random.h"
+#include "rules/Random.h"
+#include "rules/SkillChoices.h"
 #include "runtime/Scene.h"
 
 #include <vector>
 
 namespace hx {
-
-RemovalPool FindRemovalPool(const std::vector<int>& cellValues) {
-    RemovalPool pool;
-    for (std::size_t k = 0; k < cellValues.size(); ++k) {
-        const int v = cellValues[k];
-        if (v == 0) continue;
-        if (v >= kRemovableMin && v <= kRemovableMax) {
-            pool.cells.push_back(static_cast<int>(k));
-        } else {
-            ++pool.others;
-        }
-    }
-    return pool;
-}
-
-RemovalPlan PlanRemoval(RemovalKind kind, const RemovalPool& pool, int count, bool canClick,
-                        bool canSub) {
-    using A = RemovalPlan::Action;
-    const int size = static_cast<int>(pool.cells.size());
-    const bool onlyLow = pool.others == 0;
-    // A board without a block has nothing left to play: every way in starts
-    // a new game there rather than refuse and leave the player stuck.
-    const bool bare = size == 0 && onlyLow;
-    switch (kind) {
-        case RemovalKind::Button:
-            if (!canClick) return {A::Nothing, 0};
-            if (bare) return {A::NewGame, 0};
-            if (size == 0) return {A::Refuse, 0};
-            if (size <= 5 && onlyLow) return {A::NewGame, 0};
-            if (count < 1) return {A::Refuse, 0};
-            return {A::Remove, count};
-        case RemovalKind::Gems:
-            if (!canClick || !canSub) return {A::Nothing, 0};
-            if (bare) return {A::NewGame, 0};
-            if (size == 0) return {A::Nothing, 0};
-            if (size <= 5 && onlyLow) return {A::NewGame, 0};
-            return {A::Remove, 0};
-        case RemovalKind::Direct:
-            if (bare) return {A::NewGame, 0};
-            if (size == 0) return {A::Nothing, 0};
-            if (onlyLow && size < count) return {A::NewGame, 0};
-            if (onlyLow && (size == 4 || size == 5)) return {A::Remove, 3};
-            if (count < 1) return {A::Nothing, 0};
-            return {A::Remove, count};
-    }
-    return {A::Nothing, 0};
-}
 
 namespace {
 

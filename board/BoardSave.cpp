@@ -4,12 +4,12 @@
 #include "board/BlockBuffer.h"
 #include "board/BlockGrid.h"
 #include "board/Board.h"
-#include "board/BoardRemoval.h"
 #include "board/BoardSkills.h"
 #include "persist/AtomicFile.h"
 #include "persist/RecordReader.h"
 #include "persist/SaveData.h"
 #include "persist/SaveGuard.h"
+#include "rules/SkillChoices.h"
 #include "runtime/Log.h"
 #include "runtime/Storage.h"
 

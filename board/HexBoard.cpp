@@ -4,7 +4,7 @@
 
 #include "board/Block.h"
 #include "board/BlockGrid.h"
-#include "board/PathSearch.h"
+#include "rules/PathSearch.h"
 #include "runtime/Camera.h"
 #include "runtime/Physics.h"
 #include "runtime/Scene.h"

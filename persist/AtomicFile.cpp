@@ -138,7 +138,24 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
     if (err != EINVAL && err != ENOSYS && err != ENOTSUP && err != EOPNOTSUPP) return err;
 #endif
     // A hard link never replaces an existing name either.
-    if (::link(from.c_str(), to.c_str()) != 0) return errno;
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        const int err = errno;
+        if (err != EMLINK && err != EPERM && err != ENOSYS && err != ENOTSUP && err != EOPNOTSUPP)
+            return err;
+        // A file system without hard links (a browser's): the name is first
+        // taken as a new empty file, which no one else can then take, and the
+        // entry is renamed over that file of ours alone.
+        const int fd = ::open(
+            to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
+        if (fd < 0) return errno;
+        ::close(fd);
+        if (::rename(from.c_str(), to.c_str()) != 0) {
+            const int renameErr = errno;
+            ::unlink(to.c_str());
+            return renameErr == EEXIST ? EIO : renameErr;
+        }
+        return 0;
+    }
     if (::unlink(from.c_str()) != 0) {
         const int err = errno;
         ::unlink(to.c_str());

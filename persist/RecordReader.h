@@ -1,7 +1,7 @@
 #pragma once
 
-#include "persist/GameMode.h"
 #include "persist/SaveData.h"
+#include "rules/GameMode.h"
 #include "runtime/DateTime.h"
 
 #include <cstdint>

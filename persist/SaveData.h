@@ -1,7 +1,7 @@
 #pragma once
 
 #include "persist/AtomicFile.h"
-#include "persist/GameMode.h"
+#include "rules/GameMode.h"
 #include "runtime/DateTime.h"
 
 #include <cstddef>

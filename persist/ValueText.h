@@ -1,6 +1,6 @@
 #pragma once
 
-#include "persist/GameMode.h"
+#include "rules/GameMode.h"
 #include "runtime/DateTime.h"
 
 #include <cstdint>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "rules/Random.h"
 #include "runtime/Audio.h"
 #include "runtime/Input.h"
 #include "runtime/Object.h"
 #include "runtime/Physics.h"
-#include "runtime/Random.h"
 #include "runtime/Resources.h"
 #include "runtime/Routines.h"
 #include "runtime/Timers.h"

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -184,29 +185,43 @@ void Play(Bus& s, const Wavetable& tone, int midi, const Wave& env, float at, fl
 
 // A ping-pong echo: each side hears the other `first` seconds (left) or
 // `second` seconds (right) later, then itself after both. Taps reach back
-// across the seam, so the echo of the end sounds at the start.
-void Echo(Bus& s, float first, float second, float g1, float g2) {
-    const std::size_t n = s.l.size();
+// across the seam, so the echo of the end sounds at the start. It is worked
+// from the end backwards in place, so every tap reads an earlier frame,
+// which is still the dry sound, except those that wrap: the ends they read
+// are kept aside first (EchoStart). EchoPart then does the frames from `hi`
+// down to `lo`; the parts must come from the end down to 0.
+struct EchoTaps {
+    std::size_t a, b, ab;
+    float g1, g2;
+    Wave tailL, tailR;
+};
+EchoTaps EchoStart(const Bus& s, float first, float second, float g1, float g2) {
     const std::size_t a = Frames(first, s.rate);
     const std::size_t b = Frames(second, s.rate);
     const std::size_t ab = a + b;
-    // Worked from the end backwards in place: every tap reads an earlier
-    // frame, which is still the dry sound, except those that wrap; the ends
-    // they read are kept aside first.
-    const Wave tailL(s.l.end() - static_cast<std::ptrdiff_t>(ab), s.l.end());
-    const Wave tailR(s.r.end() - static_cast<std::ptrdiff_t>(ab), s.r.end());
-    auto dry = [&](const Wave& ch, const Wave& tail, std::size_t i, std::size_t back) {
-        return i >= back ? ch[i - back] : tail[ab + i - back];
-    };
-    for (std::size_t i = n; i-- > ab;) {
+    return {a,
+            b,
+            ab,
+            g1,
+            g2,
+            Wave(s.l.end() - static_cast<std::ptrdiff_t>(ab), s.l.end()),
+            Wave(s.r.end() - static_cast<std::ptrdiff_t>(ab), s.r.end())};
+}
+void EchoPart(Bus& s, const EchoTaps& e, std::size_t lo, std::size_t hi) {
+    const std::size_t a = e.a, b = e.b, ab = e.ab;
+    const float g1 = e.g1, g2 = e.g2;
+    for (std::size_t i = hi; i-- > std::max(lo, ab);) {
         const float l = s.l[i] + g1 * s.r[i - a] + g2 * s.l[i - ab];
         const float r = s.r[i] + g1 * s.l[i - b] + g2 * s.r[i - ab];
         s.l[i] = l;
         s.r[i] = r;
     }
-    for (std::size_t i = std::min(ab, n); i-- > 0;) {
-        const float l = s.l[i] + g1 * dry(s.r, tailR, i, a) + g2 * dry(s.l, tailL, i, ab);
-        const float r = s.r[i] + g1 * dry(s.l, tailL, i, b) + g2 * dry(s.r, tailR, i, ab);
+    auto dry = [ab](const Wave& ch, const Wave& tail, std::size_t i, std::size_t back) {
+        return i >= back ? ch[i - back] : tail[ab + i - back];
+    };
+    for (std::size_t i = std::min(hi, ab); i-- > lo;) {
+        const float l = s.l[i] + g1 * dry(s.r, e.tailR, i, a) + g2 * dry(s.l, e.tailL, i, ab);
+        const float r = s.r[i] + g1 * dry(s.l, e.tailL, i, b) + g2 * dry(s.r, e.tailR, i, ab);
         s.l[i] = l;
         s.r[i] = r;
     }
@@ -300,14 +315,15 @@ class Notes {
     std::map<int, Wave> notes_;
 };
 
-// Adds `from`, at a rate `into.rate / from.rate` times lower, onto `into`,
-// interpolating between its samples (the last one leads back to the first).
-void MixDown(Bus& into, const Bus& from) {
+// Adds frames [lo, hi) of `from`, at a rate `into.rate / from.rate` times
+// lower, onto `into`, interpolating between its samples (the last one leads
+// back to the first).
+void MixDown(Bus& into, const Bus& from, std::size_t lo, std::size_t hi) {
     const std::size_t k = static_cast<std::size_t>(into.rate / from.rate);
     const float step = 1.0f / static_cast<float>(k);
     const std::size_t n = from.l.size();
     assert(into.l.size() == n * k && "both parts span the same whole loop");
-    for (std::size_t j = 0; j < n; ++j) {
+    for (std::size_t j = lo; j < hi; ++j) {
         const std::size_t next = j + 1 < n ? j + 1 : 0;
         const float dl = (from.l[next] - from.l[j]) * step;
         const float dr = (from.r[next] - from.r[j]) * step;
@@ -327,27 +343,37 @@ float Loudest(const Wave& w) {
     return top;
 }
 
-// The bus at twice its rate, interleaved left and right, scaled so that its
-// loudest sample is `peak` of full scale. Interpolating never overshoots the
-// samples around it, so the peak is found at the lower rate.
-std::vector<std::int16_t> Output(const Bus& s, float peak) {
+// The scale that makes the bus's loudest sample `peak` of full scale.
+// Interpolating never overshoots the samples around it, so the peak is found
+// at the lower rate.
+float OutputScale(const Bus& s, float peak) {
     const float top = std::max(Loudest(s.l), Loudest(s.r));
-    const float scale = top > 0.0f ? peak * 32767.0f / top : 0.0f;
+    return top > 0.0f ? peak * 32767.0f / top : 0.0f;
+}
+
+// Frames [lo, hi) of the bus at twice its rate, interleaved left and right
+// and scaled, appended to `out`.
+void Output(const Bus& s, float scale, std::size_t lo, std::size_t hi,
+            std::vector<std::int16_t>& out) {
     const std::size_t n = s.l.size();
-    std::vector<std::int16_t> out;
-    out.reserve(4 * n);
     // Rounds to nearest without a branch on the sign, which would be
     // mispredicted at every other sample: the offset keeps it positive.
     auto sample = [scale](float v) {
         return static_cast<std::int16_t>(static_cast<int>(v * scale + 32768.5f) - 32768);
     };
-    for (std::size_t j = 0; j < n; ++j) {
+    for (std::size_t j = lo; j < hi; ++j) {
         const std::size_t next = j + 1 < n ? j + 1 : 0;
         out.push_back(sample(s.l[j]));
         out.push_back(sample(s.r[j]));
         out.push_back(sample(0.5f * (s.l[j] + s.l[next])));
         out.push_back(sample(0.5f * (s.r[j] + s.r[next])));
     }
+}
+
+// Splits [0, n) into `parts` ranges, for work done a range a piece.
+std::vector<std::pair<std::size_t, std::size_t>> Ranges(std::size_t n, std::size_t parts) {
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    for (std::size_t k = 0; k < parts; ++k) out.emplace_back(n * k / parts, n * (k + 1) / parts);
     return out;
 }
 
@@ -360,84 +386,151 @@ std::size_t MusicFrames() {
     return 2 * Frames(kLoopSeconds, kBright);
 }
 
-std::shared_ptr<AudioClip> MakeMusic() {
+// The music's state while it is made, and the pieces that make it, in order.
+struct MusicMaker::Work {
+    Work() : bright(kBright, kLoopSeconds), low(kLow, kLoopSeconds) {}
+    Bus bright;
+    Bus low;
+    std::vector<std::function<void(Work&)>> pieces;
+    std::size_t next = 0;
+    EchoTaps echo;
+    float scale = 0.0f;
+    std::vector<std::int16_t> samples;
+};
+
+MusicMaker::MusicMaker() : work_(std::make_unique<Work>()) {
     static const Wavetable kPadTone{1.0f, 0.30f, 0.12f, 0.06f, 0.03f};
     static const Wavetable kBassTone{1.0f, 0.25f, 0.08f};
     static const Wavetable kBellBody{1.0f, 0.0f, 0.0f, 0.15f};
     static const Wavetable kBellShine{0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.4f};
     static const Wavetable kTuneTone{1.0f, 0.08f, 0.18f, 0.0f, 0.05f};
     constexpr float kPadLeadIn = 0.3f;
+    auto& pieces = work_->pieces;
 
-    Bus bright(kBright, kLoopSeconds);
-    Bus low(kLow, kLoopSeconds);
     // Bells and bass repeat a few pitches, so their notes are kept; tune and
     // pad notes seldom come back and are played straight in.
-    Notes bell(kBright, kBellBody, Strike(1.0f, 2.6f, kBright), &kBellShine,
-               Strike(0.3f, 12.0f, kBright));
-    Notes bass(kLow, kBassTone, Strike(1.8f, 1.4f, kLow));
+    auto bell = std::make_shared<Notes>(kBright, kBellBody, Strike(1.0f, 2.6f, kBright),
+                                        &kBellShine, Strike(0.3f, 12.0f, kBright));
+    auto bass = std::make_shared<Notes>(kLow, kBassTone, Strike(1.8f, 1.4f, kLow));
 
-    // Bells and tune go through the echo; pads and bass stay dry.
+    // Bells and tune go through the echo; pads and bass stay dry. A bar of
+    // bells a piece.
     for (int bar = 0; bar < kBarCount; ++bar) {
-        const int* pattern = BellPattern(bar);
-        for (int k = 0; k < 8; ++k) {
-            if (pattern[k] < 0) continue;
-            const float gain = k == 0 ? 0.20f : (k % 2 == 0 ? 0.16f : 0.12f);
-            const float pan = k % 2 == 0 ? -0.5f : 0.5f;
-            Place(bright, bell(kBars[bar]->arp[pattern[k]]), kBar * bar + kBeat * 0.5f * k, pan,
-                  gain);
-        }
+        pieces.push_back([bar, bell](Work& w) {
+            const int* pattern = BellPattern(bar);
+            for (int k = 0; k < 8; ++k) {
+                if (pattern[k] < 0) continue;
+                const float gain = k == 0 ? 0.20f : (k % 2 == 0 ? 0.16f : 0.12f);
+                const float pan = k % 2 == 0 ? -0.5f : 0.5f;
+                Place(w.bright, (*bell)(kBars[bar]->arp[pattern[k]]), kBar * bar + kBeat * 0.5f * k,
+                      pan, gain);
+            }
+        });
     }
-    std::map<int, Wave> tuneEnvelopes;
-    for (const TuneNote& t : kTune) {
-        auto [env, fresh] = tuneEnvelopes.try_emplace(t.beats);
-        if (fresh) {
-            env->second =
-                Swell(0.09f, kBeat * static_cast<float>(t.beats) - 0.05f, 0.8f, 0.35f, kBright);
-        }
-        Play(bright, kTuneTone, t.note, env->second, kBar * t.bar + kBeat * t.beat, 0.25f, 0.24f,
-             0.006f);
+    // The tune, a few notes a piece.
+    auto tuneEnvelopes = std::make_shared<std::map<int, Wave>>();
+    constexpr std::size_t kTuneNotes = sizeof kTune / sizeof kTune[0];
+    constexpr std::size_t kNotesAPiece = 6;
+    for (std::size_t first = 0; first < kTuneNotes; first += kNotesAPiece) {
+        const std::size_t last = std::min(first + kNotesAPiece, kTuneNotes);
+        pieces.push_back([first, last, tuneEnvelopes](Work& w) {
+            for (std::size_t i = first; i < last; ++i) {
+                const TuneNote& t = kTune[i];
+                auto [env, fresh] = tuneEnvelopes->try_emplace(t.beats);
+                if (fresh) {
+                    env->second = Swell(0.09f, kBeat * static_cast<float>(t.beats) - 0.05f, 0.8f,
+                                        0.35f, kBright);
+                }
+                Play(w.bright, kTuneTone, t.note, env->second, kBar * t.bar + kBeat * t.beat, 0.25f,
+                     0.24f, 0.006f);
+            }
+        });
     }
-    Echo(bright, kBeat * 0.5f, kBeat * 0.56f, 0.30f, 0.12f);
+    // The echo, the mix and the output, a range of frames a piece.
+    constexpr std::size_t kRangesAPass = 12;
+    pieces.push_back(
+        [](Work& w) { w.echo = EchoStart(w.bright, kBeat * 0.5f, kBeat * 0.56f, 0.30f, 0.12f); });
+    const auto brightRanges = Ranges(work_->bright.l.size(), kRangesAPass);
+    for (auto it = brightRanges.rbegin(); it != brightRanges.rend(); ++it) {
+        pieces.push_back([range = *it](Work& w) {
+            EchoPart(w.bright, w.echo, range.first, range.second);
+            if (range.first == 0) w.echo = {};
+        });
+    }
 
     // Pads: a tone held over several chords is one long note, not a new
-    // swell every bar; each of the four voices has its own place across.
+    // swell every bar; each of the four voices has its own place across. A
+    // bar a piece.
     static constexpr float kPadPan[4] = {-0.6f, -0.2f, 0.2f, 0.6f};
-    std::map<int, Wave> padEnvelopes;
+    auto padEnvelopes = std::make_shared<std::map<int, Wave>>();
     for (int bar = 0; bar < kBarCount; ++bar) {
-        for (int v = 0; v < 4; ++v) {
-            const int note = kBars[bar]->pad[v];
-            const auto held = [note](int b) {
-                const int* p = kBars[(b + kBarCount) % kBarCount]->pad;
-                return std::find(p, p + 4, note) != p + 4;
-            };
-            if (bar > 0 && held(bar - 1)) continue;  // already sounding
-            int bars = 1;
-            while (bar + bars < kBarCount && held(bar + bars)) ++bars;
-            auto [env, fresh] = padEnvelopes.try_emplace(bars);
-            if (fresh) {
-                env->second =
-                    Swell(0.8f, kPadLeadIn + kBar * static_cast<float>(bars), 0.8f, 1.0f, kLow);
+        pieces.push_back([bar, padEnvelopes](Work& w) {
+            for (int v = 0; v < 4; ++v) {
+                const int note = kBars[bar]->pad[v];
+                const auto held = [note](int b) {
+                    const int* p = kBars[(b + kBarCount) % kBarCount]->pad;
+                    return std::find(p, p + 4, note) != p + 4;
+                };
+                if (bar > 0 && held(bar - 1)) continue;  // already sounding
+                int bars = 1;
+                while (bar + bars < kBarCount && held(bar + bars)) ++bars;
+                auto [env, fresh] = padEnvelopes->try_emplace(bars);
+                if (fresh) {
+                    env->second =
+                        Swell(0.8f, kPadLeadIn + kBar * static_cast<float>(bars), 0.8f, 1.0f, kLow);
+                }
+                Play(w.low, kPadTone, note, env->second, kBar * bar - kPadLeadIn, kPadPan[v], 0.15f,
+                     0.009f);
             }
-            Play(low, kPadTone, note, env->second, kBar * bar - kPadLeadIn, kPadPan[v], 0.15f,
-                 0.009f);
-        }
+        });
     }
 
     // Bass: the root on the first beat, its fifth on the third; the last bar
     // holds the root alone.
-    for (int bar = 0; bar < kBarCount; ++bar) {
-        const int root = kBars[bar]->bass;
-        Place(low, bass(root), kBar * bar, 0.0f, 0.42f);
-        if (bar != kBarCount - 1) Place(low, bass(root + 7), kBar * bar + 2 * kBeat, 0.0f, 0.3f);
+    pieces.push_back([bass](Work& w) {
+        for (int bar = 0; bar < kBarCount; ++bar) {
+            const int root = kBars[bar]->bass;
+            Place(w.low, (*bass)(root), kBar * bar, 0.0f, 0.42f);
+            if (bar != kBarCount - 1)
+                Place(w.low, (*bass)(root + 7), kBar * bar + 2 * kBeat, 0.0f, 0.3f);
+        }
+    });
+    for (const auto& range : Ranges(work_->low.l.size(), kRangesAPass)) {
+        pieces.push_back([range](Work& w) { MixDown(w.bright, w.low, range.first, range.second); });
     }
+    pieces.push_back([](Work& w) {
+        w.scale = OutputScale(w.bright, kMusicPeak);
+        w.samples.reserve(4 * w.bright.l.size());
+    });
+    for (const auto& range : brightRanges) {
+        pieces.push_back(
+            [range](Work& w) { Output(w.bright, w.scale, range.first, range.second, w.samples); });
+    }
+}
 
-    MixDown(bright, low);
+MusicMaker::~MusicMaker() = default;
+
+bool MusicMaker::MakeSome() {
+    Work& w = *work_;
+    if (w.next == w.pieces.size()) return false;
+    w.pieces[w.next++](w);
+    return w.next < w.pieces.size();
+}
+
+std::shared_ptr<AudioClip> MusicMaker::Clip() {
+    Work& w = *work_;
+    while (MakeSome()) {
+    }
     auto clip = std::make_shared<AudioClip>();
     clip->name = "music";
     clip->sampleRate = kRate;
     clip->channels = 2;
-    clip->samples = Output(bright, kMusicPeak);
+    clip->samples = std::move(w.samples);
     return clip;
+}
+
+std::shared_ptr<AudioClip> MakeMusic() {
+    return MusicMaker().Clip();
 }
 
 }  // namespace hx::sounds

@@ -17,6 +17,26 @@ std::shared_ptr<AudioClip> MakeMusic();
 // Frames of the clip MakeMusic makes, without making it.
 std::size_t MusicFrames();
 
+// The same music made a piece at a time, for a frame thread that has no
+// other thread to make it on: each MakeSome adds one piece (a bar of one
+// voice, a few notes of the tune, or a part of the echo, the mix or the
+// output) and says whether any is left; Clip finishes what is left and gives
+// the clip (once).
+class MusicMaker {
+  public:
+    MusicMaker();
+    ~MusicMaker();
+    MusicMaker(const MusicMaker&) = delete;
+    MusicMaker& operator=(const MusicMaker&) = delete;
+
+    bool MakeSome();
+    std::shared_ptr<AudioClip> Clip();
+
+  private:
+    struct Work;
+    std::unique_ptr<Work> work_;
+};
+
 inline constexpr float kMusicPeak = 0.537f;
 
 }  // namespace hx::sounds

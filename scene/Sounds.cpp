@@ -352,7 +352,8 @@ struct Store {
     std::future<std::vector<std::shared_ptr<AudioClip>>> effectsJob;
     std::future<std::shared_ptr<AudioClip>> musicJob;
 #else
-    std::size_t made = 0;  // effects filled so far
+    std::size_t made = 0;               // effects filled so far
+    std::unique_ptr<MusicMaker> maker;  // the music on its way, a piece a call
 #endif
 };
 
@@ -463,8 +464,12 @@ bool MakeSomeMore() {
         return true;
     }
     if (!s.musicMade) {
-        Fill(*s.music, *MakeMusic());
-        s.musicMade = true;
+        if (!s.maker) s.maker = std::make_unique<MusicMaker>();
+        if (!s.maker->MakeSome()) {
+            Fill(*s.music, *s.maker->Clip());
+            s.maker.reset();
+            s.musicMade = true;
+        }
         return true;
     }
     return false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/BoardRemoval.h"
+#include "rules/SkillChoices.h"
 #include "runtime/DateTime.h"
 #include "runtime/Object.h"
 

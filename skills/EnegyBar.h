@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/BoardEnergy.h"
+#include "rules/SkillChoices.h"
 #include "runtime/Object.h"
 
 #include <functional>

@@ -3,8 +3,11 @@
 #include "runtime/FrontEnd.h"
 #include "runtime/Storage.h"
 
+#include <SDL.h>
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 
+#include <algorithm>
 #include <string>
 
 extern "C" {
@@ -45,10 +48,45 @@ namespace hx::sdl {
 namespace {
 
 FrameLoop* running = nullptr;
+bool ended = false;     // the game is over here: closed, or handed to another tab
+bool sleeping = false;  // no frame callback until the timer below or an event
+long wakeTimer = 0;
+double longestFrameMs = 0.0;  // the longest frame callback since the page last asked
+
+// A wait of at least this long is slept without frame callbacks (about two
+// frames): shorter ones are the next frame anyway.
+constexpr double kShortestSleep = 0.03;
+
+void Wake(void* = nullptr) {
+    if (!sleeping || ended) return;
+    sleeping = false;
+    if (wakeTimer != 0) emscripten_clear_timeout(wakeTimer);
+    wakeTimer = 0;
+    emscripten_resume_main_loop();
+}
+
+// Every event SDL queues (input, a resize, the page shown) wakes the loop;
+// this runs inside the browser's event handler that queues it.
+int WakeOnEvent(void*, SDL_Event*) {
+    Wake();
+    return 0;
+}
 
 void Frame(void*) {
     double wait = 0.0;
-    if (running != nullptr && !running->Tick(wait)) emscripten_cancel_main_loop();
+    const double start = emscripten_get_now();
+    if (ended || running == nullptr || !running->Tick(wait)) {
+        ended = true;
+        emscripten_cancel_main_loop();
+        return;
+    }
+    longestFrameMs = std::max(longestFrameMs, emscripten_get_now() - start);
+    if (wait < kShortestSleep) return;
+    // At rest, as the native loop sleeps in Wait: the browser calls nothing
+    // until the loop's next timer is due or an event comes.
+    sleeping = true;
+    emscripten_pause_main_loop();
+    wakeTimer = emscripten_set_timeout(Wake, wait * 1000.0, nullptr);
 }
 
 }  // namespace
@@ -58,6 +96,21 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void hexrise_suspend() {
     if (hx::sdl::running != nullptr) hx::sdl::running->Suspend();
+}
+
+// The game goes on in another tab: this one never runs a frame again.
+EMSCRIPTEN_KEEPALIVE void hexrise_stop() {
+    hx::sdl::ended = true;
+    if (hx::sdl::wakeTimer != 0) emscripten_clear_timeout(hx::sdl::wakeTimer);
+    hx::sdl::wakeTimer = 0;
+    emscripten_cancel_main_loop();
+}
+
+// The longest frame callback, in milliseconds, since the last call.
+EMSCRIPTEN_KEEPALIVE double hexrise_longest_frame() {
+    const double ms = hx::sdl::longestFrameMs;
+    hx::sdl::longestFrameMs = 0.0;
+    return ms;
 }
 
 // Valid until the next call.
@@ -74,6 +127,7 @@ namespace hx::sdl {
 void RunInBrowser(FrameLoop& loop) {
     running = &loop;
     hexrise_page_helpers();
+    SDL_AddEventWatch(WakeOnEvent, nullptr);
     Storage::SetChangeListener([] {
         EM_ASM({
             if (Module.hexriseStore) Module.hexriseStore();

@@ -8,10 +8,15 @@ namespace hx::sdl {
 
 // The page around the game: built for the browser only (WebHost.cpp).
 
-// Hands `loop` to the browser, which calls its Tick once per animation frame,
-// and never returns. The page's script reaches the loop through the functions
-// this file exports: hexrise_suspend (the page is hidden or closing: save
-// now) and hexrise_state (the loop's State, for tools driving the page).
+// Hands `loop` to the browser, which calls its Tick once per animation frame
+// while anything moves, and never returns. A Tick that asks to wait longer
+// than a couple of frames gets no frame callback until that time is up or
+// SDL queues an event. The page's script reaches the loop through the
+// functions this file exports: hexrise_suspend (the page is hidden or
+// closing: save now), hexrise_stop (another tab takes the game: no frame
+// ever again), hexrise_state (the loop's State, for tools driving the page)
+// and hexrise_longest_frame (the longest frame callback in milliseconds
+// since the last call).
 // Every change to the storage folder asks the page to copy it to lasting
 // storage (Module.hexriseStore).
 [[noreturn]] void RunInBrowser(FrameLoop& loop);

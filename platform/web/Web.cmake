@@ -42,7 +42,7 @@ if(HEXRISE_SDL)
         OUTPUT_NAME index
         SUFFIX .html
         RUNTIME_OUTPUT_DIRECTORY ${page}
-        LINK_DEPENDS "${HEXRISE_WEB_DIR}/shell.html;${HEXRISE_WEB_DIR}/library.js;${font}")
+        LINK_DEPENDS "${HEXRISE_WEB_DIR}/shell.html;${HEXRISE_WEB_DIR}/library.js;${font};${HEXRISE_WEB_DIR}/finish.py")
     target_link_options(hexrise PRIVATE
         -Oz
         -sENVIRONMENT=web
@@ -56,7 +56,7 @@ if(HEXRISE_SDL)
         "SHELL:--shell-file ${HEXRISE_WEB_DIR}/shell.html"
         "SHELL:--js-library ${HEXRISE_WEB_DIR}/library.js"
         "SHELL:--embed-file ${font}@${font_source}"
-        -sEXPORTED_FUNCTIONS=_main,_hexrise_suspend,_hexrise_state
+        -sEXPORTED_FUNCTIONS=_main,_hexrise_suspend,_hexrise_stop,_hexrise_state,_hexrise_longest_frame
         -sEXPORTED_RUNTIME_METHODS=UTF8ToString)
     add_custom_command(TARGET hexrise POST_BUILD
         COMMAND ${HEXRISE_PYTHON} ${HEXRISE_WEB_DIR}/finish.py ${HEXRISE_WEB_DIR} ${page}

@@ -14,8 +14,9 @@ import sys
 import zlib
 
 
-def png(path, size):
-    """A flat hexagon on the page's background colour, drawn with edge smoothing."""
+def png(path, size, radius):
+    """A flat hexagon on the page's background colour, drawn with edge smoothing;
+    `radius` is the hexagon's circumradius as a part of the side."""
     bg = (0x1B, 0x2A, 0x47)
     outer = (0xF2, 0xA5, 0x3A)
     inner = (0xFF, 0xD4, 0x7A)
@@ -31,8 +32,9 @@ def png(path, size):
         row = bytearray([0])
         for x in range(size):
             colour = bg
-            hits_o = sum(inside(x + sx, y + sy, size * 0.42) for sx in (0.25, 0.75) for sy in (0.25, 0.75))
-            hits_i = sum(inside(x + sx, y + sy, size * 0.27) for sx in (0.25, 0.75) for sy in (0.25, 0.75))
+            hits_o = sum(inside(x + sx, y + sy, size * radius) for sx in (0.25, 0.75) for sy in (0.25, 0.75))
+            hits_i = sum(inside(x + sx, y + sy, size * radius * 0.643) for sx in (0.25, 0.75)
+                         for sy in (0.25, 0.75))
             mix = [bg[k] + (outer[k] - bg[k]) * hits_o / 4 for k in range(3)]
             mix = [mix[k] + (inner[k] - mix[k]) * hits_i / 4 for k in range(3)]
             colour = tuple(int(round(v)) for v in mix)
@@ -50,14 +52,25 @@ def png(path, size):
         f.write(chunk(b"IEND", b""))
 
 
+# The icons: "any" fills most of its square; "maskable" keeps the hexagon
+# inside the circle of 40 % of the side that every mask leaves whole.
+SCREENSHOTS = ["screenshot-narrow.png", "screenshot-wide.png"]
+ICONS = {"icon-%d.png": 0.42, "maskable-%d.png": 0.34}
+
+
 def main():
     src, page = sys.argv[1], sys.argv[2]
     shutil.copyfile(os.path.join(src, "manifest.webmanifest"), os.path.join(page, "manifest.webmanifest"))
-    for size in (192, 512):
-        path = os.path.join(page, "icon-%d.png" % size)
-        if not os.path.exists(path):
-            png(path, size)
-    kept = ["index.html", "index.js", "index.wasm", "manifest.webmanifest", "icon-192.png", "icon-512.png"]
+    icons = []
+    for pattern, radius in ICONS.items():
+        for size in (192, 512):
+            name = pattern % size
+            icons.append(name)
+            if not os.path.exists(os.path.join(page, name)):
+                png(os.path.join(page, name), size, radius)
+    for name in SCREENSHOTS:
+        shutil.copyfile(os.path.join(src, name), os.path.join(page, name))
+    kept = ["index.html", "index.js", "index.wasm", "manifest.webmanifest"] + icons
     digest = hashlib.sha256()
     for name in kept:
         with open(os.path.join(page, name), "rb") as f:
@@ -69,6 +82,11 @@ def main():
     with open(os.path.join(page, "sw.js"), "w") as f:
         f.write(worker)
     total = 0
+    for name in SCREENSHOTS:
+        with open(os.path.join(page, name), "rb") as f:
+            data = f.read()
+        with open(os.path.join(page, name) + ".gz", "wb") as f:
+            f.write(gzip.compress(data, 9, mtime=0))
     for name in kept + ["sw.js"]:
         path = os.path.join(page, name)
         with open(path, "rb") as f:
@@ -77,7 +95,7 @@ def main():
         with open(path + ".gz", "wb") as f:
             f.write(packed)
         total += len(packed)
-    print("page: %d bytes gzipped in all" % total)
+    print("page: %d bytes gzipped in all (the screenshots for the manifest aside)" % total)
 
 
 if __name__ == "__main__":

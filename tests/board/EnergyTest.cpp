@@ -3,8 +3,8 @@
 // across a restart.
 #include "app/Scenario.h"
 #include "persist/SaveData.h"
+#include "rules/Random.h"
 #include "runtime/Log.h"
-#include "runtime/Random.h"
 #include "runtime/Render.h"
 #include "skills/EnegyBar.h"
 #include "tests/board/GameFixture.h"

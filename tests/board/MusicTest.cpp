@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -64,6 +65,30 @@ TEST_F(Music, NoStretchRepeatsWithinHalfAMinute) {
         for (std::size_t f = 0; f < window; ++f) diff += std::abs(Left(f) - Left(f + lag * rate));
         EXPECT_GT(diff, 0.3 * level) << "the music repeats after " << lag << " s";
     }
+}
+
+// A frame thread without workers makes the music a piece a frame: many small
+// pieces, and in the end the very clip that is made at once, the one the loop
+// was made as before it came in pieces (an FNV-1a hash of its samples).
+TEST_F(Music, MadeAPieceAtATimeIsTheSameClip) {
+    sounds::MusicMaker maker;
+    int pieces = 1;
+    while (maker.MakeSome()) ++pieces;
+    EXPECT_GE(pieces, 50) << "the music comes in pieces of about a bar of one voice";
+    EXPECT_FALSE(maker.MakeSome()) << "nothing is left to make";
+    const ClipRef pieced = maker.Clip();
+    ASSERT_TRUE(pieced);
+    EXPECT_EQ(pieced->sampleRate, clip->sampleRate);
+    EXPECT_EQ(pieced->channels, clip->channels);
+    EXPECT_TRUE(pieced->samples == clip->samples) << "the same samples, one for one";
+    EXPECT_EQ(pieced->Frames(), sounds::MusicFrames());
+    std::uint64_t hash = 1469598103934665603ull;
+    for (std::int16_t v : pieced->samples) {
+        hash ^= static_cast<std::uint16_t>(v);
+        hash *= 1099511628211ull;
+    }
+    EXPECT_EQ(pieced->samples.size(), 6350400u);
+    EXPECT_EQ(hash, 0xeb0d0f651a2d4e01ull);
 }
 
 TEST(StereoClip, PlaysForItsFramesNotItsSamples) {

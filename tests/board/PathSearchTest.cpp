@@ -1,4 +1,4 @@
-#include "board/PathSearch.h"
+#include "rules/PathSearch.h"
 #include "tests/board/GameFixture.h"
 
 #include <algorithm>

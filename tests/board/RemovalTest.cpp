@@ -1,6 +1,7 @@
 // The removal button: its stock and refills on the device's clock, the
 // countdown and the mask, and the three random removals of low blocks.
 #include "persist/SaveData.h"
+#include "rules/Random.h"
 #include "runtime/Render.h"
 #include "scene/ScreenRects.h"
 #include "skills/BtnRandDel.h"
@@ -205,6 +206,28 @@ TEST_F(Removal, APressTakesOnlyAsManyAsItsSizeFromRandomCells) {
     const std::vector<int> v = values();
     EXPECT_EQ(Count(v), 6);
     EXPECT_EQ(v[30], 12);
+}
+
+// Which flight sound plays is the effects' choice: the game's source gives
+// the removal its picks and the next size, and nothing else.
+TEST_F(Removal, TheFlightSoundsTakeNothingFromTheGamesDraws) {
+    StartEmptyTimed();
+    Place({{3, 1}, {9, 2}, {20, 3}, {14, 6}});
+    del().nRandRemoveCount = 3;
+    Random expected = session->scene().Rand();
+    const Random effects = session->scene().EffectsRandom();
+    ASSERT_TRUE(session->Press("remove"));
+    ASSERT_EQ(Count(values()), 1);
+    expected.Range(0, 3);
+    expected.Range(0, 2);
+    expected.Range(0, 1);
+    expected.Range(3, 6);
+    EXPECT_EQ(session->scene().Rand().Next(), expected.Next())
+        << "a sound took a draw from the game's source";
+    Random effectsNow = session->scene().EffectsRandom();
+    Random effectsBefore = effects;
+    EXPECT_NE(effectsNow.Next(), effectsBefore.Next()) << "the sound was picked by the effects";
+    EXPECT_EQ(Played("blockGo0") + Played("blockGo1") + Played("blockGo2"), 1);
 }
 
 TEST_F(Removal, ABareBoardOfLowBlocksStartsANewGameInstead) {

@@ -1,7 +1,7 @@
 // The electric-pole strike: the charge and its poles, the choice of a target
 // by pressing, dragging and letting go, and what a strike does to the board.
 #include "app/GameFrame.h"
-#include "board/BoardStrike.h"
+#include "rules/SkillChoices.h"
 #include "runtime/Camera.h"
 #include "runtime/FrontEnd.h"
 #include "runtime/Render.h"

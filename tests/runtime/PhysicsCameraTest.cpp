@@ -1,6 +1,6 @@
+#include "rules/Random.h"
 #include "runtime/Camera.h"
 #include "runtime/Physics.h"
-#include "runtime/Random.h"
 #include "runtime/Scene.h"
 #include "view/FixedWidthCamera.h"
 

@@ -5,8 +5,8 @@
 #include "board/BlockBuffer.h"
 #include "board/BlockGrid.h"
 #include "board/Board.h"
-#include "board/PathSearch.h"
 #include "persist/SaveData.h"
+#include "rules/PathSearch.h"
 #include "tests/tutorial/TutorialFixture.h"
 #include "tutorial/HelpBoard.h"
 

@@ -1,100 +1,29 @@
-// The page in headless Chromium: it loads without errors, the first visit's
-// guided game is played through by following its finger, a tap on a block
-// and a tap on a free cell next to it move the block, a reload and a restart
-// of the browser (after the page was hidden) bring the same board back, it
-// opens with the server gone, and a browser that refuses storage gets a
-// message while the game still plays.
+// The page in headless Chromium: it shows its own loading view while the code
+// comes, loads without errors, the first visit's guided game is played
+// through by following its finger, the service worker keeps the files without
+// downloading them again, a tap on a block and a tap on a free cell next to
+// it move the block, the page rests without frame callbacks while nothing
+// moves and its sound rests while it is hidden, no frame of a move takes
+// more than 50 ms on a CPU slowed four times, a reload and a restart of the
+// browser (after the page was hidden) bring the same board back, it opens
+// with the server gone, and a browser that refuses storage gets a note that
+// takes the focus, closes with a key, is readable and stays clear of what
+// the guided game points at, while the game still plays.
 //
 //   node page-test.mjs PAGE_DIR SHOT_DIR
 // Needs playwright-core on NODE_PATH and /usr/bin/chromium. Prints one line a
 // check and, last, "N passed, N failed"; the first-frame time is printed as a
 // measurement, not checked.
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { chromium, chromiumOptions, launch, phone, serve } from './browser.mjs';
+import { checker, chromium, chromiumOptions, launch, phone, serve } from './browser.mjs';
+import { atRest, board, pickMove, playGuidedGame, setVisibility, startMove, state, tapCell, watch } from './play.mjs';
 
 const [pageDir, shotDir] = process.argv.slice(2);
-let passed = 0;
-let failed = 0;
-function check(ok, what, detail = '') {
-    if (ok) {
-        passed++;
-        console.log(`ok   ${what}`);
-    } else {
-        failed++;
-        console.log(`FAIL ${what}${detail ? ': ' + detail : ''}`);
-    }
-}
+const { check, done } = checker();
 
-// Page errors and console errors, per page.
-function watch(page, label, errors) {
-    page.on('pageerror', (e) => errors.push(`${label}: page error: ${e.message}`));
-    page.on('console', (m) => { if (m.type() === 'error') errors.push(`${label}: console: ${m.text()}`); });
-}
-
-const state = (page) => page.evaluate(() => window.hexriseState && window.hexriseState());
-async function atRest(page, timeout = 15000) {
-    await page.waitForFunction(() => {
-        const s = window.hexriseState && window.hexriseState();
-        return s && s.atRest && s.game.canClick;
-    }, null, { timeout, polling: 50 });
-    return state(page);
-}
-const board = (s) => JSON.stringify({ cells: s.game.cells, buffer: s.game.buffer, score: s.game.score });
-
-// A block and the free cell nearest to it (a neighbour: a path of one step).
-function pickMove(s) {
-    const cells = s.layout.cells.map(centre);
-    const value = (i) => s.game.cells[i];
-    let best = null;
-    for (let a = 0; a < cells.length; a++) {
-        if (!value(a)) continue;
-        for (let b = 0; b < cells.length; b++) {
-            if (value(b)) continue;
-            const d = Math.hypot(cells[a].x - cells[b].x, cells[a].y - cells[b].y);
-            if (!best || d < best.d) best = { from: a, to: b, d };
-        }
-    }
-    return best;
-}
-// Layout rectangles are [x, y, width, height] in drawable pixels from the top
-// left; taps are in CSS pixels.
-const centre = ([x, y, w, h]) => ({ x: x + w / 2, y: y + h / 2 });
-async function tapRect(page, rect) {
-    const c = centre(rect);
-    const dpr = await page.evaluate(() => window.devicePixelRatio);
-    await page.touchscreen.tap(c.x / dpr, c.y / dpr);
-}
-const tapCell = (page, s, k) => tapRect(page, s.layout.cells[k]);
-
-// A first visit opens the guided game: tap where the finger points, then the
-// removal button the hand shows, then Play. True once the game is back.
-async function playGuidedGame(page) {
-    const tutorial = () => window.hexriseState && window.hexriseState() && window.hexriseState().game.tutorial;
-    for (let taps = 0; taps < 20; taps++) {
-        // The pointers keep moving, so the page never rests meanwhile: give the
-        // last move time to end (a tap during it is refused and made again).
-        await page.waitForTimeout(800);
-        const s = await state(page);
-        const t = s.game.tutorial;
-        if (!t.shown) return true;
-        const before = JSON.stringify(t);
-        if (t.finger >= 0) {
-            await tapRect(page, s.layout.helpCells[t.finger]);
-        } else if (t.hand && s.layout.controls.helpremove) {
-            await tapRect(page, s.layout.controls.helpremove);
-        } else if (t.mask && s.layout.controls.toplay) {
-            await tapRect(page, s.layout.controls.toplay);
-        }
-        // Each tap moves the guided game on: its step, the hand, the mask or its end.
-        await page.waitForFunction((was) => JSON.stringify(
-            window.hexriseState().game.tutorial) !== was, before, { timeout: 5000, polling: 50 }).catch(() => {});
-    }
-    return !(await page.evaluate(tutorial)).shown;
-}
-
-const { server, url } = await serve(pageDir);
+const { server, url, sent } = await serve(pageDir);
 const profile = mkdtempSync(join(tmpdir(), 'hexrise-profile-'));
 const errors = [];
 try {
@@ -124,6 +53,23 @@ try {
     check(loaded['/index.wasm'] > 0 && total <= 500000, 'everything the page loads is at most 500 KB gzipped',
         `${total} bytes: ${JSON.stringify(loaded)}`);
     console.log(`measure the page loaded ${total} bytes: ${JSON.stringify(loaded)}`);
+    // The service worker keeps every file of the page; its install revalidates
+    // what the page has just fetched instead of downloading it again.
+    const kept = await page.evaluate(async () => {
+        await navigator.serviceWorker.ready;  // installed: every file kept
+        const names = await caches.keys();
+        const c = names.length ? await caches.open(names[0]) : null;
+        return c ? (await c.keys()).map((r) => new URL(r.url).pathname) : [];
+    });
+    const own = { '/': statSync(join(pageDir, 'index.html.gz')).size };
+    for (const path of kept) if (path !== '/') own[path] = statSync(join(pageDir, path.slice(1) + '.gz')).size;
+    const ownBytes = Object.values(own).reduce((a, b) => a + b, 0);
+    const sentBytes = sent.reduce((a, r) => a + r.bytes, 0);
+    check(kept.includes('/index.wasm') && sentBytes <= ownBytes * 1.05,
+        'a first visit, service worker included, sends at most 1.05 times the page\'s own bytes',
+        `${sentBytes} bytes sent for ${ownBytes}: ${JSON.stringify(sent)}`);
+    console.log(`measure a first visit sent ${sentBytes} bytes in ${sent.length} responses ` +
+        `(the page's own files: ${ownBytes} bytes gzipped)`);
     let s = await state(page);
     check(s.game.tutorial.shown && s.game.tutorial.firstStart, 'the first visit opens the guided game');
     await page.screenshot({ path: join(shotDir, 'web-guided-game.png') });
@@ -148,6 +94,78 @@ try {
     check(arrived === value || arrived === value + 2, 'a tap on a free cell moves the block there',
         `cell ${move.to} holds ${arrived}, the block was ${value}`);
     await page.screenshot({ path: join(shotDir, 'web-after-move.png') });
+
+    // At rest the page asks for no frame callbacks but the few the once-a-second
+    // countdown needs, and still answers a tap at once.
+    await page.evaluate(() => {
+        window.hexriseFrames = 0;
+        const ask = window.requestAnimationFrame.bind(window);
+        window.requestAnimationFrame = (f) => { window.hexriseFrames++; return ask(f); };
+    });
+    await page.waitForTimeout(3000);
+    const frames = await page.evaluate(() => window.hexriseFrames);
+    console.log(`measure ${frames} frame callbacks in 3 s at rest`);
+    check(frames <= 30, 'at rest the page asks for at most 10 frame callbacks a second', `${frames} in 3 s`);
+    s = await state(page);
+    const rested = pickMove(s);
+    await tapCell(page, s, rested.from);
+    const picked = await page.waitForFunction((k) => window.hexriseState().game.selected === k, rested.from,
+        { timeout: 1000 }).then(() => true, () => false);
+    check(picked, 'a tap on the resting page picks the block within a second');
+    await tapCell(page, s, rested.from);  // and puts it down again
+    await atRest(page);
+
+    // The sound rests while the page is hidden.
+    const sound = () => page.evaluate(() => {
+        const c = window.Module && Module.SDL2 && Module.SDL2.audioContext;
+        return c ? c.state : 'none';
+    });
+    const playingBefore = await sound();
+    await setVisibility(page, 'hidden');
+    await page.waitForTimeout(300);
+    const hiddenSound = await sound();
+    await setVisibility(page, 'visible');
+    await page.waitForTimeout(300);
+    const shownSound = await sound();
+    check(playingBefore === 'running' && hiddenSound === 'suspended' && shownSound === 'running',
+        'the sound is suspended while the page is hidden and resumes when it shows',
+        `${playingBefore}, hidden ${hiddenSound}, shown ${shownSound}`);
+
+    // Moves on a CPU slowed four times (a mid-range phone): no frame of the
+    // game takes 50 ms or more from the first tap to the rest. (The page's
+    // long tasks are printed too: in headless Chromium they also hold the
+    // software compositor's read-back of the whole canvas after each
+    // picture, which a phone's GPU does not do.)
+    const cdp = await context.newCDPSession(page);
+    await page.evaluate(() => {
+        window.hexriseLong = [];
+        new PerformanceObserver((list) => {
+            for (const e of list.getEntries()) window.hexriseLong.push(Math.round(e.duration));
+        }).observe({ type: 'longtask' });
+    });
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    const frameMs = [];
+    for (let k = 0; k < 3; k++) {
+        await page.evaluate(() => Module._hexrise_longest_frame());
+        await startMove(page);
+        // Asked every 100 ms, and the answer kept out of the frames.
+        for (let t = 0; t < 300; t++) {
+            await page.waitForTimeout(100);
+            const [ms, rest] = await page.evaluate(() => [Module._hexrise_longest_frame(),
+                (() => { const s = window.hexriseState(); return s.atRest && s.game.canClick; })()]);
+            frameMs.push(ms);
+            if (rest) break;
+        }
+    }
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    await cdp.detach();
+    const long = await page.evaluate(() => window.hexriseLong);
+    const longest = Math.max(...frameMs);
+    console.log(`measure three moves at 4x CPU: the longest frame ${longest.toFixed(1)} ms; ` +
+        `the page's long tasks ${long.length ? long.join(', ') + ' ms' : 'none'}`);
+    check(frameMs.length > 3 && longest < 50, 'three moves on a CPU slowed 4 times have no frame of 50 ms or more',
+        `the longest ${longest.toFixed(1)} ms`);
+    s = await atRest(page);
     const afterMove = board(s);
 
     await page.reload();
@@ -184,24 +202,86 @@ try {
     check(board(s) === afterMove, 'after the browser restarts, offline, the same board is back', board(s));
     await context.close();
 
-    // A browser that keeps nothing: a message, and the game plays.
+    // A browser that keeps nothing, whose code comes slowly: the page's own
+    // loading view at once, then a note, and the game plays.
     const bare = await chromium.launch(chromiumOptions);
     const server2 = await serve(pageDir);
     try {
         const ctx = await bare.newContext(phone);
         await ctx.addInitScript(() => Object.defineProperty(window, 'indexedDB', { value: undefined }));
+        let letCodeCome;
+        const codeHeld = new Promise((resolve) => { letCodeCome = resolve; });
+        await ctx.route('**/index.wasm', async (route) => { await codeHeld; await route.continue(); });
         const p = await ctx.newPage();
         await p.goto(server2.url);
+        await p.waitForTimeout(700);
+        const loading = await p.evaluate(() => {
+            const shown = [...document.querySelectorAll('body *')].filter((e) => {
+                const r = e.getBoundingClientRect();
+                return r.width > 0 && r.height > 0 && getComputedStyle(e).visibility !== 'hidden' &&
+                    e.id !== 'canvas';
+            });
+            const bar = shown.find((e) => e.getAttribute('role') === 'progressbar');
+            return {
+                text: shown.map((e) => e.textContent).join(' '),
+                bar: bar ? bar.getBoundingClientRect().width : 0,
+                background: getComputedStyle(document.body).backgroundColor,
+                painted: performance.getEntriesByType('paint').some((e) => e.name === 'first-contentful-paint'),
+            };
+        });
+        check(/Hexrise/.test(loading.text) && loading.bar > 50 && loading.painted &&
+              loading.background === 'rgb(27, 42, 71)',
+            'while the code is on its way the page shows its name and a progress bar in the game\'s colours',
+            JSON.stringify(loading));
+        await p.screenshot({ path: join(shotDir, 'web-loading.png') });
+        letCodeCome();
+        await p.waitForFunction(() => window.hexriseFirstFrame !== undefined, null, { timeout: 20000 });
+        // It stays until the browser has told its paint, half a second at most.
+        const coverGone = await p.waitForFunction(() => [...document.querySelectorAll('[role=progressbar]')]
+            .every((e) => e.getBoundingClientRect().width === 0), null, { timeout: 1000 }).then(() => true, () => false);
+        check(coverGone, 'and the loading view is gone with the first picture');
         await p.waitForFunction(() => window.hexriseState && window.hexriseState(), null, { timeout: 20000 });
         const note = await p.evaluate(() => {
             const n = document.getElementById('note');
-            return getComputedStyle(n).display !== 'none' ? n.textContent : '';
+            const shown = getComputedStyle(n).display !== 'none';
+            const r = n.getBoundingClientRect();
+            const rgb = (c) => c.match(/[\d.]+/g).slice(0, 3).map(Number);
+            const lum = (c) => {
+                const [r1, g, b] = rgb(c).map((v) => {
+                    v /= 255;
+                    return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+                });
+                return 0.2126 * r1 + 0.7152 * g + 0.0722 * b;
+            };
+            const style = getComputedStyle(n);
+            const [hi, lo] = [lum(style.color), lum(style.backgroundColor)].sort((a, b) => b - a);
+            return {
+                text: shown ? n.textContent : '',
+                focused: document.activeElement === n || n.contains(document.activeElement),
+                rect: [r.left, r.top, r.width, r.height].map((v) => v * devicePixelRatio),
+                contrast: (hi + 0.05) / (lo + 0.05),
+                opaque: rgb(style.backgroundColor).length === 3 && !/rgba\(.*,\s*0?\.\d+\)/.test(style.backgroundColor),
+            };
         });
-        check(/does not keep the game/.test(note), 'refused storage is told on the page', note);
+        check(/does not keep the game/.test(note.text), 'refused storage is told on the page', note.text);
+        check(note.focused, 'the note takes the keyboard focus');
+        check(note.contrast >= 4.5 && note.opaque, 'the note\'s text has a contrast of at least 4.5:1',
+            `${note.contrast.toFixed(2)}`);
+        s = await state(p);
+        const pointedAt = [...(s.layout.helpCells || []), s.layout.controls.helpremove, s.layout.controls.toplay]
+            .filter(Boolean);
+        const overlaps = (a, b) => a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+        const covered = pointedAt.filter((r) => overlaps(note.rect, r));
+        check(pointedAt.length > 3 && covered.length === 0,
+            'the note covers none of the cells and buttons the guided game points at', JSON.stringify(covered));
         await p.screenshot({ path: join(shotDir, 'web-no-storage.png') });
-        await playGuidedGame(p);  // a tap on the message puts it away, as a player would
+        await p.keyboard.press('Escape');
+        const closed = await p.evaluate(() => getComputedStyle(document.getElementById('note')).display === 'none');
+        const paused = (await state(p)).game;
+        check(closed, 'Escape closes the note');
+        check(await playGuidedGame(p), 'and the game still plays', JSON.stringify(paused.tutorial));
         s = await atRest(p);
-        check(s.game.isGameing && s.game.canClick, 'and the game still plays');
+        check(s.game.isGameing && s.game.canClick, 'to a dealt game');
     } finally {
         server2.server.kill();
         await bare.close();
@@ -213,5 +293,4 @@ try {
     server.kill();
     rmSync(profile, { recursive: true, force: true });
 }
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+process.exit(done());

@@ -1,4 +1,4 @@
-#include "runtime/Random.h"
+#include "rules/Random.h"
 
 namespace hx {
 namespace {

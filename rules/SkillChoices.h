@@ -4,8 +4,30 @@
 
 namespace hx {
 
-// The removal's choices, without a scene: which blocks a random removal may
-// take and what each way into it does.
+class Random;
+
+// The skills' choices on a board given as one value a cell in index order (0
+// for an empty cell): the strike's targets, the energy bar's value and what
+// a random removal may take.
+
+// ---- the strike -------------------------------------------------------------
+
+// The indices of every block except those of the board's highest value when
+// that value is 5 or more. In the order of the walk: cells in index order,
+// and a top group (the highest value of 5 or more seen so far) that joins the
+// result, in its order, when a higher value replaces it.
+std::vector<int> StrikeTargets(const std::vector<int>& values);
+
+// ---- the energy bar's skill ---------------------------------------------------
+
+// The values from 1 to 4 that the most blocks hold, in increasing order; all
+// four when no block holds one. Other values are ignored.
+std::vector<int> MostFrequentLowValues(const std::vector<int>& cellValues);
+// The value the energy bar's skill removes: one of MostFrequentLowValues,
+// each with equal chance (one draw from `rnd`, also when there is one).
+int PickLowValue(const std::vector<int>& cellValues, Random& rnd);
+
+// ---- random removals -------------------------------------------------------------
 
 // Blocks a removal may take: values 1 to 4.
 inline constexpr int kRemovableMin = 1;
@@ -15,8 +37,7 @@ inline constexpr int kRemovableMax = 4;
 inline constexpr int kRemovalSizeMin = 3;
 inline constexpr int kRemovalSizeMax = 5;
 
-// The cells a removal picks from, found in one cell value a cell (0 for an
-// empty cell) in board order.
+// The cells a removal picks from.
 struct RemovalPool {
     std::vector<int> cells;  // indices of the cells holding a value 1..4, ascending
     int others = 0;          // blocks of every other value
