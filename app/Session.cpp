@@ -111,11 +111,13 @@ Session::~Session() {
 }
 
 void Session::AddEnergy(int n) {
+    refs_.board->Play(act::AddEnergy{n});
     refs_.skills->enegyBar->AddEnegy(n);
 }
 
 void Session::SetPoles(int seconds) {
     Board& b = *refs_.board;
+    b.Play(act::SetCharge{seconds});
     b.curPolesSec = seconds;
     refs_.skills->electricPole->SetActivePole(b.curPolesSec);
 }
@@ -229,11 +231,13 @@ bool Session::Place(int cell, int value) {
     Board& b = *refs_.board;
     BlockGrid* g = b.blockGrids[static_cast<std::size_t>(cell)];
     if (g->block != nullptr) return false;
+    b.Play(act::Place{cell, value});
     b.CreateBlockOn(g, value);
     return true;
 }
 
 void Session::ClearBoard() {
+    refs_.board->Play(act::ClearBoard{});
     for (BlockGrid* g : refs_.board->blockGrids) {
         if (g->block == nullptr) continue;
         scene_->Destroy(&g->block->gameObject());
@@ -244,14 +248,17 @@ void Session::ClearBoard() {
 }
 
 void Session::SetBuffer(const std::vector<int>& values) {
+    refs_.board->Play(act::SetPreview{values});
     refs_.buffer->RestoreBlocks(values);
 }
 
 void Session::SetScore(int score) {
+    refs_.board->Play(act::SetScore{score});
     refs_.board->SetScore(score);
 }
 
 void Session::SetMode(int mode) {
+    refs_.board->Play(act::SetMode{static_cast<GameMode>(mode)});
     refs_.board->GMode = static_cast<GameMode>(mode);
     refs_.board->UpdateGameMode();
 }

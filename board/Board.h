@@ -2,7 +2,12 @@
 
 #include "board/HexBoard.h"
 #include "persist/SaveGuard.h"
+#include "rules/Actions.h"
 #include "rules/GameMode.h"
+#include "rules/GameState.h"
+#include "rules/Record.h"
+#include "rules/RulesConfig.h"
+#include "rules/Undo.h"
 #include "runtime/Audio.h"
 #include "runtime/DateTime.h"
 #include "runtime/Object.h"
@@ -122,6 +127,7 @@ class Board : public HexBoard {
     void SetScore(std::optional<int> v = std::nullopt);
 
     // ---- game over and records --------------------------------------------
+    // Ends the game by hand, as a full board ends it.
     void DoGameOverEnd();
     void DoGameOver() { DoGameOverEnd(); }
     void GameOverByTest() { DoGameOverEnd(); }
@@ -141,30 +147,43 @@ class Board : public HexBoard {
     RoutineRunner::Step VerifyBoard();
     void ReNewTest();
 
+    // ---- the game as the rules hold it (BoardState.cpp) -------------------
+    // The game the board plays: what a save writes and an undo goes back
+    // to. Every action of a player's (and of the runner's set-up) goes
+    // through Play as the screen takes it, so the state is the game as the
+    // running turn will leave it at any frame; the screen catches up with it.
+    // The state as of the scene's time: the game after the last frame.
+    const GameState& State() const;
+    const RulesConfig& Rules() const { return rules_; }
+    // Applies `a` to the main game at the device's local time.
+    void Play(const Action& a);
+    // Applies `a` to the guided game played by `cfg`: it draws from the main
+    // game's random source, which it hands back. act::GuidedDeal starts it again.
+    void PlayGuided(const RulesConfig& cfg, const Action& a);
+    const GameState& GuidedState() const { return guided_; }
+
+    // ---- undo (BoardUndo.cpp) ---------------------------------------------
+    // Whether the last turn can be taken back now: a game runs, a turn was
+    // made since it began, and the screen is between turns.
+    bool CanUndo() const;
+    // Takes the last turn back: the board, preview row, score, energy and
+    // the skills' counters as they were before it, and the random source
+    // too, so the same move brings the same drops. Records, gems and
+    // settings stay. The screen is rebuilt from the state, as a restore
+    // rebuilds it; the game is saved. Does nothing unless CanUndo().
+    void Undo();
+
     // ---- saving -----------------------------------------------------------
-    // Writes the game-state record. While a turn runs, what it will decide is
-    // not known yet: only the records and settings rows of the file are
-    // brought up to date, and the whole record follows when the turn ends.
-    // A record that differs from the last one written in the pole charge
-    // alone is written at most once a minute of game time.
+    // Writes the game-state record, made of State(): a save at any frame
+    // writes the game as the running turn leaves it. A record that differs
+    // from the last one written in the pole charge alone is written at most
+    // once a minute of game time.
     void SaveGameData();
     // As SaveGameData, but a changed charge is written at once: for the
     // moments that matter (pause, close, going to the background).
     void SaveGameNow();
     void LoadGameData();
     std::string SaveFilePath() const;
-    // The board as the running turn will leave it, for the save record: a
-    // block in flight counts on the cell it is bound for, a dropping block on
-    // its cell, a waiting one in the preview row. One value a cell (0 for
-    // none), in index order; the preview row in its order.
-    struct TurnRecord {
-        std::vector<int> cells;
-        std::vector<int> buffer;
-        int score = 0;  // with the blocks of a merge in flight counted as arrived
-    };
-    TurnRecord RecordedBoard() const;
-    // Energy as the run on its way will leave it once it arrives.
-    int RecordedEnergy() const;
     // What a damaged save file held, kept safe until a save may replace it.
     SaveGuard saveGuard;
 
@@ -274,7 +293,7 @@ class Board : public HexBoard {
 
   protected:
     bool InputClosed() const override;
-    bool TakeTap(BlockGrid*) override { return true; }
+    bool TakeTap(BlockGrid* grid) override;
     bool ExchangeAllowed() const override { return score >= AdjoinBlkExchgScore; }
     void ScoreRemoval(int v, const BlockGrid* at) override { ScoreUp(v, at); }
     void OnMergeArrived(int samenum) override;
@@ -283,9 +302,37 @@ class Board : public HexBoard {
         SetClickEnable(true);
         if (savePending_) SaveGameData();
     }
-    void OnBoardFull() override { DoGameOverEnd(); }
+    void OnBoardFull() override { GameOverOnScreen(); }
 
   private:
+    // ---- the game as the rules hold it --------------------------------------
+    RulesConfig rules_;
+    GameState state_;
+    UiState ui_;
+    UndoHistory undo_;
+    RulesConfig guidedRules_;
+    GameState guided_;
+    UiState guidedUi_;
+    bool guidedOpen_ = false;  // the guided game is played: its time passes
+    double elapsedTo_ = 0.0;   // the scene time the state's clock has reached
+    // Game time up to `now` passes for the state (and the guided game while shown).
+    void ElapseTo(double now);
+    void Apply(const Action& a, const DateTime& now);
+    void PlayGuided(const RulesConfig& cfg, const Action& a, const DateTime& now);
+    // The settings the rules do not play (gems, switches, the advert date)
+    // as the board holds them.
+    void TakeSettings();
+    // The state read back from the save file's rows (none: a first start).
+    void LoadState(const Record* rows, RecordSource source, bool running);
+    // The screen made to show the state: cells, preview row, score, energy,
+    // the skills' counters, the random source.
+    void ShowState();
+    // A new game (or, with `restore`, the game read back) on the screen: the
+    // rules have dealt it already.
+    void DealOnScreen(bool restore);
+    // The game is over on the screen: the rules ended it already.
+    void GameOverOnScreen();
+
     // The paths from the markers' current places.
     void RefreshProgressPaths();
     // The run on its way and what it pays on arrival.
@@ -327,10 +374,10 @@ class Board : public HexBoard {
     // crash in between can never leave a record with an emptied board.
     bool loading_ = false;
     bool savePending_ = false;
-    void LoadGameRecord();
-    // The whole record, or only its records and settings rows while a turn runs.
+    // Reads the save file into the board and its `rows`, and where they came
+    // from; false when there is none (a first start, which opens the tutorial).
+    bool LoadGameRecord(Record& rows, RecordSource& source);
     void SaveRecord(bool chargeNow);
-    void SaveRecordsOnly();
     // Brings the file's best-record rows (and with `settingsToo` the gems,
     // switches, sky and mode) up to date, keeping every other row.
     void UpdateFileRows(bool settingsToo);

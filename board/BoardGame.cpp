@@ -26,6 +26,11 @@ bool Shown(const GameObject* o) {
 // ---- new game ---------------------------------------------------------------
 
 void Board::ReNew(bool restore) {
+    Play(restore ? Action{act::Resume{}} : Action{act::NewGame{}});
+    DealOnScreen(restore);
+}
+
+void Board::DealOnScreen(bool restore) {
     renewOnResume_ = false;
     // The old game's score counts for the record before the new one resets it.
     UpdateBestScore();
@@ -76,7 +81,7 @@ void Board::NewGameIfEmptied() {
         renewOnResume_ = true;
         return;
     }
-    ReNew(false);
+    DealOnScreen(false);
 }
 
 void Board::ResetBadge() {
@@ -171,6 +176,7 @@ void Board::UpdateGameMode() {
 }
 
 void Board::ChangeGameMode() {
+    Play(act::ChangeMode{});
     switch (GMode) {
         case GameMode::Default:
             GMode = GameMode::OnlyColor;
@@ -187,6 +193,7 @@ void Board::ChangeGameMode() {
 }
 
 void Board::ChangeSkyColor(int idx) {
+    Play(act::ChangeSky{idx});
     const int size = static_cast<int>(skyColors.size());
     if (idx >= 0 && idx < size) {
         curSkyColorIdx = idx;
@@ -246,6 +253,11 @@ RoutineRunner::Step Board::VerifyBoard() {
 // ---- game over and records --------------------------------------------------
 
 void Board::DoGameOverEnd() {
+    Play(act::EndGame{});
+    GameOverOnScreen();
+}
+
+void Board::GameOverOnScreen() {
     UpdateBestScore();
     isGameing = false;
     SaveGameData();

@@ -54,6 +54,7 @@ void Board::OnGameResumeFromHelp() {
     const bool open = bIsNewPlayerHelpUIShow || gamePauseImm;
     if (!open || leavingHelp_) return;
     leavingHelp_ = true;
+    guidedOpen_ = false;
     if (bIsNewPlayerHelpUIShow) {
         bIsNewPlayerHelpUIShow = false;  // saving works again
         skills->SetGems(15);

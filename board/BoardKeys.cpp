@@ -14,7 +14,10 @@ namespace hx {
 void Board::ReadDeveloperKeys() {
     const InputState& in = scene().Input();
     if (in.keysUp.empty()) return;
-    if (in.KeyUp(Key::E)) skills->AddEnergy(numE);
+    if (in.KeyUp(Key::E)) {
+        Play(act::AddEnergy{numE});
+        skills->AddEnergy(numE);
+    }
     if (gameAid == nullptr) return;
     if (in.KeyUp(Key::B)) {
         for (Block* b : gameAid->GetBadBlk()) b->PlayEffect(5);

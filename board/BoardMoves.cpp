@@ -1,4 +1,5 @@
 // The main board's input gate and what gives its input back.
+#include "board/BlockGrid.h"
 #include "board/Board.h"
 #include "board/BoardSkills.h"
 #include "runtime/Scene.h"
@@ -13,6 +14,7 @@ bool Shown(const GameObject* o) {
 }  // namespace
 
 void Board::Update(float) {
+    ElapseTo(scene().Timers().Now());
     ReadPointer();
     ReadDeveloperKeys();
     // A record raised by a score change since the last write: a skill's
@@ -24,6 +26,11 @@ void Board::Update(float) {
 bool Board::InputClosed() const {
     if (gamePauseImm || (btnPause != nullptr && !Shown(btnPause)) || Shown(SelBoard)) return true;
     return skills->ModalShown();
+}
+
+bool Board::TakeTap(BlockGrid* grid) {
+    Play(act::Tap{grid->gridIdx});
+    return true;
 }
 
 void Board::SetClickEnable(bool can) {

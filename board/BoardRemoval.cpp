@@ -37,6 +37,8 @@ void RemoveRandom(Board& b, RemovalPool pool, int count) {
 }  // namespace
 
 void Board::RandBtnRemoveDirect(int count) {
+    // A turn still shown takes no removal; the game sees only the ones taken.
+    if (canClick) Play(act::PressRemoval{});
     const RemovalPool pool = FindRemovalPool(CellValues(*this));
     const RemovalPlan plan = PlanRemoval(RemovalKind::Button, pool, count, canClick, true);
     switch (plan.action) {
@@ -46,7 +48,7 @@ void Board::RandBtnRemoveDirect(int count) {
             PlaySnd(pathDeny, gameObject().Position(), 0.0f, sndVolume);
             return;
         case RemovalPlan::Action::NewGame:
-            ReNew(false);
+            DealOnScreen(false);
             return;
         case RemovalPlan::Action::Remove:
             break;

@@ -9,6 +9,7 @@
 #include "persist/RecordReader.h"
 #include "persist/SaveData.h"
 #include "persist/SaveGuard.h"
+#include "rules/Record.h"
 #include "rules/SkillChoices.h"
 #include "runtime/Log.h"
 #include "runtime/Storage.h"
@@ -100,69 +101,64 @@ void Board::SaveGameNow() {
     SaveRecord(true);
 }
 
-int Board::RecordedEnergy() const {
-    const int energy = skills->Energy();
-    if (!progressRunning_ || progressPayload_ <= 0) return energy;
-    // As the bar takes it on arrival: at most one bar's worth, capped at full.
-    const int max = std::max(skills->EnergyMax(), 0);
-    const long long sum = static_cast<long long>(energy) + std::min(progressPayload_, max);
-    return static_cast<int>(std::min<long long>(sum, max));
-}
-
 void Board::SaveRecord(bool chargeNow) {
     if (bIsNewPlayerHelpUIShow) return;
-    if (loading_ || TurnRunning()) {
+    if (loading_) {
         savePending_ = true;
-        if (!loading_) SaveRecordsOnly();
         return;
     }
-    const TurnRecord rec = RecordedBoard();
-    const int topValue =
-        rec.cells.empty() ? 0 : *std::max_element(rec.cells.begin(), rec.cells.end());
-    if (rec.score > bestScore) {
-        bestScore = rec.score;
-        if (bestScoreText != nullptr) bestScoreText->text = std::to_string(bestScore);
+    ElapseTo(scene().Timers().Now());
+    TakeSettings();
+    // Between turns a save raises the records shown to the score and the
+    // board's highest block, as the state's are raised.
+    if (!TurnRunning()) {
+        int top = 0;
+        for (const BlockGrid* g : blockGrids) {
+            if (g->block != nullptr) top = std::max(top, g->block->blockValue);
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            if (bestScoreText != nullptr) bestScoreText->text = std::to_string(bestScore);
+        }
+        bestBlockValue = std::max(bestBlockValue, top);
     }
-    bestBlockValue = std::max(bestBlockValue, topValue);
-    const int best = std::max(bestScore, savedBestScore_);
-    const int bestBlock = std::max(bestBlockValue, savedBestBlock_);
-
+    const Record rows = ToRecord(state_);
+    // The file may hold higher records than this game (written by another
+    // build, say): they stay.
+    int best = savedBestScore_;
+    int bestBlock = savedBestBlock_;
+    for (const RecordRow& row : rows) {
+        const auto* v = std::get_if<std::int32_t>(&row.value);
+        if (v == nullptr) continue;
+        if (row.key == "bestScore") best = std::max(best, static_cast<int>(*v));
+        if (row.key == "bestBlockValue") bestBlock = std::max(bestBlock, static_cast<int>(*v));
+    }
     SaveData s;
-    const BoardSkills::RemovalStock removal = skills->Removal();
-    s.Set("bestScore", best);
-    s.Set("bestBlockValue", bestBlock);
-    s.Set("score", rec.score);
-    s.Set("gemsNum", skills->Gems());
-    s.Set("isNewBestScore", isNewBestScore);
-    s.Set("isGameing", isGameing);
-    s.Set("sndEnable", isSoundPlay);
-    s.Set("mscEnable", isMusicPlay);
-    s.Set("curSkyColorIdx", curSkyColorIdx);
-    s.Set("blkBufferCount", static_cast<int>(rec.buffer.size()));
-    s.Set("enegyNum", RecordedEnergy());
-    s.Set("delCounts", removal.count);
-    s.Set("dtAdsTime", removal.refill);
-    s.Set("randRemoveCnt", removal.size);
-    // The charge is the row that changes every second: the record is
-    // compared with the last one written without it (a 0 in its place).
-    s.Set("curPolesSec", 0);
-    s.Set("GMode", SavedMode());
-    s.Set("lastADViewTime", lastADViewTime);
-    for (std::size_t k = 0; k < rec.cells.size(); ++k)
-        s.Set("BlksData_" + std::to_string(k), rec.cells[k]);
-    for (std::size_t k = 0; k < rec.buffer.size(); ++k)
-        s.Set("BlkBuffer_" + std::to_string(k), rec.buffer[k]);
+    for (const RecordRow& row : rows) {
+        if (row.key == "bestScore") {
+            s.Set(row.key, best);
+        } else if (row.key == "bestBlockValue") {
+            s.Set(row.key, bestBlock);
+        } else if (row.key == "curPolesSec") {
+            // The charge is the row that changes every second: the record is
+            // compared with the last one written without it (a 0 in its place).
+            s.Set(row.key, 0);
+        } else {
+            s.Set(row.key, row.value);
+        }
+    }
     const std::string withoutCharge = s.ToXml();
 
     // A record that only counts the charge on is not worth a write a second:
     // it waits for a minute, or for a moment that matters.
     const double now = scene().Time();
-    if (!chargeNow && withoutCharge == lastSavedRecord_ && curPolesSec != lastSavedCharge_ &&
+    const int charge = state_.poleCharge;
+    if (!chargeNow && withoutCharge == lastSavedRecord_ && charge != lastSavedCharge_ &&
         now - lastSavedAt_ < kChargeSaveSeconds) {
         savePending_ = false;
         return;
     }
-    s.Set("curPolesSec", curPolesSec);
+    s.Set("curPolesSec", charge);
 
     if (!Storage::EnsureFolder(Storage::PrivatePath())) return;
     if (!saveGuard.ReadyToReplace(SaveFilePath())) return;
@@ -171,13 +167,9 @@ void Board::SaveRecord(bool chargeNow) {
     recordsDirty_ = false;
     savedBestScore_ = best;
     savedBestBlock_ = bestBlock;
-    if (withoutCharge != lastSavedRecord_ || curPolesSec != lastSavedCharge_) lastSavedAt_ = now;
+    if (withoutCharge != lastSavedRecord_ || charge != lastSavedCharge_) lastSavedAt_ = now;
     lastSavedRecord_ = withoutCharge;
-    lastSavedCharge_ = curPolesSec;
-}
-
-void Board::SaveRecordsOnly() {
-    UpdateFileRows(true);
+    lastSavedCharge_ = charge;
 }
 
 void Board::WriteBestScoreInfo() {
@@ -228,12 +220,19 @@ GameMode Board::SavedMode() const {
 void Board::LoadGameData() {
     loading_ = true;
     savePending_ = false;
-    LoadGameRecord();
+    Record rows;
+    RecordSource source = RecordSource::Own;
+    const bool found = LoadGameRecord(rows, source);
+    LoadState(found ? &rows : nullptr, source, isGameing);
+    if (found) {
+        Play(isGameing ? Action{act::Resume{}} : Action{act::NewGame{}});
+        DealOnScreen(isGameing);
+    }
     loading_ = false;
     if (savePending_) SaveGameData();
 }
 
-void Board::LoadGameRecord() {
+bool Board::LoadGameRecord(Record& rows, RecordSource& source) {
     skills->SetGems(0);
     skills->SetEnergy(0);
     score = 0;
@@ -270,7 +269,11 @@ void Board::LoadGameRecord() {
         // No save file at all: a first start opens the guided first game.
         Log::Info("no save file in '" + Storage::PrivatePath() + "': first start");
         OnShowHelpDir();
-        return;
+        return false;
+    }
+    if (!fullRecord) source = RecordSource::Carried;
+    if (store) {
+        for (const DataContainer& row : store->Rows()) rows.push_back({row.key, row.value});
     }
 
     // Every row is read through `r`, which warns about rows of another kind
@@ -375,7 +378,7 @@ void Board::LoadGameRecord() {
     // A file that held more than the game took from it (rows of another kind,
     // values out of range, rows skipped, repeated or not in the record) is
     // copied as it was read before anything saves over it. The copy waits for
-    // that save: ReNew below may be the first to save. A damaged file was kept
+    // that save: the deal after the load may be the first to save. A damaged file was kept
     // whole when it was moved aside.
     if (fullRecord && reader && !salvaged) {
         std::unordered_set<std::string> recordKeys = {
@@ -392,7 +395,7 @@ void Board::LoadGameRecord() {
             saveGuard.KeepCopyBeforeReplacing(mainPath, std::move(details.bytes), ".before-repair");
         }
     }
-    ReNew(isGameing);
+    return true;
 }
 
 }  // namespace hx

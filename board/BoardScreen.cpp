@@ -45,6 +45,7 @@ void Board::OnGamePause() {
 }
 
 void Board::OnGameResume(bool renew) {
+    if (renew) Play(act::NewGame{});
     Show(btnPause, true);
     Show(btnResume, false);
     PanelPauseHide();
@@ -56,6 +57,7 @@ void Board::OnGameResume(bool renew) {
 
 void Board::OnSwitchSoundPlay(bool isp) {
     isSoundPlay = isp;
+    state_.sound = isp;
     Show(btnSoundOff, isp);
     Show(btnSoundOn, !isp);
     SaveGameData();
@@ -64,6 +66,7 @@ void Board::OnSwitchSoundPlay(bool isp) {
 
 void Board::OnSwitchMusicPlay(bool isp) {
     isMusicPlay = isp;
+    state_.music = isp;
     if (backgroundMusic != nullptr) backgroundMusic->SetMute(!isp);
     Show(btnMusicOff, isp);
     Show(btnMusicOn, !isp);
@@ -115,7 +118,7 @@ void Board::TableReturnToSrcPos(bool renew) {
     Vec3 p = CameraPosition(scene());
     MoveCamera({0.0f, 0.0f, p.z}, 2.0f, 0.0f, Ease::OutElastic, dlgDisappear,
                [this, renew] { OnTableReturnToSrcPosEnd(renew); });
-    if (renew) ReNew(false);
+    if (renew) DealOnScreen(false);
 }
 
 void Board::TableMoveUp() {

@@ -18,6 +18,7 @@ std::vector<BlockGrid*> Board::GetGridsExceptMaxVal() const {
 
 void Board::DelBlockWithSnd(BlockGrid* grid) {
     if (grid == nullptr || grid->block == nullptr) return;
+    Play(act::Strike{grid->gridIdx});
     PlayBlockGoSnd(gameObject().Position());
     DelBlock(grid);
     NewGameIfEmptied();

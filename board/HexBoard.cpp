@@ -190,7 +190,7 @@ void HexBoard::OnBlockHit(BlockGrid* grid) {
     comboNum = 0;
     turnRunning_ = true;
     blk->SetTrail(true);
-    BeginFlight(blk, grid, false);
+    Track(blk);
     if (grid->pathGrid.size() == 2) {
         OnMoveEnd(grid, blk);
         return;
@@ -245,7 +245,6 @@ std::vector<BlockGrid*> HexBoard::PathBetween(int from, int to) {
 
 void HexBoard::OnMoveEnd(BlockGrid* grid, Block* blk) {
     SetGridBlock(grid, blk);
-    LandFlight(blk);
     fromGrid = grid;
     SettleOnCell(blk, grid, [this, grid, blk] { OnElasticEnd(grid, blk); });
     comboNum = 0;

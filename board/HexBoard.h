@@ -120,20 +120,10 @@ class HexBoard : public Component {
     // no cell (a turn cut short).
     void DropFlights();
 
-    // The running turn's blocks on their way, for the board-rest check and the
-    // save record. A travelling block is bound for `to` until it lands there;
-    // settles and exchanges have their block on its cell already. An entry is
-    // over once its block is gone or no longer tweening, whichever way its
-    // movement ended.
-    struct Flight {
-        ObjectId blk;
-        BlockGrid* to = nullptr;
-        int value = 0;
-        bool landed = false;
-    };
-    std::vector<Flight> flights_;
-    BlockGrid* mergeCore_ = nullptr;       // the merge in flight, if any
-    std::vector<BlockGrid*> mergeFlyers_;  // its cells whose blocks have not arrived
+    // The blocks the screen moves for the running turn (travels, settles,
+    // exchanges, a merge's flights), for the board-rest check. An entry is
+    // over once its block is gone or no longer tweening.
+    std::vector<ObjectId> turnBlocks_;
 
     void OnMoveEnd(BlockGrid* grid, Block* blk);
     void OnElasticEnd(BlockGrid* grid, Block* blk);
@@ -161,8 +151,7 @@ class HexBoard : public Component {
     void StartMerge(BlockGrid* core, const std::vector<BlockGrid*>& samebs, bool nextAtCore);
     void OnMergeArrival(BlockGrid* core, BlockGrid* f, int samenum, bool nextAtCore);
     void ReleaseGridTouch() { touchLastGrid = nullptr; }
-    void BeginFlight(Block* blk, BlockGrid* to, bool landed);
-    void LandFlight(const Block* blk);
+    void Track(const Block* blk);
 };
 
 }  // namespace hx

@@ -66,9 +66,8 @@ void HexBoard::StartMerge(BlockGrid* core, const std::vector<BlockGrid*>& samebs
     core->block->RenderLayerUp();
     const int samenum = static_cast<int>(samebs.size());
     numNeedToMove = samenum;
-    mergeCore_ = core;
-    mergeFlyers_ = samebs;
     for (BlockGrid* f : samebs) {
+        Track(f->block);
         f->block->DoDel(core, f, [this, samenum, nextAtCore](BlockGrid* c, BlockGrid* fg) {
             OnMergeArrival(c, fg, samenum, nextAtCore);
         });
@@ -77,7 +76,6 @@ void HexBoard::StartMerge(BlockGrid* core, const std::vector<BlockGrid*>& samebs
 
 void HexBoard::OnMergeArrival(BlockGrid* core, BlockGrid* f, int samenum, bool nextAtCore) {
     numNeedToMove--;
-    std::erase(mergeFlyers_, f);
     if (f->block != nullptr) {
         ScoreRemoval(f->block->blockValue, core);
         scene().Destroy(&f->block->gameObject());
@@ -92,8 +90,6 @@ void HexBoard::OnMergeArrival(BlockGrid* core, BlockGrid* f, int samenum, bool n
         if (!coreGone) cb->PlayEffect(10);
         return;
     }
-    mergeCore_ = nullptr;
-    mergeFlyers_.clear();
     OnMergeArrived(samenum);
     if (!coreGone) cb->BlockValUp(2);
     OnMergeRisen();
@@ -157,8 +153,8 @@ void HexBoard::AdjoinBlockExchage(BlockGrid* fromgrid, BlockGrid* togrid) {
         if (blk->blockCollider != nullptr) blk->blockCollider->enabled = true;
         SettleOnCell(blk, to, [this, to, blk] { OnAdjoinBlockExchageEnd(to, blk); });
     };
-    BeginFlight(a, togrid, true);
-    BeginFlight(b, fromgrid, true);
+    Track(a);
+    Track(b);
     settle(a, togrid);
     PlaySnd(blockMove, a->gameObject().Position(), 0.0f, SoundVolume());
     settle(b, fromgrid);
@@ -178,46 +174,32 @@ void HexBoard::OnAdjoinBlockExchageEnd(BlockGrid*, Block* blk) {
 
 // ---- the turn's blocks on their way -----------------------------------------
 
-void HexBoard::BeginFlight(Block* blk, BlockGrid* to, bool landed) {
+void HexBoard::Track(const Block* blk) {
     const ObjectId id = blk->gameObject().Id();
     const Scene& s = scene();
-    std::erase_if(flights_, [id, &s](const Flight& f) { return f.blk == id || !Moving(s, f.blk); });
-    flights_.push_back({id, to, blk->blockValue, landed});
-}
-
-void HexBoard::LandFlight(const Block* blk) {
-    const ObjectId id = blk->gameObject().Id();
-    for (Flight& f : flights_) {
-        if (f.blk == id) f.landed = true;
-    }
+    std::erase_if(turnBlocks_, [id, &s](ObjectId b) { return b == id || !Moving(s, b); });
+    turnBlocks_.push_back(id);
 }
 
 void HexBoard::DropFlights() {
-    for (const Flight& f : flights_) {
-        GameObject* o = scene().Get(f.blk);
+    for (ObjectId id : turnBlocks_) {
+        GameObject* o = scene().Get(id);
         if (o == nullptr) continue;
-        const bool onCell =
-            f.to != nullptr && f.to->block != nullptr && &f.to->block->gameObject() == o;
-        bool onAnyCell = onCell;
+        bool onAnyCell = false;
         for (const BlockGrid* g : blockGrids) {
             if (g->block != nullptr && &g->block->gameObject() == o) onAnyCell = true;
         }
         if (!onAnyCell) scene().Destroy(o);
     }
-    flights_.clear();
+    turnBlocks_.clear();
     turnRunning_ = false;
-    mergeCore_ = nullptr;
-    mergeFlyers_.clear();
     numNeedToMove = 0;
 }
 
 bool HexBoard::TurnInFlight() const {
     const Scene& s = scene();
-    for (const Flight& f : flights_) {
-        if (Moving(s, f.blk)) return true;
-    }
-    for (const BlockGrid* g : mergeFlyers_) {
-        if (g->block != nullptr && Moving(s, g->block->gameObject().Id())) return true;
+    for (ObjectId id : turnBlocks_) {
+        if (Moving(s, id)) return true;
     }
     if (preBlockBuffer != nullptr) {
         for (const BlockBuffer::Drop& d : preBlockBuffer->dropping) {

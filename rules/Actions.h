@@ -64,6 +64,13 @@ struct SetPreview {
 struct SetMode {
     GameMode mode = GameMode::Default;
 };
+// Sets the energy bar, as a restore does: a full bar waits for the next
+// turn's end (or the next resume) to release.
+struct SetEnergy {
+    int energy = 0;
+};
+// The game ends by hand (the developer's end), as at a full board.
+struct EndGame {};
 
 // The guided game starts again from its first step; its preview row fills
 // with the next step of time.
@@ -73,9 +80,10 @@ struct GuidedRemoval {};
 
 }  // namespace act
 
-using Action = std::variant<act::Tap, act::Strike, act::PressRemoval, act::AddEnergy, act::NewGame,
-                            act::Resume, act::Elapse, act::ChangeMode, act::ChangeSky,
-                            act::SetScore, act::SetCharge, act::Place, act::ClearBoard,
-                            act::SetPreview, act::SetMode, act::GuidedDeal, act::GuidedRemoval>;
+using Action =
+    std::variant<act::Tap, act::Strike, act::PressRemoval, act::AddEnergy, act::NewGame,
+                 act::Resume, act::Elapse, act::ChangeMode, act::ChangeSky, act::SetScore,
+                 act::SetCharge, act::Place, act::ClearBoard, act::SetPreview, act::SetMode,
+                 act::SetEnergy, act::EndGame, act::GuidedDeal, act::GuidedRemoval>;
 
 }  // namespace hx

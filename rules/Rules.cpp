@@ -119,6 +119,15 @@ Outcome Apply(const RulesConfig& cfg, const GameState& state, const UiState& ui,
                    },
                    [&](const act::SetPreview& a) { play::SetPreview(p, a.values); },
                    [&](const act::SetMode& a) { p.s.mode = a.mode; },
+                   [&](const act::SetEnergy& a) {
+                       p.s.energy = std::clamp(a.energy, 0, std::max(0, cfg.energyMax));
+                   },
+                   [&](const act::EndGame&) {
+                       if (!main || !p.s.running) return;
+                       if (p.Records()) play::UpdateBestScore(p);
+                       p.s.running = false;
+                       p.Emit(ev::GameOver{});
+                   },
                    [&](const act::GuidedDeal&) {
                        if (!main) play::GuidedDeal(p);
                    },
@@ -133,6 +142,7 @@ Outcome Apply(const RulesConfig& cfg, const GameState& state, const UiState& ui,
                        std::holds_alternative<act::SetPreview>(action) ||
                        std::holds_alternative<act::SetScore>(action) ||
                        std::holds_alternative<act::SetMode>(action) ||
+                       std::holds_alternative<act::SetEnergy>(action) ||
                        std::holds_alternative<act::SetCharge>(action);
     if (cfg.energyAndRecords && !setUp) RaiseRecordsQuietly(p);
     if (out.state.bestScore > bestScore || out.state.bestBlock > bestBlock)

@@ -29,6 +29,8 @@ class TimerQueue {
     std::size_t Count() const { return queue_.size(); }
     // The earliest deadline in game seconds (a call scheduled during the
     // current advance included); infinity when nothing is queued.
+    // The time of the last Advance: what a delay given now counts from.
+    double Now() const { return now_; }
     double NextDeadline() const;
 
     // Runs every call due at `now` that was scheduled before this call began;

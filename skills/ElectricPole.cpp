@@ -157,6 +157,7 @@ void ElectricPole::ShowBlkCanAtt(bool isshow) {
     }
     // A picked block loses its highlight here; it would travel unseen on the
     // next tap if it stayed picked.
+    board->Play(act::Strike{-1});
     board->SetFocusOnGrid(nullptr);
     board->fromGrid = nullptr;
     const std::vector<BlockGrid*> targets = board->GetGridsExceptMaxVal();

@@ -51,11 +51,24 @@ bool HelpBoard::TakeTap(BlockGrid* grid) {
     if (curStepIdx < 0 || step >= moveStepPos.size() || grid->gridIdx != moveStepPos[step])
         return false;
     // The tap consumes its step before anything else, whatever it turns out to do.
+    PlayGuided(act::Tap{grid->gridIdx});
     MoveToNextFingerPos();
     return true;
 }
 
 // ---- the script -------------------------------------------------------------------
+
+RulesConfig HelpBoard::Rules() const {
+    GuidedScript script;
+    script.startCells = startBlockPos;
+    script.startValues = startBlockVal;
+    script.taps = moveStepPos;
+    return RulesConfig::GuidedGame(script, hNum, vNum);
+}
+
+void HelpBoard::PlayGuided(const Action& a) {
+    if (mainBoard != nullptr) mainBoard->PlayGuided(Rules(), a);
+}
 
 void HelpBoard::HelpStart() {
     if (!isReady) {
@@ -63,6 +76,7 @@ void HelpBoard::HelpStart() {
         isReady = true;
     }
     curStepIdx = 0;
+    PlayGuided(act::GuidedDeal{});
     Show(areaMask, false);
     Show(imgHandHelp, false);
     fromGrid = nullptr;
@@ -134,6 +148,7 @@ void HelpBoard::MoveFingerToRandomBtn() {
 }
 
 void HelpBoard::BtnRandomPress() {
+    PlayGuided(act::GuidedRemoval{});
     Show(imgHandHelp, false);
     if (btnRandomHelp != nullptr) btnRandomHelp->interactable = false;
     for (int cell : kRemovalCells) {

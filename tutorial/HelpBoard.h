@@ -2,6 +2,8 @@
 
 #include "board/GuidedGame.h"
 #include "board/HexBoard.h"
+#include "rules/Actions.h"
+#include "rules/RulesConfig.h"
 #include "runtime/Object.h"
 #include "runtime/Scene.h"
 
@@ -58,6 +60,9 @@ class HelpBoard : public HexBoard, public GuidedGame {
     // nothing to its own scale, both linearly over `time` seconds.
     RoutineRunner::Step AreaMaskFadeIn(float time);
 
+    // The rules the guided game is played by: the main board's with the
+    // script's differences.
+    RulesConfig Rules() const;
     // What the tutorial shows now, for the scenario runner and the tests.
     bool MaskShown() const;
     bool HandShown() const;
@@ -81,6 +86,8 @@ class HelpBoard : public HexBoard, public GuidedGame {
 
   private:
     void ShowText(const std::string& text);
+    // Applies `a` to the guided game the main board keeps.
+    void PlayGuided(const Action& a);
     int fingerCell_ = -1;
 };
 

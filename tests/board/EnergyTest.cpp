@@ -70,6 +70,7 @@ class Energy : public GameTest {
     float Seg(int level) { return bar().segPos[static_cast<std::size_t>(level)]; }
     // Sets the bar's level as a restore would, without a gain.
     void SetLevel(int n) {
+        board().Play(act::SetEnergy{n});
         bar().enegyNum = n;
         bar().UpdateEnegy();
     }
@@ -224,8 +225,9 @@ TEST_F(Energy, AGainThatFillsTheBarOnAnOpenBoardFiresAndKeepsTheRemainder) {
         Start();
         Place({{0, 1}, {2, 1}, {12, 3}});
         SetLevel(c.level);
-        bar().AddEnegy(c.gain);
-        EXPECT_EQ(SavedEnergy(), std::min(c.level + c.gain, 4)) << "saved at the gain";
+        session->AddEnergy(c.gain);
+        // Saved at the gain as the gain leaves the game, its release included.
+        EXPECT_EQ(SavedEnergy(), c.after) << "saved at the gain";
         ASSERT_TRUE(session->Settle());
         const bool fired = c.level + c.gain >= 4;
         EXPECT_EQ(value(0), fired ? 0 : 1);

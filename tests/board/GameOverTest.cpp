@@ -113,7 +113,7 @@ TEST_F(GameOver, EndingTheGameByHandEndsItAsAFullBoardDoes) {
         StartEmpty(5, 8);
         ASSERT_TRUE(board().isGameing);
         Place({{3, 9}, {8, 2}});
-        board().score = board().bestScore + 120;
+        session->SetScore(board().bestScore + 120);
         (board().*end)();
         EXPECT_FALSE(board().isGameing);
         EXPECT_FALSE(SavedBool("isGameing"));

@@ -229,7 +229,7 @@ TEST_F(SaveGame, ClosingSavesAndTheNextStartFindsTheGameWhereItWas) {
     ASSERT_TRUE(session->Settle());
     session->Tap(0);  // whatever happens, the state at closing is what comes back
     session->RunSeconds(0.3);
-    board().score = 777;
+    session->SetScore(777);
     GameController::instance->gemsNum = 33;
     auto cellsBefore = values();
     session.reset();

@@ -490,7 +490,7 @@ TEST_F(Strike, TheChargeIsSavedAndRestored) {
         SCOPED_TRACE(c.saved);
         StartEmpty(5, 8);
         Place({{0, 1}, {3, 2}});
-        board().curPolesSec = c.saved;
+        session->SetPoles(c.saved);
         session->Restart();                        // saves as the app does when it quits
         const int taken = std::min(c.saved, 800);  // a charge beyond full is a full one
         EXPECT_EQ(board().curPolesSec, taken < 800 ? taken + 1 : taken)

@@ -293,6 +293,7 @@ class GuardGame {
     void Finish(const std::string& what, double seconds = kStepSeconds) {
         last_ = what;
         Wait(seconds);
+        ExpectScreenShowsTheGame();
     }
     // Plays out what runs, then waits until `seconds` of the step have passed.
     void Wait(double seconds) {
@@ -341,6 +342,25 @@ class GuardGame {
         return h.Hex();
     }
 
+    // The game the board keeps, which a save writes, is the one on the screen
+    // once a step has played out.
+    void ExpectScreenShowsTheGame() {
+        if (screenChecked_) return;  // told once a game: the first step that differs
+        const GameState& g = board().State();
+        std::vector<int> cells, preview;
+        for (int c = 0; c < session_->CellCount(); ++c) cells.push_back(Value(c));
+        for (const Block* w : session_->refs().buffer->blocks) preview.push_back(w->blockValue);
+        const bool same = cells == g.cells && preview == g.preview && board().score == g.score &&
+                          session_->refs().skills->enegyBar->enegyNum == g.energy &&
+                          board().isGameing == g.running;
+        if (same) return;
+        screenChecked_ = true;
+        ADD_FAILURE() << "after '" << last_ << "' the screen shows another game than the board's: "
+                      << "score " << board().score << " / " << g.score << ", energy "
+                      << session_->refs().skills->enegyBar->enegyNum << " / " << g.energy;
+    }
+
+    bool screenChecked_ = false;
     GuardSize size_;
     std::uint64_t seed_;
     std::mt19937_64 script_;

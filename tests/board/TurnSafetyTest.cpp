@@ -18,12 +18,22 @@ int Count(const Cells& c) {
 class TurnSafety : public GameTest {
   protected:
     void SetUp() override { StartEmpty(5, 8); }
+    // What a save writes of the board, the preview row and the score.
+    struct Saved {
+        Cells cells;
+        Cells buffer;
+        int score = 0;
+    };
+    Saved SavedNow() {
+        const GameState& s = board().State();
+        return {s.cells, s.preview, s.score};
+    }
     // Runs frames until the turn is over, handing each frame's save record to `seen`.
     template <class Fn>
     void PlayOut(Fn seen) {
         for (int frame = 0; frame < 60 * 60 && !session->Settled(); ++frame) {
             session->Step();
-            seen(board().RecordedBoard());
+            seen(SavedNow());
         }
         ASSERT_TRUE(session->Settled());
     }
@@ -70,32 +80,28 @@ TEST_F(TurnSafety, ASelectionWhoseBlockWentIsNoSelection) {
     EXPECT_EQ(Count(values()), 0);
 }
 
+// A save at any frame of a turn writes the board as the turn leaves it: the
+// move, its drop and the next preview row, while the screen still shows the
+// block on its way.
 TEST_F(TurnSafety, ASaveDuringALongMoveAndItsDropRecordsTheBoardAsTheTurnLeavesIt) {
     StartEmpty(5, 8, {2, 3, 2});
     Place({{0, 5}});
-    const Cells moved = With(values(), {{0, 0}, {39, 5}});
     session->Tap(0);
     session->Tap(39);
-    std::vector<Board::TurnRecord> records;
-    PlayOut([&](const Board::TurnRecord& r) { records.push_back(r); });
+    std::vector<Saved> records;
+    bool shownMidway = false;
+    PlayOut([&](const Saved& r) {
+        records.push_back(r);
+        if (values() != r.cells) shownMidway = true;
+    });
     const Cells final = values();
     ASSERT_EQ(Count(final), 4);
-    bool sawMoved = false, sawDrop = false;
-    for (const auto& r : records) {
-        ASSERT_TRUE(r.cells == moved || r.cells == final)
-            << "a save mid-turn recorded a board the turn never leaves";
-        if (r.cells == moved) {
-            sawMoved = true;
-            EXPECT_EQ(r.buffer, (std::vector<int>{2, 3, 2}))
-                << "before the drop the row still waits";
-        } else {
-            sawDrop = true;
-            EXPECT_TRUE(r.buffer.empty() || r.buffer == bufferValues())
-                << "dropped blocks are not also waiting";
-        }
+    EXPECT_TRUE(shownMidway) << "the screen played the turn after the record had it whole";
+    for (const Saved& r : records) {
+        ASSERT_EQ(r.cells, final) << "a save mid-turn recorded a board the turn never leaves";
+        EXPECT_EQ(r.buffer, bufferValues()) << "dropped blocks are not also waiting";
         EXPECT_EQ(r.score, 0);
     }
-    EXPECT_TRUE(sawMoved && sawDrop);
 }
 
 TEST_F(TurnSafety, ASaveDuringAMergeChainCountsEachMergeInFlightAsDone) {
@@ -107,19 +113,22 @@ TEST_F(TurnSafety, ASaveDuringAMergeChainCountsEachMergeInFlightAsDone) {
     const Cells first = With(moved, {{12, 0}, {7, 0}, {2, 0}, {17, 3}});
     const Cells second = With(first, {{11, 0}, {6, 0}, {1, 0}, {17, 5}});
     const Cells third = With(second, {{16, 0}, {21, 0}, {26, 0}, {17, 7}});
-    const std::vector<std::pair<Cells, int>> accepted = {
+    const std::vector<std::pair<Cells, int>> stages = {
         {moved, 0}, {first, 30}, {second, 150}, {third, 270}};
     session->Tap(39);
     session->Tap(17);
-    std::set<std::size_t> seen;
-    PlayOut([&](const Board::TurnRecord& r) {
-        auto it = std::find(accepted.begin(), accepted.end(), std::make_pair(r.cells, r.score));
-        ASSERT_NE(it, accepted.end()) << "score " << r.score;
-        seen.insert(static_cast<std::size_t>(it - accepted.begin()));
+    // The screen passes every stage of the chain; every save writes its end.
+    std::set<std::size_t> shown;
+    PlayOut([&](const Saved& r) {
+        ASSERT_EQ(r.cells, third);
+        ASSERT_EQ(r.score, 270);
+        for (std::size_t k = 0; k < stages.size(); ++k) {
+            if (values() == stages[k].first) shown.insert(k);
+        }
     });
     EXPECT_EQ(values(), third);
     EXPECT_EQ(board().score, 270);
-    EXPECT_EQ(seen.size(), accepted.size()) << "every stage of the chain was saved at some frame";
+    EXPECT_GE(shown.size(), 3u) << "the screen played the chain's stages";
 }
 
 TEST_F(TurnSafety, ASaveDuringAnExchangeRecordsTheSwappedBlocks) {
@@ -129,14 +138,15 @@ TEST_F(TurnSafety, ASaveDuringAnExchangeRecordsTheSwappedBlocks) {
     session->Tap(0);
     session->Tap(1);
     std::vector<Cells> cells;
-    PlayOut([&](const Board::TurnRecord& r) {
+    PlayOut([&](const Saved& r) {
         cells.push_back(r.cells);
         EXPECT_EQ(r.score, 200000);
     });
     const Cells final = values();
     EXPECT_EQ(final[0], 2);
     EXPECT_EQ(final[1], 1);
-    for (const Cells& c : cells) ASSERT_TRUE(c == swapped || c == final);
+    EXPECT_NE(final, swapped) << "the exchange let the preview row drop";
+    for (const Cells& c : cells) ASSERT_EQ(c, final);
 }
 
 // Closing the game at any frame of a turn (the scene's end saves) and starting

@@ -181,6 +181,8 @@ class Twin {
         EXPECT_EQ(h.MaskShown(), guided_.guidedOver);
         EXPECT_EQ(h.fromGrid != nullptr ? h.fromGrid->gridIdx : -1, guidedUi_.selected);
         EXPECT_TRUE(session_->scene().Rand() == state_.random) << "the random source";
+        ExpectSameGame(board().GuidedState(), guided_, 0, "the board's own guided game");
+        EXPECT_TRUE(board().State().random == state_.random) << "the board's random source";
     }
     const GameState& guided() const { return guided_; }
 
@@ -309,6 +311,33 @@ class Twin {
         EXPECT_EQ(b.fromGrid != nullptr ? b.fromGrid->gridIdx : -1, ui_.selected) << "selection";
         EXPECT_TRUE(session_->scene().Rand() == state_.random) << "the random source";
         EXPECT_EQ(Level(state_, cfg_), LevelOnScreen());
+        ExpectSameGame(b.State(), state_, leaveOut, "the board's own game");
+    }
+    // The game the board keeps, played by the board itself, is the one played here.
+    static void ExpectSameGame(const GameState& own, const GameState& here, int leaveOut,
+                               const char* what) {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(Cells(own.cells), Cells(here.cells)) << "the board";
+        ASSERT_EQ(Cells(own.preview), Cells(here.preview)) << "the preview row";
+        EXPECT_EQ(own.previewOfThree, here.previewOfThree);
+        EXPECT_EQ(own.score, here.score);
+        EXPECT_EQ(own.bestScore, here.bestScore);
+        EXPECT_EQ(own.bestBlock, here.bestBlock);
+        EXPECT_EQ(own.newBest, here.newBest);
+        EXPECT_EQ(own.running, here.running);
+        EXPECT_EQ(own.mode, here.mode);
+        EXPECT_EQ(own.sky, here.sky);
+        EXPECT_EQ(own.energy, here.energy);
+        EXPECT_EQ(own.removal.count, here.removal.count);
+        EXPECT_EQ(own.removal.size, here.removal.size);
+        if (leaveOut != kNewGameLater) {
+            EXPECT_EQ(own.poleCharge, here.poleCharge) << "the poles' charge";
+            EXPECT_EQ(own.removal.refill, here.removal.refill) << "the refill moment";
+        }
+        EXPECT_EQ(own.gems, here.gems);
+        EXPECT_EQ(own.guidedStep, here.guidedStep);
+        EXPECT_EQ(own.guidedOver, here.guidedOver);
+        EXPECT_TRUE(own.random == here.random) << "the random source";
     }
 
     std::vector<Event> lastEvents;

@@ -76,9 +76,15 @@ class TutorialBoardTest : public GameTest {
             side.help->moveStepPos = script;
             side.help->HelpStart();
         }
-        for (auto [cell, value] : blocks)
-            side.b->CreateBlockOn(side.b->blockGrids[static_cast<std::size_t>(cell)], value);
-        side.b->preBlockBuffer->RestoreBlocks(row);
+        if (side.help == nullptr) {
+            // The main board's set-up goes through its game, as the runner's does.
+            for (auto [cell, value] : blocks) session->Place(cell, value);
+            session->SetBuffer(row);
+        } else {
+            for (auto [cell, value] : blocks)
+                side.b->CreateBlockOn(side.b->blockGrids[static_cast<std::size_t>(cell)], value);
+            side.b->preBlockBuffer->RestoreBlocks(row);
+        }
         side.b->canClick = true;
         session->Step();
         session->scene().ClearPlayLog();
