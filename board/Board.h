@@ -116,6 +116,13 @@ class Board : public HexBoard {
     std::vector<ClipRef> blockGos;
     std::vector<GameObject*> spaceEffects;
 
+    // ---- the input gate (BoardMoves.cpp) -----------------------------------
+    // The one gate of a player's actions on the main game: held while the
+    // pause panel is out, the tutorial is over the game or a dialog takes
+    // every tap. The board, the poles and the skills take no action then; a
+    // turn the screen still plays closes the board's input besides (canClick).
+    bool InputHeld() const;
+
     // ---- selection and moves ----------------------------------------------
     using HexBoard::PlaySnd;
     void SetClickEnable(bool can);
@@ -397,6 +404,7 @@ class Board : public HexBoard {
     int lastSavedCharge_ = -1;
     double lastSavedAt_ = 0.0;
     bool leavingHelp_ = false;  // the camera is on its way back from the tutorial
+    bool paused_ = false;       // the pause panel is out, or on its way
     int panelSlide_ = 0;        // running slide of the pause panel (tween id)
     int delBtnSlide_ = 0;       // running slide of the removal button (tween id)
 };

@@ -18,9 +18,6 @@ namespace {
 void Show(GameObject* o, bool on) {
     if (o != nullptr) o->SetActive(on);
 }
-bool Shown(const GameObject* o) {
-    return o != nullptr && o->ActiveInHierarchy();
-}
 }  // namespace
 
 // ---- new game ---------------------------------------------------------------
@@ -40,6 +37,7 @@ void Board::DealOnScreen(bool restore) {
     touchLastGrid = nullptr;
     fromGrid = nullptr;
 
+    paused_ = false;
     Show(btnPause, true);
     Show(btnResume, false);
     PanelPauseHide();
@@ -242,7 +240,7 @@ RoutineRunner::Step Board::VerifyBoard() {
             // get input back here.
             if (!ischg && isGameing && !TurnInFlight()) {
                 const bool dialog = skills->ModalShown();
-                if (!(dialog && gamePauseImm && !Shown(btnPause))) SetClickEnable(true);
+                if (!(dialog && gamePauseImm && paused_)) SetClickEnable(true);
             }
             ischg = false;
         }

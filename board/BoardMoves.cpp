@@ -23,9 +23,13 @@ void Board::Update(float) {
     if (recordsDirty_ && !loading_ && !TurnRunning()) WriteBestScoreInfo();
 }
 
+bool Board::InputHeld() const {
+    return paused_ || gamePauseImm || skills->ModalShown();
+}
+
 bool Board::InputClosed() const {
-    if (gamePauseImm || (btnPause != nullptr && !Shown(btnPause)) || Shown(SelBoard)) return true;
-    return skills->ModalShown();
+    // The strike's choice takes the pointer while it is open.
+    return InputHeld() || Shown(SelBoard);
 }
 
 bool Board::TakeTap(BlockGrid* grid) {

@@ -21,10 +21,11 @@ constexpr float kPanelSlideTime = 0.25f;
 }  // namespace
 
 bool Board::Paused() const {
-    return btnResume != nullptr && btnResume->ActiveSelf();
+    return paused_;
 }
 
 void Board::OnGamePause() {
+    paused_ = true;
     Show(btnPause, false);
     Show(btnResume, true);
     ShowHelpBtn(false);
@@ -45,6 +46,7 @@ void Board::OnGamePause() {
 }
 
 void Board::OnGameResume(bool renew) {
+    paused_ = false;
     if (renew) Play(act::NewGame{});
     Show(btnPause, true);
     Show(btnResume, false);

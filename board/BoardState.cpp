@@ -28,9 +28,9 @@ void Board::Play(const Action& a) {
 
 void Board::Apply(const Action& a, const DateTime& now) {
     TakeSettings();
-    const GameState before = state_;
     Outcome o = hx::Apply(rules_, state_, ui_, a, now);
-    Remember(undo_, before, o);
+    // Time passing is never a turn nor a new game: nothing to remember.
+    if (!std::holds_alternative<act::Elapse>(a)) Remember(undo_, state_, o);
     state_ = std::move(o.state);
     ui_ = o.ui;
 }

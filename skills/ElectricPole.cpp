@@ -21,10 +21,6 @@ constexpr std::size_t kPointerHits = 3;  // colliders looked at under the pointe
 constexpr const char* kTick = "OnTimeAdd";
 constexpr const char* kClose = "HideMe";
 
-bool Shown(const GameObject* o) {
-    return o != nullptr && o->ActiveInHierarchy();
-}
-
 void Show(GameObject* o, bool on) {
     if (o != nullptr && o->ActiveSelf() != on) o->SetActive(on);
 }
@@ -241,7 +237,7 @@ void ElectricPole::Update(float) {
     // The charge taken away under an open choice (a new game, a control), or
     // the game paused meanwhile (the Back key): the choice closes as after a
     // release away from every marker.
-    const bool held = board->gamePauseImm || !Shown(board->btnPause);
+    const bool held = board->InputHeld();
     if (!isActive || (isPress && held)) {
         if (isPress && !scene().Timers().IsInvoking(gameObject().Id(), kClose)) {
             scene().Timers().Invoke(gameObject().Id(), kClose, 0.1, [this] { HideMe(); });
