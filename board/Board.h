@@ -161,7 +161,6 @@ class Board : public HexBoard {
     // running turn will leave it at any frame; the screen catches up with it.
     // The state as of the scene's time: the game after the last frame.
     const GameState& State() const;
-    const RulesConfig& Rules() const { return rules_; }
     // Applies `a` to the main game at the device's local time.
     void Play(const Action& a);
     // Applies `a` to the guided game played by `cfg`: it draws from the main
@@ -301,19 +300,18 @@ class Board : public HexBoard {
   protected:
     bool InputClosed() const override;
     bool TakeTap(BlockGrid* grid) override;
-    bool ExchangeAllowed() const override { return score >= AdjoinBlkExchgScore; }
-    void ScoreRemoval(int v, const BlockGrid* at) override { ScoreUp(v, at); }
+    int ShownScore() const override { return score; }
+    void ShowScored(int v, const BlockGrid* at) override { ScoreUp(v, at); }
     void OnMergeArrived(int samenum) override;
     void OnMergeRisen() override;
     void OnTurnEnd() override {
         SetClickEnable(true);
         if (savePending_) SaveGameData();
     }
-    void OnBoardFull() override { GameOverOnScreen(); }
+    void OnGameOver() override { GameOverOnScreen(); }
 
   private:
-    // ---- the game as the rules hold it --------------------------------------
-    RulesConfig rules_;
+    // ---- the game as the rules hold it (its rules: HexBoard::rules_) --------
     GameState state_;
     UiState ui_;
     UndoHistory undo_;

@@ -301,7 +301,7 @@ std::vector<BlockGrid*> HexBoard::GetGridsFree() const {
 void HexBoard::DelBlock(BlockGrid* grid) {
     if (grid == nullptr || grid->block == nullptr) return;
     int value = grid->block->blockValue;
-    ScoreRemoval(value, grid);
+    if (rules_.scoring) ShowScored(value, grid);
     Color32 color = grid->block->blockColor;
     scene().Destroy(&grid->block->gameObject());
     grid->block = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rules/GameMode.h"
+#include "rules/RulesConfig.h"
 #include "runtime/Audio.h"
 #include "runtime/Object.h"
 #include "runtime/Render.h"
@@ -19,8 +20,9 @@ class BlockBuffer;
 // neighbour lists, the selection, the path search and the move, the settle,
 // the merge flights and their chains, the drop from the preview row and the
 // end of the turn. The main board and the tutorial board are both one of
-// these; where their rules differ the turn asks the board's policy (the pure
-// virtual methods below), so the rules themselves exist once.
+// these; where their rules differ the turn reads the board's rules
+// configuration (Rules()), so the rules themselves exist once, and the
+// virtual methods below are what each board shows of them.
 class HexBoard : public Component {
   public:
     void Update(float dt) override;
@@ -82,6 +84,10 @@ class HexBoard : public Component {
     bool TurnRunning() const { return turnRunning_; }
     void PlaySnd(const ClipRef& src, const Vec3& pos, float delay, float volum);
 
+    // The rules the board is played by: the main board's, or the guided game's
+    // with its table of differences.
+    const RulesConfig& Rules() const { return rules_; }
+
     // ---- the policy: what the board is shown with -------------------------------
     virtual bool SoundOn() const = 0;
     virtual float SoundVolume() const = 0;
@@ -89,26 +95,34 @@ class HexBoard : public Component {
     virtual const std::vector<Color32>& BlockColors() const = 0;
 
   protected:
-    // ---- the policy: the rules where the boards differ -------------------------
+    RulesConfig rules_;
+
+    // ---- what each board shows of the turn ----------------------------------------
     // The input gate: nothing on the board reacts to the pointer meanwhile.
     virtual bool InputClosed() const = 0;
-    // Whether a tap on `grid` counts (the gate being open); a board may take
-    // the tap as a step of its own.
+    // Whether a tap on `grid` counts (the gate being open; a board with
+    // scripted taps takes only its script's); the board plays the tap into
+    // its game here.
     virtual bool TakeTap(BlockGrid* grid) = 0;
-    // A block tapped next to the selected one of another value: exchanged
-    // with it when this says so, selected otherwise.
-    virtual bool ExchangeAllowed() const = 0;
-    // Scores the removal of a block of value `v`; `at` is the cell the
-    // points show at (a merge's core, a removed block's cell).
-    virtual void ScoreRemoval(int v, const BlockGrid* at) = 0;
-    // A merge's last block has arrived (`samenum` blocks flew in): before the
-    // core rises and after.
-    virtual void OnMergeArrived(int samenum) = 0;
-    virtual void OnMergeRisen() = 0;
+    // The score shown, against which an exchange is allowed.
+    virtual int ShownScore() const { return 0; }
+    // A removed block of value `v` scored (a board whose rules score);
+    // `at` is the cell the points show at (a merge's core, a removed block's cell).
+    virtual void ShowScored(int /*v*/, const BlockGrid* /*at*/) {}
+    // A merge's last block has arrived (`samenum` blocks flew in), before the
+    // core rises and after: the energy and the records of a board whose
+    // rules have them.
+    virtual void OnMergeArrived(int /*samenum*/) {}
+    virtual void OnMergeRisen() {}
     // The turn is over and the board has room.
-    virtual void OnTurnEnd() = 0;
-    // The turn is over and no cell is free (the preview row is topped up first).
-    virtual void OnBoardFull() = 0;
+    virtual void OnTurnEnd() { canClick = true; }
+    // The turn is over and no cell is free (the preview row is topped up
+    // first): the game is over, or the guided game's end.
+    virtual void OnGameOver() {}
+    virtual void OnGuidedEnd() {}
+    // A block tapped next to the selected one of another value is exchanged
+    // with it (or selected instead).
+    bool ExchangeAllowed() const { return rules_.exchange && ShownScore() >= rules_.exchangeScore; }
 
     // Builds the cells and their neighbour lists from hNum, vNum, gridPreb,
     // GridsTrans and gridSpace.

@@ -77,7 +77,7 @@ void HexBoard::StartMerge(BlockGrid* core, const std::vector<BlockGrid*>& samebs
 void HexBoard::OnMergeArrival(BlockGrid* core, BlockGrid* f, int samenum, bool nextAtCore) {
     numNeedToMove--;
     if (f->block != nullptr) {
-        ScoreRemoval(f->block->blockValue, core);
+        if (rules_.scoring) ShowScored(f->block->blockValue, core);
         scene().Destroy(&f->block->gameObject());
         f->block = nullptr;
     }
@@ -90,9 +90,9 @@ void HexBoard::OnMergeArrival(BlockGrid* core, BlockGrid* f, int samenum, bool n
         if (!coreGone) cb->PlayEffect(10);
         return;
     }
-    OnMergeArrived(samenum);
+    if (rules_.energyAndRecords) OnMergeArrived(samenum);
     if (!coreGone) cb->BlockValUp(2);
-    OnMergeRisen();
+    if (rules_.energyAndRecords) OnMergeRisen();
     if (!coreGone) cb->RenderLayerDown();
     ComboUp();
     ClearMovePaths();
@@ -116,7 +116,11 @@ void HexBoard::AutoCheck(BlockGrid* from) {
     } else if (GetGridsFree().empty()) {
         if (preBlockBuffer != nullptr) preBlockBuffer->PushBlocks(true);
         turnRunning_ = false;
-        OnBoardFull();
+        if (rules_.whenFull == RulesConfig::WhenFull::GameOver) {
+            OnGameOver();
+        } else {
+            OnGuidedEnd();
+        }
         return;
     }
     turnRunning_ = false;

@@ -58,16 +58,8 @@ bool HelpBoard::TakeTap(BlockGrid* grid) {
 
 // ---- the script -------------------------------------------------------------------
 
-RulesConfig HelpBoard::Rules() const {
-    GuidedScript script;
-    script.startCells = startBlockPos;
-    script.startValues = startBlockVal;
-    script.taps = moveStepPos;
-    return RulesConfig::GuidedGame(script, hNum, vNum);
-}
-
 void HelpBoard::PlayGuided(const Action& a) {
-    if (mainBoard != nullptr) mainBoard->PlayGuided(Rules(), a);
+    if (mainBoard != nullptr) mainBoard->PlayGuided(rules_, a);
 }
 
 void HelpBoard::HelpStart() {
@@ -76,6 +68,12 @@ void HelpBoard::HelpStart() {
         isReady = true;
     }
     curStepIdx = 0;
+    // The guided game's rules: the main board's with the script's differences.
+    GuidedScript script;
+    script.startCells = startBlockPos;
+    script.startValues = startBlockVal;
+    script.taps = moveStepPos;
+    rules_ = RulesConfig::GuidedGame(script, hNum, vNum);
     PlayGuided(act::GuidedDeal{});
     Show(areaMask, false);
     Show(imgHandHelp, false);

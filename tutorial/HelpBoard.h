@@ -60,9 +60,6 @@ class HelpBoard : public HexBoard, public GuidedGame {
     // nothing to its own scale, both linearly over `time` seconds.
     RoutineRunner::Step AreaMaskFadeIn(float time);
 
-    // The rules the guided game is played by: the main board's with the
-    // script's differences.
-    RulesConfig Rules() const;
     // What the tutorial shows now, for the scenario runner and the tests.
     bool MaskShown() const;
     bool HandShown() const;
@@ -77,12 +74,7 @@ class HelpBoard : public HexBoard, public GuidedGame {
   protected:
     bool InputClosed() const override;
     bool TakeTap(BlockGrid* grid) override;
-    bool ExchangeAllowed() const override { return false; }
-    void ScoreRemoval(int, const BlockGrid*) override {}
-    void OnMergeArrived(int) override {}
-    void OnMergeRisen() override {}
-    void OnTurnEnd() override { canClick = true; }
-    void OnBoardFull() override { showMaskPanel(); }
+    void OnGuidedEnd() override { showMaskPanel(); }
 
   private:
     void ShowText(const std::string& text);
