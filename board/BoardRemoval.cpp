@@ -61,10 +61,11 @@ void Board::RandBtnRemoveDirect(int count) {
 }
 
 void Board::RandRemove(int /*gemnum*/) {
+    if (canClick) Play(act::RemoveForGems{});
     const RemovalPool pool = FindRemovalPool(CellValues(*this));
     const bool canSub = skills->CanSpendRemoval();
     const RemovalPlan plan = PlanRemoval(RemovalKind::Gems, pool, 0, canClick, canSub);
-    if (plan.action == RemovalPlan::Action::NewGame) ReNew(false);
+    if (plan.action == RemovalPlan::Action::NewGame) DealOnScreen(false);
     if (plan.action != RemovalPlan::Action::Remove) return;
     RemoveRandom(*this, pool, scene().Rand().Range(3, 6));
     PlayBlockGoSnd(gameObject().Position());
@@ -77,9 +78,10 @@ void Board::RandRemoveDirect(int count) {
     // A block taken from a merge or a move on its way would leave the turn
     // waiting for an arrival that never comes.
     if (TurnInFlight()) return;
+    Play(act::RemoveDirect{count});
     const RemovalPool pool = FindRemovalPool(CellValues(*this));
     const RemovalPlan plan = PlanRemoval(RemovalKind::Direct, pool, count, canClick, true);
-    if (plan.action == RemovalPlan::Action::NewGame) ReNew(false);
+    if (plan.action == RemovalPlan::Action::NewGame) DealOnScreen(false);
     if (plan.action != RemovalPlan::Action::Remove) return;
     RemoveRandom(*this, pool, plan.count);
     PlayBlockGoSnd(gameObject().Position());

@@ -22,6 +22,15 @@ struct Strike {
 };
 // The removal button: with a use in stock, a few random low blocks go.
 struct PressRemoval {};
+// A removal paid for elsewhere (gems): with a use in stock, 3 to 5 random
+// low blocks go and the use is spent.
+struct RemoveForGems {};
+// A removal that spends nothing: `count` random low blocks (3 when all blocks
+// are low and 4 or 5 of them; a new game when all are low and fewer than
+// `count`).
+struct RemoveDirect {
+    int count = 0;
+};
 // Energy from outside the turn (the developer key, the runner's command).
 struct AddEnergy {
     int amount = 0;
@@ -81,9 +90,10 @@ struct GuidedRemoval {};
 }  // namespace act
 
 using Action =
-    std::variant<act::Tap, act::Strike, act::PressRemoval, act::AddEnergy, act::NewGame,
-                 act::Resume, act::Elapse, act::ChangeMode, act::ChangeSky, act::SetScore,
-                 act::SetCharge, act::Place, act::ClearBoard, act::SetPreview, act::SetMode,
-                 act::SetEnergy, act::EndGame, act::GuidedDeal, act::GuidedRemoval>;
+    std::variant<act::Tap, act::Strike, act::PressRemoval, act::RemoveForGems, act::RemoveDirect,
+                 act::AddEnergy, act::NewGame, act::Resume, act::Elapse, act::ChangeMode,
+                 act::ChangeSky, act::SetScore, act::SetCharge, act::Place, act::ClearBoard,
+                 act::SetPreview, act::SetMode, act::SetEnergy, act::EndGame, act::GuidedDeal,
+                 act::GuidedRemoval>;
 
 }  // namespace hx

@@ -68,6 +68,8 @@ void FillEnd(Play& p, int leftover);
 void ReleaseEnergy(Play& p);
 void Strike(Play& p, int cell);
 void PressRemoval(Play& p);
+void RemoveForGems(Play& p);
+void RemoveDirect(Play& p, int count);
 void GuidedRemoval(Play& p);
 
 // ---- new games and the preview row (Games.cpp) ---------------------------------------

@@ -82,6 +82,14 @@ Outcome Apply(const RulesConfig& cfg, const GameState& state, const UiState& ui,
                    [&](const act::Strike& a) {
                        if (main) play::Strike(p, a.cell);
                    },
+                   [&](const act::RemoveForGems&) {
+                       if (cfg.removal == RulesConfig::Removal::RandomLowBlocks)
+                           play::RemoveForGems(p);
+                   },
+                   [&](const act::RemoveDirect& a) {
+                       if (cfg.removal == RulesConfig::Removal::RandomLowBlocks)
+                           play::RemoveDirect(p, a.count);
+                   },
                    [&](const act::PressRemoval&) {
                        if (cfg.removal == RulesConfig::Removal::RandomLowBlocks)
                            play::PressRemoval(p);

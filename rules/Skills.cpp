@@ -132,6 +132,28 @@ void Strike(Play& p, int cell) {
     NewGameIfBare(p);
 }
 
+namespace {
+
+// Takes `count` blocks of `pool`, each drawn from the cells not taken yet,
+// and scores them.
+void RemoveFromPool(Play& p, RemovalPool pool, int count) {
+    GameState& s = p.s;
+    p.turn = true;
+    ev::Removed removed;
+    for (int k = 0; k < count && !pool.cells.empty(); ++k) {
+        const int at = s.random.Range(0, static_cast<int>(pool.cells.size()));
+        removed.cells.push_back(pool.cells[At(at)]);
+        pool.cells.erase(pool.cells.begin() + at);
+    }
+    p.Emit(removed);
+    for (int k : removed.cells) {
+        ScoreRemoval(p, k, s.cells[At(k)]);
+        s.cells[At(k)] = 0;
+    }
+}
+
+}  // namespace
+
 void PressRemoval(Play& p) {
     GameState& s = p.s;
     if (s.removal.count <= 0) return;
@@ -150,19 +172,31 @@ void PressRemoval(Play& p) {
         case RemovalPlan::Action::Remove:
             break;
     }
-    p.turn = true;
-    ev::Removed removed;
-    for (int k = 0; k < plan.count && !pool.cells.empty(); ++k) {
-        const int at = s.random.Range(0, static_cast<int>(pool.cells.size()));
-        removed.cells.push_back(pool.cells[At(at)]);
-        pool.cells.erase(pool.cells.begin() + at);
-    }
-    p.Emit(removed);
-    for (int k : removed.cells) {
-        ScoreRemoval(p, k, s.cells[At(k)]);
-        s.cells[At(k)] = 0;
-    }
+    RemoveFromPool(p, std::move(pool), plan.count);
     SpendRemoval(p);
+    NewGameIfBare(p);
+}
+
+void RemoveForGems(Play& p) {
+    GameState& s = p.s;
+    RemovalPool pool = FindRemovalPool(s.cells);
+    const RemovalPlan plan =
+        PlanRemoval(RemovalKind::Gems, pool, 0, s.running, s.removal.count > 0);
+    if (plan.action == RemovalPlan::Action::NewGame) NewGame(p);
+    if (plan.action != RemovalPlan::Action::Remove) return;
+    // The size is drawn before the picks.
+    const int count = s.random.Range(kRemovalSizeMin, kRemovalSizeMax + 1);
+    RemoveFromPool(p, std::move(pool), count);
+    SpendRemoval(p);
+    NewGameIfBare(p);
+}
+
+void RemoveDirect(Play& p, int count) {
+    RemovalPool pool = FindRemovalPool(p.s.cells);
+    const RemovalPlan plan = PlanRemoval(RemovalKind::Direct, pool, count, p.s.running, true);
+    if (plan.action == RemovalPlan::Action::NewGame) NewGame(p);
+    if (plan.action != RemovalPlan::Action::Remove) return;
+    RemoveFromPool(p, std::move(pool), plan.count);
     NewGameIfBare(p);
 }
 

@@ -519,18 +519,22 @@ TEST_F(Removal, TheDirectRemovalSpendsNothingAndIgnoresTheGate) {
     board().canClick = false;
     board().RandRemoveDirect(1);
     EXPECT_EQ(Count(values()), 2) << "five low and nothing else: three go";
+    EXPECT_EQ(board().State().cells, values()) << "the board's game took the same blocks";
     EXPECT_EQ(del().delCounts, 1);
     board().canClick = true;
     Place({{20, 30}});
     board().RandRemoveDirect(2);
     EXPECT_EQ(Count(values()), 1);
     EXPECT_EQ(value(20), 30);
+    EXPECT_EQ(board().State().cells, values());
+    EXPECT_EQ(board().State().score, board().score);
     session->ClearBoard();
     Place({{0, 1}, {2, 2}});
     session->SetScore(500);
     board().RandRemoveDirect(3);
     EXPECT_EQ(board().score, 0) << "fewer low blocks than asked and nothing else: a new game";
     ASSERT_TRUE(session->Settle());
+    EXPECT_EQ(board().State().cells, values()) << "the same deal";
     EXPECT_EQ(Played("pathDeny"), 0);
 }
 

@@ -267,6 +267,58 @@ TEST(Removal, TheButtonTakesRandomLowBlocksOrRefusesOrDealsAgain) {
     EXPECT_EQ(g.Count(), left);
 }
 
+// The removals paid for elsewhere and the one that spends nothing.
+TEST(Removal, ThePaidAndTheDirectRemovalsTakeLowBlocksAsThePlanSays) {
+    struct Case {
+        const char* what;
+        Action action;
+        std::vector<std::pair<int, int>> blocks;
+        int stock;    // before
+        int leftMin;  // blocks after (-1: a new game)
+        int leftMax;
+        int stockAfter;
+    };
+    const std::vector<std::pair<int, int>> tenLowAndANine = {{0, 1},  {2, 2},  {4, 3},  {10, 4},
+                                                             {12, 1}, {14, 2}, {20, 3}, {22, 4},
+                                                             {24, 1}, {26, 2}, {39, 9}};
+    const Case cases[] = {
+        {"paid: three to five of ten low ones, a use spent", act::RemoveForGems{}, tenLowAndANine,
+         1, 11 - 5, 11 - 3, 0},
+        {"paid with no use in stock: nothing", act::RemoveForGems{}, tenLowAndANine, 0, 11, 11, 0},
+        {"direct: as many as asked, nothing spent", act::RemoveDirect{4}, tenLowAndANine, 1, 7, 7,
+         1},
+        {"direct: five low blocks alone lose three",
+         act::RemoveDirect{1},
+         {{0, 1}, {2, 2}, {4, 3}, {10, 4}, {12, 1}},
+         1,
+         2,
+         2,
+         1},
+        {"direct: fewer low blocks than asked and nothing else: a new game",
+         act::RemoveDirect{3},
+         {{0, 1}, {2, 2}},
+         1,
+         -1,
+         -1,
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RulesGame g = RulesGame::Quiet(5, 8);
+        for (auto [cell, v] : c.blocks) g.Place({{cell, v}});
+        g.s.removal.count = c.stock;
+        g.Do(c.action);
+        if (c.leftMin < 0) {
+            EXPECT_TRUE(g.last.newGame);
+        } else {
+            EXPECT_GE(g.Count(), c.leftMin);
+            EXPECT_LE(g.Count(), c.leftMax);
+            EXPECT_EQ(g.At(39), c.blocks.size() == 11 ? 9 : 0) << "a high block stays";
+        }
+        EXPECT_EQ(g.s.removal.count, c.stockAfter);
+    }
+}
+
 TEST(Removal, AUseComesBackAPeriodAfterItWasSpent) {
     RulesGame g(5, 8, 9);
     g.Do(act::NewGame{});
