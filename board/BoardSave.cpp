@@ -224,6 +224,8 @@ void Board::LoadGameData() {
     RecordSource source = RecordSource::Own;
     const bool found = LoadGameRecord(rows, source);
     LoadState(found ? &rows : nullptr, source, isGameing);
+    // A running game comes back on the screen as the rules read it.
+    if (state_.running) ShowState();
     if (found) {
         Play(isGameing ? Action{act::Resume{}} : Action{act::NewGame{}});
         DealOnScreen(isGameing);
@@ -244,10 +246,7 @@ bool Board::LoadGameRecord(Record& rows, RecordSource& source) {
     isMusicPlay = true;
     curSkyColorIdx = 0;
     int bufferCount = 0;
-    int delCounts = 0;
     curPolesSec = 0;
-    int randRemoveCnt = skills->Removal().size;
-    DateTime adsTime = skills->Removal().refill;
 
     const std::string mainPath = SaveFilePath();
     const std::string fixedPath = Storage::PrivatePath() + kFixedSaveName;
@@ -305,9 +304,11 @@ bool Board::LoadGameRecord(Record& rows, RecordSource& source) {
         int gems = 15;  // a file carried over from the fixed name brings 15 gems
         if (fullRecord) {
             gems = r.IntIn("gemsNum", 0, kMaxGems);
-            delCounts = r.IntIn("delCounts", 0, skills->RemovalMax());
-            adsTime = r.Date("dtAdsTime");
-            randRemoveCnt = r.IntIn("randRemoveCnt", kRemovalSizeMin, kRemovalSizeMax);
+            // The removal's rows are the rules' to read (LoadState); read here
+            // for what they hold wrong.
+            r.IntIn("delCounts", 0, skills->RemovalMax());
+            r.Date("dtAdsTime");
+            r.IntIn("randRemoveCnt", kRemovalSizeMin, kRemovalSizeMax);
             curPolesSec = r.IntIn("curPolesSec", 0, std::max(0, skills->PolesFullSeconds()));
             GMode = r.Mode("GMode");
             lastADViewTime = r.Date("lastADViewTime");
@@ -342,15 +343,9 @@ bool Board::LoadGameRecord(Record& rows, RecordSource& source) {
     }
 
     if (isGameing) {
-        // Restore the running game.
+        // The running game's rows are read for what they hold wrong; the
+        // screen shows the game the rules read from them (LoadGameData).
         RecordReader& r = *reader;
-        ResetBadge();
-        SetScore(score);
-        skills->ShowEnergy();
-        // A file of the fixed name holds no stock: the button keeps what it had
-        // before the load, and its refill check starts all the same.
-        skills->InitRemoval(delCounts, randRemoveCnt, adsTime);
-        RemoveAllBlocks();
         const int lastValue = static_cast<int>(numSprites.size()) - 1;
         // A block row's value: 0 for none; a value no block can have reads as none.
         auto blockValue = [&r, lastValue](const std::string& key) {
@@ -363,16 +358,9 @@ bool Board::LoadGameRecord(Record& rows, RecordSource& source) {
             return static_cast<int>(v);
         };
         const long long cells = hNum > 0 && vNum > 0 ? static_cast<long long>(hNum) * vNum : 0;
-        for (std::size_t i = 0; static_cast<long long>(i) < cells && i < blockGrids.size(); ++i) {
-            const int v = blockValue("BlksData_" + std::to_string(i));
-            if (v != 0) CreateBlockOn(blockGrids[i], v)->gameObject().localScale = Vec3::One();
-        }
-        std::vector<int> waiting;
-        for (int k = 0; k < bufferCount; ++k) {
-            const int v = blockValue("BlkBuffer_" + std::to_string(k));
-            if (v != 0) waiting.push_back(v);
-        }
-        if (preBlockBuffer != nullptr) preBlockBuffer->RestoreBlocks(waiting);
+        for (std::size_t i = 0; static_cast<long long>(i) < cells && i < blockGrids.size(); ++i)
+            blockValue("BlksData_" + std::to_string(i));
+        for (int k = 0; k < bufferCount; ++k) blockValue("BlkBuffer_" + std::to_string(k));
     }
 
     // A file that held more than the game took from it (rows of another kind,

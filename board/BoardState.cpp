@@ -80,6 +80,9 @@ void Board::LoadState(const Record* rows, RecordSource source, bool running) {
     GameState fresh = EmptyGame(rules_, 0);
     fresh.random = scene().Rand();
     fresh.clock = scene().Timers().Now();
+    // A carried file holds no removal stock: the button keeps its size and moment.
+    fresh.removal.size = skills->Removal().size;
+    fresh.removal.refill = skills->Removal().refill;
     elapsedTo_ = fresh.clock;
     undo_ = {};
     ui_ = {};

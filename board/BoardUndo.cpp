@@ -42,8 +42,10 @@ void Board::ShowState() {
         preBlockBuffer->RestoreBlocks(state_.preview);
         preBlockBuffer->bufferThree = state_.previewOfThree;
     }
-    SetScore(state_.score);
+    // The badge is rebuilt for the score before the score shows: silently.
+    score = state_.score;
     ResetBadge();
+    SetScore(state_.score);
     skills->SetEnergy(state_.energy);
     skills->ShowEnergy();
     skills->InitRemoval(state_.removal.count, state_.removal.size, state_.removal.refill);
