@@ -1,5 +1,7 @@
 // Taps that do not wait for the turn, and saves in the middle of one.
 #include "runtime/Scene.h"
+#include "skills/EnegyBar.h"
+#include "skills/SkillSet.h"
 #include "tests/board/GameFixture.h"
 
 #include <cstdlib>
@@ -254,6 +256,15 @@ class Soak : public GameTest {
     void StepChecked() {
         session->Step();
         Check();
+        // Once the screen is at rest it shows the game the board keeps (and saves).
+        if (session->Settled()) {
+            const GameState& g = board().State();
+            ASSERT_EQ(values(), g.cells)
+                << "the screen at rest shows another board than the game's";
+            ASSERT_EQ(bufferValues(), g.preview);
+            ASSERT_EQ(board().score, g.score);
+            ASSERT_EQ(skills().enegyBar->enegyNum, g.energy);
+        }
     }
     void Check() {
         const Board& b = board();
