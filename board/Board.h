@@ -319,7 +319,7 @@ class Board : public HexBoard {
     GameState guided_;
     UiState guidedUi_;
     bool guidedOpen_ = false;  // the guided game is played: its time passes
-    double elapsedTo_ = 0.0;   // the scene time the state's clock has reached
+    double elapsedTo_ = 0.0;   // the timers' time the state's clock has reached
     // Game time up to `now` passes for the state (and the guided game while shown).
     void ElapseTo(double now);
     void Apply(const Action& a, const DateTime& now);
