@@ -244,6 +244,11 @@ const Command kCommands[] = {
          return r.s.Press(r.c.args[0]) ||
                 r.Fail("no control " + Quoted(r.c.args[0]) + " on this screen");
      }},
+    {"undo", NoArgs,
+     [](Run& r) {
+         r.s.Undo();
+         return true;
+     }},
     {"energy", [](Check& k) { return k.Count(1, "energy N") && k.Number(0, 0, 1000, "energy"); },
      [](Run& r) {
          r.s.AddEnergy(r.Num(0));

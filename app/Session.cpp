@@ -96,6 +96,15 @@ bool Session::Press(const std::string& name) {
     return false;
 }
 
+void Session::Undo() {
+    for (const NamedControl& c : refs_.controls) {
+        if (c.name != "undo") continue;
+        for (GameObject* o : c.objects) {
+            if (auto* b = o != nullptr ? o->GetComponent<Button>() : nullptr) b->Click();
+        }
+    }
+}
+
 std::string Session::Layout() const {
     return LayoutJson(*scene_, refs_);
 }

@@ -95,6 +95,9 @@ class Session {
     // answering or off the screen is left alone: nothing happens. False for a
     // name the screen does not know.
     bool Press(const std::string& name);
+    // Does what the undo button does, without a pointer: takes the last turn
+    // back when it can be, refuses (with the button's sound and tip) otherwise.
+    void Undo();
     // Closes the scene as the app does when it quits (which saves) and builds
     // a new one from the save folder, as a new start of the app would.
     void Restart();

@@ -10,6 +10,7 @@
 #include "runtime/Scene.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -266,6 +267,20 @@ class Board : public HexBoard {
     // The keys released this frame: E, B, G.
     void ReadDeveloperKeys();
 
+    // ---- undo (BoardUndo.cpp) ---------------------------------------------
+    // Whether the last turn (a move, an exchange, a strike, a removal) can be
+    // taken back now: one was made since the game began, the game runs, no
+    // turn plays, and neither the pause panel, the guided game, the strike's
+    // choice nor a dialog shows.
+    bool CanUndo() const;
+    // Takes the last turn back: the board, the preview row, the score, the
+    // energy, the removal button's stock, the poles' charge and the random
+    // source as they were before it, so the same move deals the same drops.
+    // The records (best score, best block, gems) stay as they are now; the
+    // game is saved. One turn back: the next turn can be taken back again.
+    // Does nothing unless CanUndo().
+    void Undo();
+
     // ---- the turn's policy (BoardMoves.cpp, BoardMerge.cpp) ----------------------
     bool SoundOn() const override { return isSoundPlay; }
     float SoundVolume() const override { return sndVolume; }
@@ -284,8 +299,16 @@ class Board : public HexBoard {
         if (savePending_) SaveGameData();
     }
     void OnBoardFull() override { DoGameOverEnd(); }
+    void OnTurnBegin() override { KeepUndoPoint(); }
 
   private:
+    // The game as the last turn found it, while it can be taken back; none
+    // after a new game.
+    struct UndoPoint;
+    std::shared_ptr<const UndoPoint> undoPoint_;
+    // Keeps the game as it is now as the undo point; `poleCharge` (when not
+    // negative) stands for the poles' charge, which a strike spends first.
+    void KeepUndoPoint(int poleCharge = -1);
     // The paths from the markers' current places.
     void RefreshProgressPaths();
     // The run on its way and what it pays on arrival.

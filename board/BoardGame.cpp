@@ -46,6 +46,7 @@ void Board::ReNew(bool restore) {
         UpdateBestScore();
         SetClickEnable(true);
     } else {
+        undoPoint_.reset();  // nothing of the old game can be taken back
         curPolesSec = 0;
         skills->InitRemoval(-1, scene().Rand().Range(3, 6), LocalClock::Now());
         CancelProgressRun();

@@ -1,4 +1,5 @@
-// Developer keys, kept in every build: E adds energy, B and G flash the
+// The board's keys: the undo key (Ctrl+Z or Backspace) takes the last turn
+// back. Developer keys, kept in every build: E adds energy, B and G flash the
 // blocks that the block-choice aid rates bad or good.
 #include "board/Block.h"
 #include "board/Board.h"
@@ -14,6 +15,7 @@ namespace hx {
 void Board::ReadDeveloperKeys() {
     const InputState& in = scene().Input();
     if (in.keysUp.empty()) return;
+    if (in.KeyUp(Key::Undo)) Undo();
     if (in.KeyUp(Key::E)) skills->AddEnergy(numE);
     if (gameAid == nullptr) return;
     if (in.KeyUp(Key::B)) {

@@ -51,6 +51,7 @@ void Board::RandBtnRemoveDirect(int count) {
         case RemovalPlan::Action::Remove:
             break;
     }
+    KeepUndoPoint();
     RemoveRandom(*this, pool, plan.count);
     PlayBlockGoSnd(gameObject().Position());
     skills->SpendRemoval();
@@ -64,6 +65,7 @@ void Board::RandRemove(int /*gemnum*/) {
     const RemovalPlan plan = PlanRemoval(RemovalKind::Gems, pool, 0, canClick, canSub);
     if (plan.action == RemovalPlan::Action::NewGame) ReNew(false);
     if (plan.action != RemovalPlan::Action::Remove) return;
+    KeepUndoPoint();
     RemoveRandom(*this, pool, scene().Rand().Range(3, 6));
     PlayBlockGoSnd(gameObject().Position());
     skills->SpendRemoval();
@@ -79,6 +81,7 @@ void Board::RandRemoveDirect(int count) {
     const RemovalPlan plan = PlanRemoval(RemovalKind::Direct, pool, count, canClick, true);
     if (plan.action == RemovalPlan::Action::NewGame) ReNew(false);
     if (plan.action != RemovalPlan::Action::Remove) return;
+    KeepUndoPoint();
     RemoveRandom(*this, pool, plan.count);
     PlayBlockGoSnd(gameObject().Position());
     SaveGameData();

@@ -2,6 +2,7 @@
 #include "board/Block.h"
 #include "board/BlockGrid.h"
 #include "board/Board.h"
+#include "board/BoardSkills.h"
 #include "rules/SkillChoices.h"
 
 namespace hx {
@@ -18,6 +19,8 @@ std::vector<BlockGrid*> Board::GetGridsExceptMaxVal() const {
 
 void Board::DelBlockWithSnd(BlockGrid* grid) {
     if (grid == nullptr || grid->block == nullptr) return;
+    // The poles went dark as the strike left them: it took a full charge.
+    KeepUndoPoint(skills->PolesFullSeconds());
     PlayBlockGoSnd(gameObject().Position());
     DelBlock(grid);
     NewGameIfEmptied();

@@ -184,6 +184,7 @@ void HexBoard::OnBlockHit(BlockGrid* grid) {
     PlaySnd(pathCango, grid->Position(), 0.0f, vol);
     SetFocusOnGrid(nullptr);
 
+    OnTurnBegin();
     Block* blk = fromGrid->block;
     fromGrid->block = nullptr;
     canClick = false;

@@ -109,6 +109,9 @@ class HexBoard : public Component {
     virtual void OnTurnEnd() = 0;
     // The turn is over and no cell is free (the preview row is topped up first).
     virtual void OnBoardFull() = 0;
+    // A move or an exchange is about to start: nothing of it has changed the
+    // board yet, and no turn runs.
+    virtual void OnTurnBegin() {}
 
     // Builds the cells and their neighbour lists from hNum, vNum, gridPreb,
     // GridsTrans and gridSpace.

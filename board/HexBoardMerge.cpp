@@ -145,6 +145,7 @@ void HexBoard::OnAfterDrop() {
 }
 
 void HexBoard::AdjoinBlockExchage(BlockGrid* fromgrid, BlockGrid* togrid) {
+    OnTurnBegin();
     canClick = false;
     comboNum = 0;
     turnRunning_ = true;

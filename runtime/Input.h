@@ -7,8 +7,9 @@
 
 namespace hx {
 
-// Keys the game reads (developer keys and full screen).
-enum class Key { E, B, G, F11, Escape, Space };
+// Keys the game reads (developer keys, full screen, pause, undo). Undo is
+// the platform's take-back chord (Ctrl+Z, or Backspace).
+enum class Key { E, B, G, F11, Escape, Space, Undo };
 
 // The primary pointer (mouse button or a single touch) and the keys released
 // this frame. Positions are in screen pixels, origin at the bottom left.

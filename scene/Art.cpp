@@ -354,6 +354,14 @@ SpriteRef Icon(const std::string& name, int size) {
                     float l = std::fabs(ux + uy) / 1.4142f - 4;
                     if (std::fabs(ux) < 36 && std::fabs(uy) < 36) d = std::min(d, l);
                 }
+            } else if (name == "undo") {
+                // A U-turn arrow: from its head on the left over the top,
+                // round the right-hand side and back along the bottom.
+                const float a = std::atan2(uy - 2, ux - 6);
+                if (std::fabs(a) < 1.5708f) ring(6, 2, 17, 5);
+                box(-4, 19, 10, 5, 1);
+                box(-3, -15, 9, 5, 1);
+                tri(-30, 19, -12, 35, -12, 3);
             } else if (name == "renew") {
                 float a = std::atan2(uy, ux);
                 if (a > -2.3f) ring(0, 0, 24, 5);

@@ -107,6 +107,7 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
     parts.bufferPos = row.slots;
     parts.tray = row.tray;
     screen::BuildHeader(s, board, parts, refs.controls);
+    screen::BuildUndoButton(s, board, parts, refs.controls);
     screen::BuildPausePanel(s, board, parts, refs.controls);
     screen::BuildGameOverCard(s, board, parts, refs.controls);
     screen::BuildEnergyGauge(s, board, parts, refs.controls);

@@ -383,13 +383,15 @@ void ScreenLayout::PlaceHeaderPortrait(float top, float halfW) {
     Put(parts.score, 0.0f, y);
     Align(parts.score, TextAlign::Center, 3.6f);
     Put(parts.scoreAdd, 0.0f, y - 1.05f);
-    const float left = -halfW + 0.4f;
+    // The undo button mirrors the pause button; the best score follows it.
+    const float pauseX = halfW - 0.9f;
+    Put(parts.undo, -pauseX, y);
+    const float left = -pauseX + 0.9f;
     const float bestRoom = -1.95f - left;
     Put(parts.bestCaption, left, y + 0.3f);
     Align(parts.bestCaption, TextAlign::Left, bestRoom);
     Put(parts.bestScore, left, y - 0.25f);
     Align(parts.bestScore, TextAlign::Left, bestRoom);
-    const float pauseX = halfW - 0.9f;
     Put(parts.pause, pauseX, y);
     const float blockX = (1.95f + pauseX - 0.55f) * 0.5f;
     Put(parts.bestBlock, blockX, y + 0.2f);
@@ -425,7 +427,9 @@ void ScreenLayout::PlaceHeaderLandscape(float top, float bottom, float halfW, fl
     Put(parts.bestBlock, cx, top - 7.2f);
     Put(parts.bestBlockCaption, cx, top - 8.25f);
     Align(parts.bestBlockCaption, TextAlign::Center, colW);
+    // The pause, help and undo buttons in a row at the top right.
     Put(parts.pause, halfW - 0.9f, top - 0.9f);
+    Put(parts.undo, halfW - 3.7f, top - 0.9f);
     const float rx = (boardRight + halfW) * 0.5f;
     const float rW = halfW - boardRight - kSideRoom - 0.8f;
     Put(parts.swapCaption, rx, bottom + 1.6f);

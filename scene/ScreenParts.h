@@ -26,6 +26,7 @@ struct ScreenParts {
     GameObject* bestBlock = nullptr;  // the hexagon of the best block
     GameObject* bestBlockCaption = nullptr;
     GameObject* pause = nullptr;  // holder of the pause button
+    GameObject* undo = nullptr;   // the undo button, on the other side of the header
     // Foot: the neighbour swap.
     GameObject* swapCaption = nullptr;
     GameObject* swapScore = nullptr;
@@ -96,15 +97,15 @@ struct ScreenParts {
 };
 
 // The names of the controls a player can press, as the scenario runner
-// spells them: the pause button; the pause panel's resume, new game (which
+// spells them: the pause button, the undo button; the pause panel's resume, new game (which
 // asks first), its confirmation and cancel, the sound and music switches, the
 // display mode and the sky colour; the game-over card.
 // The skills add the removal button, the poles, the gem panel and the gem
 // dialog's close control; the guided game its help button (which opens and
 // leaves it), its Play control and its removal button.
 inline constexpr const char* kControlNames[] = {
-    "pause", "resume", "newgame", "confirm", "cancel",    "sound", "music",  "mode",      "sky",
-    "again", "remove", "poles",   "gems",    "gemsclose", "help",  "toplay", "helpremove"};
+    "pause", "resume", "newgame", "confirm", "cancel",    "sound", "music",  "mode",       "sky",
+    "again", "remove", "poles",   "gems",    "gemsclose", "help",  "toplay", "helpremove", "undo"};
 
 // A control the scenario runner can press and the layout reports, by name.
 // A name may stand for two objects of which one is shown (a switch).
@@ -117,6 +118,11 @@ namespace screen {
 
 // The head of the screen: score, best score, best block, pause button.
 void BuildHeader(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& controls);
+// The undo button: dimmed while there is nothing to take back, when it
+// refuses a press with the refusal sound and shows its tip (the tips are
+// built after it).
+void BuildUndoButton(Scene& s, Board& board, ScreenParts& parts,
+                     std::vector<NamedControl>& controls);
 // The pause panel with its switches and the new-game question.
 void BuildPausePanel(Scene& s, Board& board, ScreenParts& parts,
                      std::vector<NamedControl>& controls);

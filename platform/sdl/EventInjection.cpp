@@ -70,6 +70,10 @@ void PushKeyUp(Key key) {
         case Key::Space:
             code = SDLK_SPACE;
             break;
+        case Key::Undo:
+            code = SDLK_z;
+            e.key.keysym.mod = KMOD_LCTRL;
+            break;
     }
     e.key.keysym.sym = code;
     e.key.keysym.scancode = SDL_GetScancodeFromKey(code);

@@ -25,8 +25,8 @@
 namespace hx::sdl {
 namespace {
 
-bool MapKey(SDL_Keycode code, Key& out) {
-    switch (code) {
+bool MapKey(const SDL_Keysym& key, Key& out) {
+    switch (key.sym) {
         case SDLK_e:
             out = Key::E;
             return true;
@@ -45,6 +45,14 @@ bool MapKey(SDL_Keycode code, Key& out) {
             return true;
         case SDLK_SPACE:
             out = Key::Space;
+            return true;
+        case SDLK_BACKSPACE:
+            out = Key::Undo;
+            return true;
+        case SDLK_z:
+            // Ctrl+Z, or Cmd+Z where that is the habit.
+            if ((key.mod & (KMOD_CTRL | KMOD_GUI)) == 0) return false;
+            out = Key::Undo;
             return true;
         default:
             return false;
@@ -494,7 +502,7 @@ FrontEnd::Event SdlFrontEnd::Pump(InputState& in, const Scene& scene) {
                 break;
             case SDL_KEYUP: {
                 Key k;
-                if (!MapKey(e.key.keysym.sym, k)) break;
+                if (!MapKey(e.key.keysym, k)) break;
                 in.keysUp.push_back(k);
                 if (k == Key::F11 && !offscreen_) ToggleFullscreen();
                 break;

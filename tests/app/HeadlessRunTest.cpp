@@ -521,3 +521,32 @@ TEST_F(HeadlessRun, LayoutReportsWhatIsShownAndPressRefusesUnknownControls) {
 }
 
 }  // namespace
+
+namespace {
+
+// `undo` does what the header's control does, and `press undo` presses it:
+// the last turn goes back, the same move deals the same drops again, a second
+// undo takes nothing more back, and `layout` lists the control.
+TEST_F(HeadlessRun, UndoAndPressUndoTakeTheLastTurnBack) {
+    RunResult r = Script(
+        "settle\nclear\nplace 0 1\nplace 10 2\nbuffer 3 3 3\nrun 1\nsettle\ndump\n"
+        "tap 0\ntap 4\nsettle\ndump\nundo\ndump\nundo\ndump\n"
+        "tap 0\ntap 4\nsettle\ndump\npress undo\ndump\nlayout\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(lines, line);) out.push_back(line);
+    ASSERT_EQ(out.size(), 7u) << r.out;
+    auto cells = [&](int k) { return ListAfter(out[static_cast<std::size_t>(k)], "\"cells\":["); };
+    auto row = [&](int k) { return ListAfter(out[static_cast<std::size_t>(k)], "\"buffer\":["); };
+    ASSERT_NE(cells(1), cells(0)) << "the move dropped the row";
+    EXPECT_EQ(cells(2), cells(0)) << "undo gave the board back";
+    EXPECT_EQ(row(2), (std::vector<int>{3, 3, 3})) << "and the preview row";
+    EXPECT_EQ(cells(3), cells(0)) << "a second undo takes nothing more back";
+    EXPECT_EQ(cells(4), cells(1)) << "the same move deals the same drops";
+    EXPECT_EQ(row(4), row(1));
+    EXPECT_EQ(cells(5), cells(0)) << "press undo takes the turn back too";
+    EXPECT_NE(out[6].find("\"undo\":["), std::string::npos) << out[6];
+}
+
+}  // namespace

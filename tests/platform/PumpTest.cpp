@@ -112,11 +112,13 @@ TEST_F(Pump, KeyReleasesArriveInOrder) {
     PushKeyUp(Key::E);
     PushKeyUp(Key::Space);
     PushKeyUp(Key::F11);
+    PushKeyUp(Key::Undo);  // Ctrl+Z
     PumpNow();
-    ASSERT_EQ(in_.keysUp.size(), 3u);
+    ASSERT_EQ(in_.keysUp.size(), 4u);
     EXPECT_EQ(in_.keysUp[0], Key::E);
     EXPECT_EQ(in_.keysUp[1], Key::Space);
     EXPECT_EQ(in_.keysUp[2], Key::F11);
+    EXPECT_EQ(in_.keysUp[3], Key::Undo);
 }
 
 TEST_F(Pump, QuitWinsOverBackground) {
