@@ -54,6 +54,7 @@ Session::Options SessionOptions(const Args& a, Vec2 screen, bool windowed = fals
     o.scene.showFps = a.fps;
     o.seed = SeedFrom(a);
     o.screen = screen;
+    o.pixelRatio = a.pixelRatio;
     // A script's game time is the device's time too; a window keeps the real clock.
     o.clockFollowsGame = !windowed;
     // A script's dumps tell the clips played; a window has no one to tell.

@@ -113,6 +113,8 @@ const char* Usage() {
            "  --screenshot FILE     draw one frame offscreen into a PNG (after --script)\n"
            "  --size WxH            window or screenshot size in pixels (64..8192 each; default "
            "450x975)\n"
+           "  --pixel-ratio R       lay the screen out as a page of that device pixel ratio\n"
+           "                        (1..4; default 1)\n"
            "  --audio FILE.wav      write the run's mixed sound to FILE.wav (16-bit stereo, "
            "44100 Hz;\n"
            "                        headless: as game time passes)\n"
@@ -188,6 +190,16 @@ bool ParseArgs(const std::vector<std::string>& argv, Args& out, std::string& err
                 return wrong(v, "WxH with 64..8192 each (for example 450x975)");
             }
             out.sizeGiven = true;
+        } else if (a == "--pixel-ratio") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            errno = 0;
+            const double r = std::strtod(v.c_str(), &end);
+            if (v.empty() || errno != 0 || end == nullptr || *end != '\0' || !(r >= 1.0) ||
+                !(r <= 4.0)) {
+                return wrong(v, "a ratio 1..4 (for example 3 or 2.75)");
+            }
+            out.pixelRatio = static_cast<float>(r);
         } else {
             error = "unknown option '" + Printable(a) + "'";
             return false;

@@ -23,6 +23,7 @@ struct Args {
     int width = 450;
     int height = 975;
     bool sizeGiven = false;
+    float pixelRatio = 1.0f;  // screen pixels to a CSS pixel, as a page at that ratio
     bool fps = false;
     bool stats = false;
     std::optional<std::string> audio;  // the WAV file the run's mix goes to

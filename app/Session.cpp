@@ -59,6 +59,7 @@ void Session::Build() {
     scene_->SetRecordPlays(options_.recordPlays);
     scene_->Rand().Seed(options_.seed);
     scene_->SetScreenSize(options_.screen);
+    scene_->SetPixelRatio(options_.pixelRatio);
     scene_->SetAudio(options_.mix);
     refs_ = BuildMainScene(*scene_, options_.scene);
     Step();  // start: the board loads the saved game or deals a new one

@@ -27,6 +27,8 @@ class Session {
         SceneOptions scene;
         std::uint64_t seed = 1;
         Vec2 screen{1080.0f, 2340.0f};
+        // Screen pixels to a CSS pixel of the page that would show the game.
+        float pixelRatio = 1.0f;
         // The device's local clock follows game time (from the moment the
         // first session of the process started), so a script's waits also
         // pass on the clock that the removal button's refills read.

@@ -144,6 +144,15 @@ class Scene {
         if (changed && screenListener_) screenListener_();
     }
     const std::optional<Insets>& SafeInsets() const { return safeInsets_; }
+    // Screen pixels to one CSS pixel of the page that shows the game (its
+    // device pixel ratio); 1 where there is no page. A change is told to the
+    // screen listener, like a new size.
+    float PixelRatio() const { return pixelRatio_; }
+    void SetPixelRatio(float r) {
+        const bool changed = r != pixelRatio_;
+        pixelRatio_ = r;
+        if (changed && screenListener_) screenListener_();
+    }
 
     // Sound output; null for a silent run. Not owned.
     AudioOut* Audio() const { return audio_; }
@@ -197,6 +206,7 @@ class Scene {
     Vec2 screen_{1080.0f, 2340.0f};
     std::function<void()> screenListener_;
     std::optional<Insets> safeInsets_;
+    float pixelRatio_ = 1.0f;
     AudioOut* audio_ = nullptr;
     std::deque<PlayRecord> playLog_;
     std::int64_t playsRecorded_ = 0;

@@ -118,6 +118,7 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
     screen::BuildTutorial(s, board, parts, refs.controls);
     screen::BuildSkillTips(s, board, parts);
     refs.help = parts.helpBoard;
+    layout.controls = refs.controls;
     auto& binding = screenObj.AddComponent<HudBinding>();
     binding.board = &board;
     binding.parts = &parts;

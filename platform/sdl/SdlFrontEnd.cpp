@@ -547,7 +547,9 @@ void SdlFrontEnd::FollowSize(const Scene& scene) {
         insetsRead_ = true;
         float in[4] = {0, 0, 0, 0};
         PageSafeInsets(drawW_, in);
-        scene.MainCamera()->scene().SetSafeInsets(Scene::Insets{in[0], in[1], in[2], in[3]});
+        Scene& s = scene.MainCamera()->scene();
+        s.SetPixelRatio(PagePixelRatio(drawW_));
+        s.SetSafeInsets(Scene::Insets{in[0], in[1], in[2], in[3]});
     }
 #endif
     Vec2 old = scene.ScreenSize();

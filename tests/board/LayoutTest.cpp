@@ -69,6 +69,7 @@ class Layout : public GameTest {
             {"best score", Rect(p.bestScore)},
             {"best block", Rect(p.bestBlock)},
             {"pause", Rect(board().btnPause)},
+            {"undo", Rect(p.undo)},
             {"swap", Rect(p.swapScore)}};
         // The skills, once they draw something.
         for (auto [name, o] : {std::pair{"energy", p.energy}, std::pair{"poles", p.poles},
@@ -347,9 +348,11 @@ TEST_F(Layout, TextsAndControlsAreLargeEnoughAndInsideTheSafeArea) {
     EXPECT_GE(accepted, 14) << "phones, tablets and desktops are all accepted";
 }
 
-// Below the least size the layout accepts, the screen shows the design of a
-// larger screen of its shape drawn smaller as a whole: every place and size
-// in `layout` scales by the same factor.
+// Below the least size the layout accepts, a screen smaller than any phone
+// (less than about 300 by 440 pixels) shows the design of a larger screen of
+// its shape drawn smaller as a whole: every place and size in `layout` scales
+// by the same factor. A phone-sized one keeps its controls large enough for a
+// finger instead (TouchTargetTest).
 TEST_F(Layout, ASmallScreenShowsTheDesignSmallerAsAWhole) {
     auto numbers = [](const std::string& json) {
         std::vector<float> v;
@@ -364,7 +367,7 @@ TEST_F(Layout, ASmallScreenShowsTheDesignSmallerAsAWhole) {
         }
         return v;
     };
-    for (Size small : {Size{400, 400}, Size{200, 320}, Size{360, 640}, Size{640, 360}}) {
+    for (Size small : {Size{400, 400}, Size{200, 320}, Size{280, 500}, Size{500, 280}}) {
         SCOPED_TRACE(std::to_string(static_cast<int>(small.w)));
         Start(small);
         ASSERT_FALSE(session->refs().layout->Accepted()) << "a small screen";
