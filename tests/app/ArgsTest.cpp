@@ -58,6 +58,10 @@ TEST_F(ArgsTest, ReadsGoodValues) {
     EXPECT_EQ(b.rows, 1);
     EXPECT_EQ(b.seed, 0u);
     EXPECT_EQ(b.screenshot, "x.png");
+    EXPECT_FLOAT_EQ(b.pixelRatio, 1.0f) << "no page: one pixel a CSS pixel";
+    Args r;
+    ASSERT_TRUE(Parse({"--headless", "--script", "-", "--pixel-ratio", "2.75"}, r, error)) << error;
+    EXPECT_FLOAT_EQ(r.pixelRatio, 2.75f);
     EXPECT_FALSE(b.audio);
 
     // The sound file: a new one, or one to replace, in a folder that exists.
@@ -96,6 +100,11 @@ TEST_F(ArgsTest, RefusesWrongValuesNamingTheOptionAndTheAllowedForm) {
         {{"--size", "0x0"}, {"--size '0x0'", "WxH", "64..8192"}},
         {{"--size", "100000x100000"}, {"--size", "WxH"}},
         {{"--size", "63x100"}, {"--size"}},
+        {{"--pixel-ratio", "0.5"}, {"--pixel-ratio '0.5'", "1..4"}},
+        {{"--pixel-ratio", "5"}, {"--pixel-ratio '5'"}},
+        {{"--pixel-ratio", "3x"}, {"--pixel-ratio '3x'"}},
+        {{"--pixel-ratio", "nan"}, {"--pixel-ratio 'nan'"}},
+        {{"--pixel-ratio", ""}, {"--pixel-ratio ''"}},
         {{"--data-dir", ""}, {"--data-dir", "folder"}},
         {{"--data-dir", "FILE"}, {"--data-dir", "is not a folder"}},
         {{"--data-dir", "FILE/below"}, {"--data-dir", "is not a folder"}},
