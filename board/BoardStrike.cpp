@@ -18,8 +18,13 @@ std::vector<BlockGrid*> Board::GetGridsExceptMaxVal() const {
 
 void Board::DelBlockWithSnd(BlockGrid* grid) {
     if (grid == nullptr || grid->block == nullptr) return;
+    const int top = TopBlockValue();
     PlayBlockGoSnd(gameObject().Position());
     DelBlock(grid);
+    StatsTurn struck;
+    struck.moved = true;
+    struck.strikes = 1;
+    FeedStats(struck, top);
     NewGameIfEmptied();
 }
 
