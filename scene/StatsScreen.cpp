@@ -195,6 +195,7 @@ void StatsScreen::Draw() {
     // Where columns are narrow, only every `step`-th value is named, from the lowest.
     const int step =
         colW > 0.0f ? std::max(1, static_cast<int>(std::ceil(kLeastLabelRoom / colW))) : 1;
+    bool countsLeftOut = false;
     for (std::size_t v = 0; v < columns_.size(); ++v) {
         Column& c = columns_[v];
         const int value = static_cast<int>(v);
@@ -215,10 +216,19 @@ void StatsScreen::Draw() {
         const std::string count = std::to_string(games);
         SetText(c.count, count);
         c.count->gameObject().localPosition = {x, hBase + h + kLabelBand * 0.5f, 0.0f};
-        // A count wider than its column is left out: the bar still tells it.
-        Show(c.count, games > 0 && WidthOf(count, kLabelH) <= colW * 0.95f);
+        // A count wider than its column is left out: the bar still tells it,
+        // against the tallest one's count in the corner.
+        const bool fits = WidthOf(count, kLabelH) <= colW * 0.95f;
+        Show(c.count, games > 0 && fits);
+        countsLeftOut |= games > 0 && !fits;
     }
     Show(histEmpty_, span == 0);
+    Show(histMost_, countsLeftOut);
+    if (countsLeftOut) {
+        SetText(histMost_, "tallest: " + std::to_string(most) + (most == 1 ? " game" : " games"));
+        histMost_->gameObject().localPosition = {-kPlotW * 0.5f + kInset,
+                                                 histH * 0.5f - kLabelBand * 0.5f, 0.0f};
+    }
     Show(damage_, damageShown_);
 }
 
@@ -316,6 +326,8 @@ struct StatsScreenBuilder {
             screen.columns_.push_back(c);
         }
         screen.histEmpty_ = &Label(s, hist, "Empty", {}, "no games yet", 0.4f, muted);
+        screen.histMost_ = &Label(s, hist, "Most", {}, "", kLabelH, muted);
+        screen.histMost_->align = TextAlign::Left;
         parts.statsHistogram = &hist;
 
         screen.damage_ = &Label(s, panel, "Damaged", {0.0f, -5.5f, 0.0f},

@@ -69,6 +69,8 @@ class StatsScreen : public Component {
     };
     std::vector<Column> columns_;  // one per block value that can be shown
     TextRenderer* histEmpty_ = nullptr;
+    TextRenderer* histMost_ =
+        nullptr;  // the tallest column's count, when the columns' are left out
     TextRenderer* damage_ = nullptr;
 };
 
