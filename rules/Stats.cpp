@@ -80,7 +80,7 @@ bool EndGame(Stats& s, GameEnd how, int score, int topBlock, const std::string& 
     const int block = std::max({topBlock, s.game.bestBlock, 0});
     if (how == GameEnd::Over || s.game.moved) {
         s.played = Add(s.played, 1);
-        s.scoreSum += last;
+        s.scoreSum = std::min(s.scoreSum + last, Stats::kMostSum);
         Raise(s.bestScore, last);
         Raise(s.bestBlock, block);
         s.recent.push_back(last);
@@ -155,15 +155,17 @@ bool ClampStats(Stats& s, int lastBlock) {
     const long long inBlocks = std::accumulate(
         s.blocks.begin(), s.blocks.end(), 0LL,
         [](long long sum, const std::pair<const int, int>& e) { return sum + e.second; });
-    const long long least = std::max<long long>(inBlocks, static_cast<long long>(s.recent.size()));
+    const long long least = std::min<long long>(
+        std::max<long long>(inBlocks, static_cast<long long>(s.recent.size())), Stats::kMost);
     if (s.played < least) {
-        s.played = static_cast<int>(std::min<long long>(least, Stats::kMost));
+        s.played = static_cast<int>(least);
         changed = true;
     }
     // No sum below what the kept scores add up to, nor above the best for every game.
     const std::int64_t recentSum =
         std::accumulate(s.recent.begin(), s.recent.end(), std::int64_t{0});
-    const std::int64_t most = static_cast<std::int64_t>(s.bestScore) * s.played;
+    const std::int64_t most =
+        std::min(static_cast<std::int64_t>(s.bestScore) * s.played, Stats::kMostSum);
     const std::int64_t sum = std::clamp(s.scoreSum, std::min(recentSum, most), most);
     if (sum != s.scoreSum) {
         s.scoreSum = sum;

@@ -19,6 +19,8 @@ struct Stats {
     static constexpr std::size_t kRecentGames = 50;  // final scores kept for the plot
     static constexpr std::size_t kDailyDays = 30;    // days whose daily best is kept
     static constexpr int kMost = INT32_MAX;          // every counter stops here
+    // The sum of the final scores stops here (what the file can hold).
+    static constexpr std::int64_t kMostSum = std::int64_t{kMost} * 1'000'000 + 999'999;
 
     int played = 0;
     std::int64_t scoreSum = 0;  // of the played games' final scores
@@ -89,9 +91,10 @@ bool EndGame(Stats& s, GameEnd how, int score, int topBlock, const std::string& 
 bool IsStatsDay(const std::string& day);
 
 // Keeps the figures within what the game can reach: counters within
-// 0..kMost, blocks within 0..`lastBlock`, at most kRecentGames scores and
-// kDailyDays days (the latest), played no fewer than the games the plot and
-// the histogram hold. True when anything had to change.
+// 0..kMost, the sum of the scores within what the kept scores add up to and
+// the best score for every game (and kMostSum), blocks within 0..`lastBlock`, at most kRecentGames
+// scores and kDailyDays days (the latest), played no fewer than the games the plot and the
+// histogram hold. True when anything had to change.
 bool ClampStats(Stats& s, int lastBlock);
 
 }  // namespace hx

@@ -188,6 +188,17 @@ TEST(Stats, CountersStopAtTheirMost) {
     EndGame(s, GameEnd::Over, Stats::kMost, 5, "");
     EXPECT_EQ(s.played, Stats::kMost);
     EXPECT_EQ(s.bestScore, Stats::kMost);
+    s.scoreSum = Stats::kMostSum - 1;
+    FeedTurn(s, Turn(0, 0, 5, 1000));
+    EndGame(s, GameEnd::Over, 1000, 5, "");
+    EXPECT_EQ(s.scoreSum, Stats::kMostSum) << "no more than the file can hold";
+
+    // More games in the histogram than a counter holds: mended once, then left.
+    Stats many;
+    many.blocks = {{5, Stats::kMost}, {6, Stats::kMost}};
+    EXPECT_TRUE(ClampStats(many, 30));
+    EXPECT_EQ(many.played, Stats::kMost);
+    EXPECT_FALSE(ClampStats(many, 30));
 }
 
 }  // namespace
