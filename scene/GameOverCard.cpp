@@ -1,6 +1,6 @@
 // The card shown when the board is full: the final score, the best score and
 // the best block, a banner for a new best, and the button that starts the
-// next game.
+// next game (the statistics screen adds its button beside it).
 #include "board/Board.h"
 #include "scene/Art.h"
 #include "scene/Palette.h"

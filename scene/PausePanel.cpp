@@ -1,6 +1,6 @@
-// The pause panel: resume and new game, the sound and music switches, the
-// display mode and the sky colour; a new game asks once before the running
-// game is thrown away.
+// The pause panel: resume and new game (the statistics screen adds its
+// button beside them), the sound and music switches, the display mode and the
+// sky colour; a new game asks once before the running game is thrown away.
 #include "board/Board.h"
 #include "scene/Art.h"
 #include "scene/Palette.h"
