@@ -1,5 +1,6 @@
 #include "app/Session.h"
 
+#include "app/StatsJson.h"
 #include "board/Block.h"
 #include "board/BlockBuffer.h"
 #include "board/BlockGrid.h"
@@ -8,7 +9,9 @@
 #include "runtime/DateTime.h"
 #include "runtime/Mixer.h"
 #include "runtime/Render.h"
+#include "scene/ScreenLayout.h"
 #include "scene/ScreenRects.h"
+#include "scene/StatsScreen.h"
 #include "skills/BadgeExchg.h"
 #include "skills/BtnRandDel.h"
 #include "skills/ElectricPole.h"
@@ -86,9 +89,11 @@ void Session::Restart() {
 bool Session::Press(const std::string& name) {
     for (const NamedControl& c : refs_.controls) {
         if (c.name != name) continue;
+        // A name may stand for several objects (a switch, a control on two
+        // panels): the one that takes a tap now is pressed.
         for (GameObject* o : c.objects) {
-            if (o != nullptr && o->ActiveInHierarchy()) {
-                if (Pressable(*scene_, *o)) TapWorld(o->Position());
+            if (o != nullptr && o->ActiveInHierarchy() && Pressable(*scene_, *o)) {
+                TapWorld(o->Position());
                 return true;
             }
         }
@@ -358,7 +363,11 @@ std::string Session::Dump() const {
       << ",\"hand\":" << (h != nullptr && h->HandShown() ? "true" : "false")
       << ",\"mask\":" << (h != nullptr && h->MaskShown() ? "true" : "false") << ",\"cells\":";
     list(helpCells);
-    o << "}}";
+    o << "},\"stats\":";
+    const StatsScreen* screen = refs_.layout != nullptr ? refs_.layout->parts.statsScreen : nullptr;
+    WriteStatsJson(o, b.stats.Figures(), b.stats.FoundDamaged(),
+                   screen != nullptr && screen->IsOpen());
+    o << "}";
     return o.str();
 }
 

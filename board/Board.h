@@ -2,6 +2,7 @@
 
 #include "board/HexBoard.h"
 #include "persist/SaveGuard.h"
+#include "persist/StatsFile.h"
 #include "rules/GameMode.h"
 #include "runtime/Audio.h"
 #include "runtime/DateTime.h"
@@ -169,6 +170,18 @@ class Board : public HexBoard {
     // What a damaged save file held, kept safe until a save may replace it.
     SaveGuard saveGuard;
 
+    // ---- statistics (BoardStats.cpp) ---------------------------------------
+    // The player's figures, read at start from their own file in the save
+    // folder and written when one changes.
+    StatsFile stats;
+    // The UTC day ("YYYY-MM-DD") of the running game when it is the daily
+    // game, empty otherwise: its final score counts for that day's best. A
+    // new game (ReNew(false)) counts the game it replaces with it and then
+    // clears it, so a daily game sets it once dealt.
+    std::string dailyDay;
+    // The highest block on the board now (0 for none).
+    int TopBlockValue() const;
+
     // ---- the guided first game ---------------------------------------------
     // The tutorial the board opens (the scene wires it).
     GuidedGame* helpBoard = nullptr;
@@ -295,10 +308,14 @@ class Board : public HexBoard {
     void OnMergeArrived(int samenum) override;
     void OnMergeRisen() override;
     void OnTurnEnd() override {
+        FeedStats(TakeStatsTurn());
         SetClickEnable(true);
         if (savePending_) SaveGameData();
     }
-    void OnBoardFull() override { DoGameOverEnd(); }
+    void OnBoardFull() override {
+        FeedStats(TakeStatsTurn());
+        DoGameOverEnd();
+    }
     void OnTurnBegin() override { KeepUndoPoint(); }
 
   private:
@@ -309,6 +326,17 @@ class Board : public HexBoard {
     // Keeps the game as it is now as the undo point; `poleCharge` (when not
     // negative) stands for the poles' charge, which a strike spends first.
     void KeepUndoPoint(int poleCharge = -1);
+    // statistics: what the running turn did so far; the turn as it ends.
+    StatsTurn statsTurn_;
+    StatsTurn TakeStatsTurn();
+    void LoadStats();
+    // Gives `turn` the board's highest block (at least `topBefore`) and score
+    // and counts it.
+    void FeedStats(StatsTurn turn, int topBefore = 0);
+    void EndStatsGame(GameEnd how);
+    // A use of the removal button, the board's highest block before it `topBefore`.
+    void CountRemoval(int topBefore);
+
     // The paths from the markers' current places.
     void RefreshProgressPaths();
     // The run on its way and what it pays on arrival.

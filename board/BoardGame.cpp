@@ -27,6 +27,10 @@ bool Shown(const GameObject* o) {
 
 void Board::ReNew(bool restore) {
     renewOnResume_ = false;
+    if (!restore) {
+        EndStatsGame(GameEnd::Replaced);
+        dailyDay.clear();
+    }
     // The old game's score counts for the record before the new one resets it.
     UpdateBestScore();
     canClick = false;
@@ -247,9 +251,13 @@ RoutineRunner::Step Board::VerifyBoard() {
 // ---- game over and records --------------------------------------------------
 
 void Board::DoGameOverEnd() {
+    const bool wasRunning = isGameing;
     UpdateBestScore();
     isGameing = false;
     SaveGameData();
+    // After the save: a close in between leaves a saved game that is over and
+    // statistics whose running game counts when the next start deals anew.
+    if (wasRunning) EndStatsGame(GameEnd::Over);
     if (Paused()) {
         // The card would cover the pause panel and take its taps; it slides
         // in when the player resumes.

@@ -36,6 +36,13 @@ void RemoveRandom(Board& b, RemovalPool pool, int count) {
 
 }  // namespace
 
+void Board::CountRemoval(int topBefore) {
+    StatsTurn used;
+    used.moved = true;
+    used.removals = 1;
+    FeedStats(used, topBefore);
+}
+
 void Board::RandBtnRemoveDirect(int count) {
     const RemovalPool pool = FindRemovalPool(CellValues(*this));
     const RemovalPlan plan = PlanRemoval(RemovalKind::Button, pool, count, canClick, true);
@@ -52,9 +59,11 @@ void Board::RandBtnRemoveDirect(int count) {
             break;
     }
     KeepUndoPoint();
+    const int top = TopBlockValue();
     RemoveRandom(*this, pool, plan.count);
     PlayBlockGoSnd(gameObject().Position());
     skills->SpendRemoval();
+    CountRemoval(top);
     SaveGameData();
     NewGameIfEmptied();
 }
@@ -66,9 +75,11 @@ void Board::RandRemove(int /*gemnum*/) {
     if (plan.action == RemovalPlan::Action::NewGame) ReNew(false);
     if (plan.action != RemovalPlan::Action::Remove) return;
     KeepUndoPoint();
+    const int top = TopBlockValue();
     RemoveRandom(*this, pool, scene().Rand().Range(3, 6));
     PlayBlockGoSnd(gameObject().Position());
     skills->SpendRemoval();
+    CountRemoval(top);
     SaveGameData();
     NewGameIfEmptied();
 }

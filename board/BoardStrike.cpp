@@ -21,8 +21,13 @@ void Board::DelBlockWithSnd(BlockGrid* grid) {
     if (grid == nullptr || grid->block == nullptr) return;
     // The poles went dark as the strike left them: it took a full charge.
     KeepUndoPoint(skills->PolesFullSeconds());
+    const int top = TopBlockValue();
     PlayBlockGoSnd(gameObject().Position());
     DelBlock(grid);
+    StatsTurn struck;
+    struck.moved = true;
+    struck.strikes = 1;
+    FeedStats(struck, top);
     NewGameIfEmptied();
 }
 

@@ -366,6 +366,12 @@ SpriteRef Icon(const std::string& name, int size) {
                 float a = std::atan2(uy, ux);
                 if (a > -2.3f) ring(0, 0, 24, 5);
                 tri(-34, -2, -10, -2, -22, -22);
+            } else if (name == "chart") {
+                // Three bars rising to the right on a base line.
+                box(-20, -12, 7, 16, 2);
+                box(0, -4, 7, 24, 2);
+                box(20, 6, 7, 34, 2);
+                box(0, -32, 32, 3, 1.5f);
             }
             Set(c, 1.0f, Cover(d * s));
         });

@@ -4,6 +4,7 @@
 #include "runtime/Input.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
+#include "scene/StatsScreen.h"
 #include "scene/UiColors.h"
 
 #include <algorithm>
@@ -65,7 +66,9 @@ void HudBinding::Update(float dt) {
 void HudBinding::Keys() {
     const InputState& in = scene().Input();
     if (!in.KeyUp(Key::Escape)) return;
-    if (Shown(parts->confirm)) {
+    if (parts->statsScreen != nullptr && parts->statsScreen->IsOpen()) {
+        parts->statsScreen->Close();
+    } else if (Shown(parts->confirm)) {
         parts->confirm->SetActive(false);
     } else if (Shown(board->btnResume)) {
         board->OnGameResume(false);

@@ -17,6 +17,7 @@
 #include "scene/SkillTips.h"
 #include "scene/SkillsWiring.h"
 #include "scene/Sounds.h"
+#include "scene/StatsScreen.h"
 #include "scene/Templates.h"
 #include "skills/BadgeExchg.h"
 #include "skills/BtnRandDel.h"
@@ -110,6 +111,7 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
     screen::BuildUndoButton(s, board, parts, refs.controls);
     screen::BuildPausePanel(s, board, parts, refs.controls);
     screen::BuildGameOverCard(s, board, parts, refs.controls);
+    screen::BuildStatsScreen(s, board, parts, refs.controls);
     screen::BuildEnergyGauge(s, board, parts, refs.controls);
     screen::BuildPoles(s, board, parts, refs.controls);
     screen::BuildRemovalButton(s, board, parts, refs.controls);

@@ -1,6 +1,6 @@
-// The pause panel: resume and new game, the sound and music switches, the
-// display mode and the sky colour; a new game asks once before the running
-// game is thrown away.
+// The pause panel: resume and new game (the statistics screen adds its
+// button beside them), the sound and music switches, the display mode and the
+// sky colour; a new game asks once before the running game is thrown away.
 #include "board/Board.h"
 #include "scene/Art.h"
 #include "scene/Palette.h"
@@ -94,13 +94,16 @@ void BuildPausePanel(Scene& s, Board& board, ScreenParts& parts,
         b.localPosition = local;
         return &b;
     };
-    board.btnResume = icon("BtnResume", {-1.7f, 2.75f, 0.0f}, art.play, face,
+    // The top row: resume, new game and (the statistics screen's own) statistics.
+    board.btnResume = icon("BtnResume", {-2.3f, 2.75f, 0.0f}, art.play, face,
                            [&board] { board.OnGameResume(false); });
-    Caption(s, panel, "ResumeCaption", {-1.7f, 1.45f, 0.0f}, "resume", 0.44f, ink);
+    Caption(s, panel, "ResumeCaption", {-2.3f, 1.45f, 0.0f}, "resume", 0.44f, ink);
     GameObject* newGame = nullptr;
-    newGame = icon("BtnNewGame", {1.7f, 2.75f, 0.0f}, art.renew, warm,
+    newGame = icon("BtnNewGame", {0.0f, 2.75f, 0.0f}, art.renew, warm,
                    [&parts] { parts.confirm->SetActive(true); });
-    Caption(s, panel, "NewGameCaption", {1.7f, 1.45f, 0.0f}, "new game", 0.44f, ink);
+    // Narrower than it would be, to keep air between the row's three captions.
+    Caption(s, panel, "NewGameCaption", {0.0f, 1.45f, 0.0f}, "new game", 0.44f, ink).maxWidth =
+        1.9f;
 
     board.btnSoundOff = icon("BtnSoundOff", {-1.7f, -0.05f, 0.0f}, art.sound, face,
                              [&board] { board.OnSwitchSoundPlay(false); });

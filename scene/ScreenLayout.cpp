@@ -8,6 +8,7 @@
 #include "runtime/Scene.h"
 #include "runtime/Tweens.h"
 #include "scene/ScreenRects.h"
+#include "scene/StatsScreen.h"
 #include "scene/UiUnits.h"
 #include "tutorial/HelpBoard.h"
 
@@ -527,6 +528,18 @@ void ScreenLayout::PlacePanels(float halfW, float halfH) {
         const bool paused = board != nullptr && Shown(board->btnResume) && !Shown(board->btnPause);
         const GameObject* at = paused ? parts.panelShow : parts.panelHide;
         if (at != nullptr) Put(parts.panel, at->Position().x, 0.0f);
+    }
+    // The statistics over everything, as large as the view lets it.
+    if (parts.stats != nullptr) {
+        const float ks = std::min(
+            {1.5f, 0.9f * 2.0f * halfW / StatsScreen::kW, 0.9f * 2.0f * halfH / StatsScreen::kH});
+        parts.stats->localScale = {ks, ks, 1.0f};
+        Put(parts.stats, 0.0f, 0.0f);
+    }
+    if (parts.statsDim != nullptr) {
+        parts.statsDim->SetPosition({0.0f, 0.0f, parts.statsDim->Position().z});
+        parts.statsDim->localScale = {(2.0f * halfW + 8.0f) / 0.64f, (2.0f * halfH + 8.0f) / 0.64f,
+                                      1.0f};
     }
     if (parts.mask != nullptr) {
         parts.mask->SetPosition({0.0f, 0.0f, parts.mask->Position().z});

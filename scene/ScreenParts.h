@@ -13,6 +13,7 @@ class HelpBoard;
 class Scene;
 class SkillTips;
 class SpriteRenderer;
+class StatsScreen;
 class TextRenderer;
 
 // The objects around the board that the layout places and the bindings keep
@@ -58,6 +59,13 @@ struct ScreenParts {
     SpriteRenderer* overBestBlock = nullptr;
     SpriteRenderer* overBestBlockValue = nullptr;
     GameObject* overSparks = nullptr;
+    // The statistics screen: its panel (placed and sized by the layout), the
+    // dim behind it, its plot and histogram areas, and its component.
+    GameObject* stats = nullptr;
+    GameObject* statsDim = nullptr;
+    GameObject* statsPlot = nullptr;
+    GameObject* statsHistogram = nullptr;
+    StatsScreen* statsScreen = nullptr;
     // The skills: each builds its look around a root that the layout places,
     // centred on the root, within the room given here (world units at scale
     // 1, portrait; the layout may scale a root down where there is less).
@@ -99,13 +107,15 @@ struct ScreenParts {
 // The names of the controls a player can press, as the scenario runner
 // spells them: the pause button, the undo button; the pause panel's resume, new game (which
 // asks first), its confirmation and cancel, the sound and music switches, the
-// display mode and the sky colour; the game-over card.
+// display mode and the sky colour; the game-over card; the statistics
+// screen's opening (on the pause panel and the game-over card) and its close.
 // The skills add the removal button, the poles, the gem panel and the gem
 // dialog's close control; the guided game its help button (which opens and
 // leaves it), its Play control and its removal button.
 inline constexpr const char* kControlNames[] = {
-    "pause", "resume", "newgame", "confirm", "cancel",    "sound", "music",  "mode",       "sky",
-    "again", "remove", "poles",   "gems",    "gemsclose", "help",  "toplay", "helpremove", "undo"};
+    "pause", "resume",    "newgame", "confirm", "cancel",     "sound",  "music",
+    "mode",  "sky",       "again",   "stats",   "statsclose", "remove", "poles",
+    "gems",  "gemsclose", "help",    "toplay",  "helpremove", "undo"};
 
 // A control the scenario runner can press and the layout reports, by name.
 // A name may stand for two objects of which one is shown (a switch).

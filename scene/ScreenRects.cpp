@@ -208,6 +208,11 @@ std::string LayoutJson(const Scene& s, const MainSceneRefs& refs) {
         item("best", Union(s, {parts->bestCaption, parts->bestScore}));
         item("bestBlock", Union(s, {parts->bestBlock, parts->bestBlockCaption}));
         item("swap", Union(s, {parts->swapCaption, parts->swapScore}));
+        // The statistics screen's plot and histogram, while it is open.
+        if (parts->stats != nullptr && parts->stats->ActiveInHierarchy()) {
+            item("plot", Union(s, {parts->statsPlot}));
+            item("histogram", Union(s, {parts->statsHistogram}));
+        }
     }
     for (const NamedControl& c : refs.controls) {
         for (const GameObject* o : c.objects) {

@@ -12,6 +12,7 @@
 #include "scene/ScreenLayout.h"
 #include "tests/support/ColourVision.h"
 #include "tests/support/ReturningPlayer.h"
+#include "tests/support/StatsFigures.h"
 #include "tutorial/HelpBoard.h"
 
 #include <gtest/gtest.h>
@@ -286,6 +287,7 @@ TEST(ScreenShapes, EveryShapeDrawsTheHeaderTheBoardAndItsPanels) {
         std::filesystem::create_directories(dir);
         Storage::SetPrivatePath(dir);
         test::WriteReturningPlayerSave(dir.string());
+        test::WriteStatsFile(dir.string(), test::WideFigures());
         auto fe = sdl::CreateFrontEnd(w, h, true, false);
         ASSERT_TRUE(fe);
         Session::Options o;
@@ -353,6 +355,25 @@ TEST(ScreenShapes, EveryShapeDrawsTheHeaderTheBoardAndItsPanels) {
         const Color32 card = pixel(CardSpot(session));
         EXPECT_GT(std::min({card.r, card.g, card.b}), 200)
             << "the game-over card rests over the board";
+        // The statistics from the card: the panel's face, and the best of the
+        // latest games in gold on the plot.
+        ASSERT_TRUE(session.Press("stats"));
+        session.Step();
+        ASSERT_TRUE(shot("stats"));
+        const GameObject& stats = *session.refs().layout->parts.stats;
+        const float ks = stats.LossyScale().x;
+        const Color32 face = pixel(stats.Position() + Vec3{-3.3f * ks, 0.0f, 0.0f});
+        EXPECT_GT(std::min({face.r, face.g, face.b}), 190) << "the statistics panel is in view";
+        const GameObject* gold = nullptr;
+        for (const GameObject* bar : session.refs().layout->parts.statsPlot->Children()) {
+            const auto* im = bar->GetComponent<Image>();
+            if (im != nullptr && im->enabled && im->color.b < 0.5f && im->color.r > 0.9f)
+                gold = bar;
+        }
+        ASSERT_NE(gold, nullptr);
+        const Color32 best = pixel(gold->Position());
+        EXPECT_GT(best.r, best.b + 60) << "the best game's bar is drawn in gold";
+        ASSERT_TRUE(session.Press("statsclose"));
         // The guided game below: its cells and the finger's white glove are drawn.
         board.OnGamePauseFromHelp();
         ASSERT_TRUE(session.Settle());

@@ -6,6 +6,7 @@
 #include "skills/BadgeExchg.h"
 #include "tests/board/GameFixture.h"
 #include "tests/support/ReturningPlayer.h"
+#include "tests/support/StatsFigures.h"
 #include "tutorial/HelpBoard.h"
 
 #include <cctype>
@@ -30,6 +31,8 @@ class Layout : public GameTest {
         RemoveSaves();
         Storage::SetPrivatePath(dir.path());
         WriteReturningPlayerSave(dir.path());
+        // The statistics screen at its fullest.
+        WriteStatsFile(dir.path(), WideFigures());
         Session::Options o;
         o.scene.hNum = cols;
         o.scene.vNum = rows;
@@ -290,7 +293,8 @@ const Size kEveryShape[] = {{720, 1280},  {1080, 1920}, {1080, 2340}, {1170, 253
 
 // On every screen the layout accepts no text is smaller than 11 pixels and no
 // control smaller than 40, whether the game is played, paused, asking or
-// over; on every screen, accepted or not, every text and control lies in the
+// over, or the statistics show (from the pause panel or the game-over card);
+// on every screen, accepted or not, every text and control lies in the
 // safe part of the screen, which `layout` reports.
 TEST_F(Layout, TextsAndControlsAreLargeEnoughAndInsideTheSafeArea) {
     int accepted = 0;
@@ -335,6 +339,11 @@ TEST_F(Layout, TextsAndControlsAreLargeEnoughAndInsideTheSafeArea) {
         ASSERT_TRUE(session->Press("pause"));
         session->RunSeconds(0.5);
         check("paused");
+        ASSERT_TRUE(session->Press("stats"));
+        session->Step();
+        ASSERT_TRUE(parts().stats->ActiveInHierarchy());
+        check("statistics from the pause panel");
+        ASSERT_TRUE(session->Press("statsclose"));
         ASSERT_TRUE(session->Press("newgame"));
         session->Step();
         check("asking");
@@ -344,6 +353,10 @@ TEST_F(Layout, TextsAndControlsAreLargeEnoughAndInsideTheSafeArea) {
         board().DoGameOverEnd();
         session->RunSeconds(4.0);
         check("over");
+        ASSERT_TRUE(session->Press("stats"));
+        session->Step();
+        ASSERT_TRUE(parts().stats->ActiveInHierarchy());
+        check("statistics from the game-over card");
     }
     EXPECT_GE(accepted, 14) << "phones, tablets and desktops are all accepted";
 }
