@@ -52,6 +52,7 @@ Session::Options SessionOptions(const Args& a, Vec2 screen, bool windowed = fals
     o.scene.hNum = a.cols;
     o.scene.vNum = a.rows;
     o.scene.showFps = a.fps;
+    o.scene.game = a.game;
     o.seed = SeedFrom(a);
     o.screen = screen;
     // A script's game time is the device's time too; a window keeps the real clock.

@@ -29,6 +29,7 @@ void Board::ReNew(bool restore) {
     renewOnResume_ = false;
     // The old game's score counts for the record before the new one resets it.
     UpdateBestScore();
+    if (!restore) BeginGameById();
     canClick = false;
     comboNum = 0;
     isGameing = true;

@@ -54,6 +54,7 @@ void Board::ScoreUp(int v, const BlockGrid* at) {
 }
 
 void Board::OnMergeRisen() {
+    VibrateForMerge(comboNum + 1);  // the combo counts this merge once it has risen
     UpdateBestScore();
     if (ScoreAddSpawner != nullptr) ScoreAddSpawner->Seal();
 }

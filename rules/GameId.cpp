@@ -126,12 +126,54 @@ std::optional<GameId> ParseGameId(std::string_view text, std::string* why) {
     return id;
 }
 
-std::uint32_t FreshGameSeed(Random& random) {
-    return static_cast<std::uint32_t>(random.Next() >> 34);
+std::int32_t GameShape(const GameId& id) {
+    return static_cast<std::int32_t>(static_cast<int>(id.mode) * 4096 + (id.cols - 1) * 64 +
+                                     (id.rows - 1));
+}
+
+std::optional<GameId> GameIdFromRows(std::int32_t seed, std::int32_t shape) {
+    if (seed < 0 || shape < 0) return std::nullopt;
+    GameId id;
+    id.seed = static_cast<std::uint32_t>(seed);
+    id.rows = shape % 64 + 1;
+    id.cols = shape / 64 % 64 + 1;
+    id.mode = static_cast<GameMode>(shape / 4096);
+    if (!Valid(id)) return std::nullopt;
+    return id;
+}
+
+std::int32_t DayNumber(int year, int month, int day) {
+    return year * 10000 + month * 100 + day;
+}
+
+std::string DayText(std::int32_t number) {
+    DateTime check;
+    const int y = number / 10000, m = number / 100 % 100, d = number % 100;
+    if (number <= 0 || !DateTime::FromParts(y, m, d, 0, 0, 0, 0, check)) return {};
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
+    return text;
+}
+
+std::int32_t DayNumberOf(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return 0;
+    std::int32_t n = 0;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (k == 4 || k == 7) continue;
+        if (text[k] < '0' || text[k] > '9') return 0;
+        n = n * 10 + (text[k] - '0');
+    }
+    return DayText(n).empty() ? 0 : n;
+}
+
+std::uint32_t FreshGameSeed(Random& random, std::int64_t previous) {
+    const std::uint64_t draw = random.Next();
+    if (previous < 0) return static_cast<std::uint32_t>(draw >> 34);
+    return static_cast<std::uint32_t>(Mix(draw ^ static_cast<std::uint64_t>(previous)) >> 34);
 }
 
 GameId DailyGameId(int year, int month, int day) {
-    const auto date = static_cast<std::uint64_t>(year * 10000 + month * 100 + day);
+    const auto date = static_cast<std::uint64_t>(DayNumber(year, month, day));
     GameId id;
     id.seed = static_cast<std::uint32_t>(Mix(date ^ 0xDA11'0000'0000ull) >> 34);
     return id;
@@ -149,9 +191,7 @@ void UtcDayParts(const DateTime& when, int& year, int& month, int& day) {
 std::string UtcDay(const DateTime& when) {
     int y = 0, m = 0, d = 0;
     UtcDayParts(when, y, m, d);
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
-    return text;
+    return DayText(DayNumber(y, m, d));
 }
 
 }  // namespace hx

@@ -44,8 +44,25 @@ std::string FormatGameId(const GameId& id);
 // has.
 std::optional<GameId> ParseGameId(std::string_view text, std::string* why = nullptr);
 
-// A fresh seed for a new game's ID, drawn from `random`.
-std::uint32_t FreshGameSeed(Random& random);
+// The board and mode of `id` as one number, for the save record:
+// mode * 4096 + (cols - 1) * 64 + rows - 1.
+std::int32_t GameShape(const GameId& id);
+// The ID that a record's seed and shape rows name; empty when they name
+// none (a seed of -1: a game from before IDs).
+std::optional<GameId> GameIdFromRows(std::int32_t seed, std::int32_t shape);
+
+// A day as the record keeps it, yyyymmdd, and back as "YYYY-MM-DD" (empty
+// for 0 or a number that is no date).
+std::int32_t DayNumber(int year, int month, int day);
+std::string DayText(std::int32_t number);
+// The number of a day written "YYYY-MM-DD"; 0 for anything else.
+std::int32_t DayNumberOf(std::string_view text);
+
+// A fresh seed for a new game's ID, drawn from `random` and mixed with the
+// seed of the game before (-1: none), so that a source started again from
+// the same seed (a restart of a seeded run) still gives the next game
+// another ID.
+std::uint32_t FreshGameSeed(Random& random, std::int64_t previous = -1);
 
 // The daily game of a calendar day: the same for everyone that day, on the
 // default board (5x8) in the default mode.

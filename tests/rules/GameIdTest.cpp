@@ -143,6 +143,13 @@ TEST(GameIdText, FreshSeedsAreSeedsAnIdHolds) {
         seeds.insert(s);
     }
     EXPECT_GT(seeds.size(), 195u);
+    // A source started again from the same seed, after another game, gives
+    // the next game another seed.
+    Random again(99), once(99);
+    const std::uint32_t first = FreshGameSeed(once, -1);
+    EXPECT_NE(FreshGameSeed(again, first), first);
+    Random a(5), b(5);
+    EXPECT_EQ(FreshGameSeed(a, 1234), FreshGameSeed(b, 1234)) << "a seed for a seed";
 }
 
 // The daily ID is the same for everyone on a day, on every machine and in
