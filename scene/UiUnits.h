@@ -9,7 +9,7 @@ inline constexpr float kUiUnit = 0.005f;  // world units per UI unit
 // The pause panel and the game-over card at their full size, world units;
 // the layout draws them smaller where the view has less room.
 inline constexpr float kPanelW = 7.4f;
-inline constexpr float kPanelH = 11.4f;
+inline constexpr float kPanelH = 13.0f;
 inline constexpr float kCardW = 7.4f;
 inline constexpr float kCardH = 9.2f;
 
