@@ -10,12 +10,13 @@
 #include <string>
 
 #ifdef __EMSCRIPTEN__
+// clang-format off
 // Vibration where the page runs on a touch screen and the browser has the
 // Vibration API (a desktop browser may have the call and no motor).
 EM_JS(int, hexrise_can_vibrate, (), {
     const touch = navigator.maxTouchPoints > 0 ||
                   (window.matchMedia && matchMedia('(pointer: coarse)').matches);
-    return typeof navigator.vibrate == = 'function' && touch ? 1 : 0;
+    return typeof navigator.vibrate == 'function' && touch ? 1 : 0;
 });
 EM_JS(void, hexrise_vibrate, (int ms), {
     try {
@@ -28,9 +29,10 @@ EM_JS(void, hexrise_vibrate, (int ms), {
 EM_JS(int, hexrise_copy_text, (const char* text), {
     const t = UTF8ToString(text);
     if (!navigator.clipboard || !navigator.clipboard.writeText) return 0;
-    navigator.clipboard.writeText(t).catch(() = > {});
+    navigator.clipboard.writeText(t).catch(function(e) { return e; });
     return 1;
 });
+// clang-format on
 #endif
 
 namespace hx::sdl {

@@ -2,7 +2,7 @@
 # The web build's tests: the headless runner built for node plays the
 # recorded seeded game and must print exactly what the native runner prints;
 # then the page is driven in Debian's headless Chromium (page-test.mjs,
-# session-test.mjs) and audited with Lighthouse and axe-core (audit.mjs).
+# session-test.mjs, gameid-test.mjs) and audited with Lighthouse and axe-core (audit.mjs).
 #   tests/web/run.sh PAGE_DIR NODE_RUNNER_JS NATIVE_HEXRISE SHOT_DIR
 #   HEXRISE_AUDIT=0 leaves out the audits (Lighthouse, axe-core)
 # Prints one line a check and, last, "N passed, N failed".
@@ -67,6 +67,7 @@ browser_script() {
 }
 browser_script "$root/tests/web/page-test.mjs" "$page" "$shots"
 browser_script "$root/tests/web/session-test.mjs" "$page" "$shots"
+browser_script "$root/tests/web/gameid-test.mjs" "$page" "$shots"
 if [ "${HEXRISE_AUDIT:-1}" = 0 ]; then
     echo "audits (Lighthouse, axe-core) skipped (HEXRISE_AUDIT=0)"
 else
