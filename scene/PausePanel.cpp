@@ -44,6 +44,8 @@ void AskForNewGame(Board& board, ScreenParts& parts, bool daily) {
     if (parts.confirmQuestion != nullptr) {
         parts.confirmQuestion->text = daily ? "Play today's game?" : "Start a new game?";
     }
+    if (parts.confirmAnswer != nullptr)
+        parts.confirmAnswer->text = daily ? "daily game" : "new game";
     parts.confirm->SetActive(true);
 }
 
@@ -159,13 +161,19 @@ void BuildPausePanel(Scene& s, Board& board, ScreenParts& parts,
     const Color off = Color::From(ui::kDialogOff);
     GameObject* newGame = nullptr;
     GameObject* daily = nullptr;
-    row(kPlayRowY,
-        {{"BtnResume", art.play, face, [&board] { board.OnGameResume(false); }, &board.btnResume,
-          "resume", nullptr},
-         {"BtnNewGame", art.renew, warm, [&board, &parts] { AskForNewGame(board, parts, false); },
-          &newGame, "new game", nullptr},
-         {"BtnDaily", art::Icon("daily", 80), warm,
-          [&board, &parts] { AskForNewGame(board, parts, true); }, &daily, "daily game", nullptr}});
+    std::vector<Round> plays = {
+        {"BtnResume", art.play, face, [&board] { board.OnGameResume(false); }, &board.btnResume,
+         "resume", nullptr},
+        {"BtnNewGame", art.renew, warm, [&board, &parts] { AskForNewGame(board, parts, false); },
+         &newGame, "new game", nullptr}};
+    // The daily game is on the board of its ID (the default one) only.
+    const GameId dailyBoard;
+    if (board.hNum == dailyBoard.cols && board.vNum == dailyBoard.rows) {
+        plays.push_back({"BtnDaily", art::Icon("daily", 80), warm,
+                         [&board, &parts] { AskForNewGame(board, parts, true); }, &daily,
+                         "daily game", nullptr});
+    }
+    row(kPlayRowY, plays);
     std::vector<Round> switches = {
         {"BtnSoundOff", art.sound, face, [&board] { board.OnSwitchSoundPlay(false); },
          &board.btnSoundOff, "sound on", &parts.soundCaption, "sound off"},
@@ -240,7 +248,8 @@ void BuildPausePanel(Scene& s, Board& board, ScreenParts& parts,
                                   confirm.SetActive(false);
                                   board.OnGameResume(true);
                               });
-        Caption(s, yes, "ConfirmCaption", {0.0f, 0.0f, 0.0f}, "new game", 0.52f, onFace, 9);
+        parts.confirmAnswer =
+            &Caption(s, yes, "ConfirmCaption", {0.0f, 0.0f, 0.0f}, "new game", 0.52f, onFace, 9);
         GameObject& no = Bar(s, confirm, "BtnCancel", {0.0f, -2.0f, 0.0f}, 5.4f, 1.3f, face,
                              {kPanel, 8}, [&board, &confirm] {
                                  // The game asked for is not dealt after all.
@@ -261,7 +270,7 @@ void BuildPausePanel(Scene& s, Board& board, ScreenParts& parts,
     controls.push_back({"music", {board.btnMusicOff, board.btnMusicOn}});
     controls.push_back({"mode", {&mode}});
     controls.push_back({"sky", {&sky}});
-    controls.push_back({"daily", {daily}});
+    if (daily != nullptr) controls.push_back({"daily", {daily}});
     if (parts.vibrationOff != nullptr) {
         controls.push_back({"vibration", {parts.vibrationOff, parts.vibrationOn}});
     }

@@ -50,6 +50,7 @@ struct ScreenParts {
     TextRenderer* vibrationCaption = nullptr;
     TextRenderer* gameIdCaption = nullptr;
     TextRenderer* confirmQuestion = nullptr;
+    TextRenderer* confirmAnswer = nullptr;
     std::vector<GameObject*> skySwatches;  // one per sky colour; child 0 is its ring
     // Game-over card: the sliding frame, the card itself (sized to the view),
     // the dim behind it, its texts, the best block's hexagon and number, and

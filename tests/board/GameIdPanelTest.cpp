@@ -97,6 +97,7 @@ TEST_F(GameIdPanel, TheDailyGameAsksFirstAndIsTodaysForEveryone) {
     // Asked and refused: the game goes on, and the next new game is no daily one.
     ASSERT_TRUE(session->Press("daily"));
     EXPECT_EQ(session->refs().layout->parts.confirmQuestion->text, "Play today's game?");
+    EXPECT_EQ(session->refs().layout->parts.confirmAnswer->text, "daily game");
     ASSERT_TRUE(session->Press("cancel"));
     EXPECT_EQ(board().GameIdText(), before);
     ASSERT_TRUE(session->Press("newgame"));
