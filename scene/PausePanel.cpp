@@ -270,10 +270,9 @@ void BuildPausePanel(Scene& s, Board& board, ScreenParts& parts,
     controls.push_back({"music", {board.btnMusicOff, board.btnMusicOn}});
     controls.push_back({"mode", {&mode}});
     controls.push_back({"sky", {&sky}});
-    if (daily != nullptr) controls.push_back({"daily", {daily}});
-    if (parts.vibrationOff != nullptr) {
-        controls.push_back({"vibration", {parts.vibrationOff, parts.vibrationOn}});
-    }
+    // Where there is no such control, a press on it does nothing.
+    controls.push_back({"daily", {daily}});
+    controls.push_back({"vibration", {parts.vibrationOff, parts.vibrationOn}});
     BuildGameIdRow(s, board, parts, panel, kGameIdY, controls);
 }
 

@@ -172,7 +172,9 @@ TEST_F(GameIdPanel, WithoutVibrationThereIsNoSwitch) {
     FakeDevice device(false);
     Start(&device);
     Pause();
-    EXPECT_FALSE(session->Press("vibration")) << "no such control";
+    const bool was = board().isVibration;
+    EXPECT_TRUE(session->Press("vibration")) << "a name the runner knows";
+    EXPECT_EQ(board().isVibration, was) << "with nothing to press";
     EXPECT_EQ(session->Layout().find("\"vibration\""), std::string::npos);
     EXPECT_NE(session->Layout().find("\"gameid\""), std::string::npos);
     EXPECT_NE(session->Layout().find("\"daily\""), std::string::npos);
