@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <future>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <system_error>
@@ -52,6 +53,7 @@ Session::Options SessionOptions(const Args& a, Vec2 screen, bool windowed = fals
     o.scene.hNum = a.cols;
     o.scene.vNum = a.rows;
     o.scene.showFps = a.fps;
+    o.scene.game = a.game;
     o.seed = SeedFrom(a);
     o.screen = screen;
     o.pixelRatio = a.pixelRatio;
@@ -213,8 +215,14 @@ int RunWindow(const Args& a, const FrontEndFactory& factory, Clock::time_point p
     std::unique_ptr<WavFile> wav;
     if (!OpenWav(a, wav)) return 2;
     const Vec2 logical{static_cast<float>(a.width), static_cast<float>(a.height)};
-    auto make = [&a](Vec2 screen) {
-        return std::make_unique<Session>(SessionOptions(a, screen, true));
+    // The game of --game is dealt by the first scene only: one made again
+    // (after the background) loads the game where it was.
+    auto gameAsked = std::make_shared<bool>(true);
+    auto make = [&a, gameAsked](Vec2 screen) {
+        Session::Options o = SessionOptions(a, screen, true);
+        if (!*gameAsked) o.scene.game.reset();
+        *gameAsked = false;
+        return std::make_unique<Session>(o);
     };
 #ifndef HEXRISE_NO_THREADS
     // The pictures of the first screen are painted on the worker too, while

@@ -108,6 +108,8 @@ const char* Usage() {
            "  --data-dir DIR        folder of the save file (default: $XDG_DATA_HOME/hexrise)\n"
            "  --seed N              seed of the game's random draws (0..18446744073709551615)\n"
            "  --board COLSxROWS     board size (1..64 each; default 5x8)\n"
+           "  --game ID             play the game of this ID (its board, mode and deal; for\n"
+           "                        example K7QM2-XH4RD), in place of a running one\n"
            "  --headless            run without a window (with --script)\n"
            "  --script FILE         scenario script to run ('-' reads standard input)\n"
            "  --screenshot FILE     draw one frame offscreen into a PNG (after --script)\n"
@@ -170,6 +172,15 @@ bool ParseArgs(const std::vector<std::string>& argv, Args& out, std::string& err
             if (!ParsePair(v, 1, kMaxBoardSide, out.cols, out.rows)) {
                 return wrong(v, "COLSxROWS with 1..64 each (for example 5x8)");
             }
+            out.boardGiven = true;
+        } else if (a == "--game") {
+            if (!value(v)) return false;
+            std::string why;
+            out.game = ParseGameId(v, &why);
+            if (!out.game) {
+                error = "--game '" + Printable(v, 40) + "' is not a game ID: " + why;
+                return false;
+            }
         } else if (a == "--script") {
             if (!value(v)) return false;
             out.script = v;
@@ -204,6 +215,16 @@ bool ParseArgs(const std::vector<std::string>& argv, Args& out, std::string& err
             error = "unknown option '" + Printable(a) + "'";
             return false;
         }
+    }
+    if (out.game) {
+        if (out.boardGiven) {
+            error =
+                "--game and --board cannot go together (the game ID names its board); give one "
+                "of them";
+            return false;
+        }
+        out.cols = out.game->cols;
+        out.rows = out.game->rows;
     }
     if (out.headless && out.screenshot) {
         error =

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rules/GameId.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +29,8 @@ struct Args {
     bool fps = false;
     bool stats = false;
     std::optional<std::string> audio;  // the WAV file the run's mix goes to
+    std::optional<GameId> game;        // the game to deal; it sets the board (cols, rows)
+    bool boardGiven = false;
 };
 
 // False with a one-line message in `error` naming the option and what it

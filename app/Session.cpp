@@ -65,6 +65,8 @@ void Session::Build() {
     scene_->SetPixelRatio(options_.pixelRatio);
     scene_->SetAudio(options_.mix);
     refs_ = BuildMainScene(*scene_, options_.scene);
+    // The game asked for is dealt once: a restart carries it on from its save.
+    options_.scene.game.reset();
     Step();  // start: the board loads the saved game or deals a new one
 }
 
@@ -309,6 +311,11 @@ std::string Session::Dump() const {
     o << ",\"buffer\":";
     list(buffer);
     o << ",\"mode\":\"" << (mode >= 0 && mode <= 2 ? kModes[mode] : "Default") << "\"";
+    o << ",\"gameId\":";
+    JsonString(o, b.GameIdText());
+    o << ",\"dailyDay\":";
+    JsonString(o, b.dailyDay);
+    o << ",\"vibration\":" << (b.isVibration ? "true" : "false");
     const SkillSet& skills = *refs_.skills;
     o << ",\"energy\":" << skills.enegyBar->enegyNum;
     o << ",\"gems\":" << skills.gameController->gemsNum;

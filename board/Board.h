@@ -3,6 +3,7 @@
 #include "board/HexBoard.h"
 #include "persist/SaveGuard.h"
 #include "persist/StatsFile.h"
+#include "rules/GameId.h"
 #include "rules/GameMode.h"
 #include "runtime/Audio.h"
 #include "runtime/DateTime.h"
@@ -221,6 +222,20 @@ class Board : public HexBoard {
     void OnPanelPauseMoveUpdate(float x);
     void OnDelRandomMoveUpdate(float x);
 
+    // ---- the game's ID, the daily game, vibration (BoardGameId.cpp) --------
+    // The running game's ID; empty for a game restored from before IDs (or
+    // saved on a board of another size).
+    std::optional<GameId> gameId;
+    // What the next new game deals: this game (from the command line or the
+    // daily game, with its day); a fresh seed when empty.
+    std::optional<GameId> nextGameId;
+    std::string nextDailyDay;
+    bool isVibration = true;
+    // The running game's ID as a person reads it; empty when it has none.
+    std::string GameIdText() const;
+    // The vibration switch: saved with the sound and music switches.
+    void OnSwitchVibration(bool on);
+
     // ---- sounds -----------------------------------------------------------
     void PlaySnd(const ClipRef& src, const Vec3& pos, float delay, float volum, float time);
     void PlayBlockGoSndEx();
@@ -356,6 +371,11 @@ class Board : public HexBoard {
     // What removing a block of value `v` scores, mode bonus included.
     long long ScoreGain(int v) const;
     // new game
+    // Takes the new game's ID (nextGameId, or a fresh seed drawn from the
+    // running source), seeds the random source from it and sets its mode.
+    void BeginGameById();
+    // A merge of the turn: a short pulse; a chain's (combo >= 2): a longer one.
+    void VibrateForMerge(int combo);
     void Deal();
     // One dealt block: it grows in with its sound after `delay` seconds.
     void DealBlock(BlockGrid* cell, int value, float delay);

@@ -33,6 +33,7 @@ void Board::ReNew(bool restore) {
     }
     // The old game's score counts for the record before the new one resets it.
     UpdateBestScore();
+    if (!restore) BeginGameById();
     canClick = false;
     comboNum = 0;
     isGameing = true;

@@ -58,6 +58,7 @@ void Board::OnMergeRisen() {
     // The merge counts before the combo steps up for it.
     ++statsTurn_.merges;
     statsTurn_.longestChain = std::max(statsTurn_.longestChain, comboNum + 1);
+    VibrateForMerge(comboNum + 1);  // the combo counts this merge once it has risen
     UpdateBestScore();
     if (ScoreAddSpawner != nullptr) ScoreAddSpawner->Seal();
 }

@@ -148,6 +148,10 @@ void Board::SaveRecord(bool chargeNow) {
     s.Set("curPolesSec", 0);
     s.Set("GMode", SavedMode());
     s.Set("lastADViewTime", lastADViewTime);
+    s.Set("vibEnable", isVibration);
+    s.Set("gameSeed", gameId ? static_cast<std::int32_t>(gameId->seed) : -1);
+    s.Set("gameShape", gameId ? GameShape(*gameId) : 0);
+    s.Set("dailyDay", DayNumberOf(dailyDay));
     for (std::size_t k = 0; k < rec.cells.size(); ++k)
         s.Set("BlksData_" + std::to_string(k), rec.cells[k]);
     for (std::size_t k = 0; k < rec.buffer.size(); ++k)
@@ -211,6 +215,7 @@ void Board::UpdateFileRows(bool settingsToo) {
         store->Set("mscEnable", isMusicPlay);
         store->Set("curSkyColorIdx", curSkyColorIdx);
         store->Set("GMode", SavedMode());
+        store->Set("vibEnable", isVibration);
     }
     if (!saveGuard.ReadyToReplace(path)) return;
     if (!store->Save(path)) return;
@@ -243,6 +248,9 @@ void Board::LoadGameRecord() {
     isGameing = false;
     isSoundPlay = true;
     isMusicPlay = true;
+    isVibration = true;
+    gameId.reset();
+    dailyDay.clear();
     curSkyColorIdx = 0;
     int bufferCount = 0;
     int delCounts = 0;
@@ -308,6 +316,23 @@ void Board::LoadGameRecord() {
             curPolesSec = r.IntIn("curPolesSec", 0, std::max(0, skills->PolesFullSeconds()));
             GMode = r.Mode("GMode");
             lastADViewTime = r.Date("lastADViewTime");
+        }
+        // Rows that a file from before them lacks: vibration on, no ID known.
+        if (store->HasKey("vibEnable")) isVibration = r.Bool("vibEnable");
+        if (store->HasKey("gameSeed")) {
+            const std::int32_t seed = r.Int("gameSeed");
+            if (seed < -1 || seed >= static_cast<std::int64_t>(GameId::kSeeds)) {
+                // A seed that no ID holds names no game: none rather than another one.
+                r.Damage("'gameSeed' = " + std::to_string(seed) + " is no seed; no ID");
+            }
+            gameId = GameIdFromRows(seed, r.IntIn("gameShape", 0, 3 * 4096 - 1));
+            // An ID of another board is not this game's.
+            if (gameId && (gameId->cols != hNum || gameId->rows != vNum)) gameId.reset();
+        }
+        const std::int32_t day = r.IntIn("dailyDay", 0, 99991231);
+        dailyDay = DayText(day);
+        if (day != 0 && dailyDay.empty()) {
+            r.Damage("'dailyDay' = " + std::to_string(day) + " is no day; using 0");
         }
         skills->SetGems(gems);
         skills->SetEnergy(energy);
@@ -382,7 +407,8 @@ void Board::LoadGameRecord() {
             "bestScore", "bestBlockValue", "score",     "gemsNum",        "isNewBestScore",
             "isGameing", "sndEnable",      "mscEnable", "curSkyColorIdx", "blkBufferCount",
             "enegyNum",  "delCounts",      "dtAdsTime", "randRemoveCnt",  "curPolesSec",
-            "GMode",     "lastADViewTime"};
+            "GMode",     "lastADViewTime", "vibEnable", "gameSeed",       "gameShape",
+            "dailyDay"};
         for (std::size_t i = 0; i < blockGrids.size(); ++i)
             recordKeys.insert("BlksData_" + std::to_string(i));
         for (int k = 0; k < bufferCount; ++k) recordKeys.insert("BlkBuffer_" + std::to_string(k));
@@ -392,7 +418,9 @@ void Board::LoadGameRecord() {
             saveGuard.KeepCopyBeforeReplacing(mainPath, std::move(details.bytes), ".before-repair");
         }
     }
-    ReNew(isGameing);
+    // A game asked for by its ID replaces the running one; the records and
+    // settings stay.
+    ReNew(isGameing && !nextGameId);
 }
 
 }  // namespace hx

@@ -153,6 +153,16 @@ void NewGame(Play& p) {
     p.ui.selected = -1;
     p.combo = 0;
     s.poleCharge = 0;
+    // Every game's draws start from a seed of its own, which its ID names.
+    GameId id;
+    id.cols = p.cfg.cols;
+    id.rows = p.cfg.rows;
+    id.mode = s.mode;
+    id.seed = FreshGameSeed(s.random, s.gameSeed);
+    s.random.Seed(id.seed);
+    s.gameSeed = static_cast<std::int32_t>(id.seed);
+    s.gameShape = GameShape(id);
+    s.dailyDay = 0;
     const int size = s.random.Range(kRemovalSizeMin, kRemovalSizeMax + 1);
     InitRemoval(p, -1, size, p.now);
     p.runOnItsWay = false;

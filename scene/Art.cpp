@@ -362,6 +362,26 @@ SpriteRef Icon(const std::string& name, int size) {
                 box(-4, 19, 10, 5, 1);
                 box(-3, -15, 9, 5, 1);
                 tri(-30, 19, -12, 35, -12, 3);
+            } else if (name == "daily") {
+                // A calendar leaf: its frame, its head, two rings and today's square.
+                d = std::min(d, std::fabs(RoundRectDist(ux, uy + 4, 30, 26, 6)) - 3.5f);
+                box(0, 14, 30, 8, 3);
+                box(-14, 27, 3.5f, 8, 2);
+                box(14, 27, 3.5f, 8, 2);
+                box(10, -12, 7, 7, 2);
+            } else if (name == "vibrate" || name == "novibrate") {
+                // A phone between the marks of its shaking.
+                d = std::min(d, std::fabs(RoundRectDist(ux, uy, 13, 25, 5)) - 3.5f);
+                box(0, -17, 4, 2.5f, 1.5f);
+                if (name == "vibrate") {
+                    for (float side : {-1.0f, 1.0f}) {
+                        box(side * 25, 0, 3, 13, 2);
+                        box(side * 35, 0, 3, 8, 2);
+                    }
+                } else {
+                    float l = std::fabs(ux + uy) / 1.4142f - 4;
+                    if (std::fabs(ux) < 36 && std::fabs(uy) < 36) d = std::min(d, l);
+                }
             } else if (name == "renew") {
                 float a = std::atan2(uy, ux);
                 if (a > -2.3f) ring(0, 0, 24, 5);

@@ -37,7 +37,7 @@ SpriteRef Flat(int size);
 // A round button face.
 SpriteRef RoundButton(int size);
 // Icons drawn white: "pause", "play", "sound", "mute", "music", "nomusic", "renew",
-// "undo", "chart".
+// "undo", "chart", "daily", "vibrate", "novibrate".
 SpriteRef Icon(const std::string& name, int size);
 // A fly-off shard (a small triangle).
 SpriteRef Shard(int size);

@@ -86,6 +86,7 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
     Board& board = BuildBoard(s, options);
     refs.board = &board;
     refs.skills = &WireSkills(board);
+    board.nextGameId = options.game;
 
     // Preview row, above the board.
     const PreviewRow row = BuildPreviewRow(s, board);

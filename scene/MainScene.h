@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rules/GameId.h"
 #include "runtime/Scene.h"
 #include "scene/ScreenParts.h"
 
@@ -23,6 +24,9 @@ struct SceneOptions {
     // A window's game: the music loop is made in the background once somebody
     // listens, and the music starts when it is there.
     bool musicInBackground = false;
+    // The game the first new game deals (it replaces a saved running game);
+    // of the board's size (hNum x vNum).
+    std::optional<GameId> game;
 };
 
 // What the built scene hands back to the app, the tests and the front end.

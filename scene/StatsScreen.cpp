@@ -9,6 +9,7 @@
 #include "scene/ScreenParts.h"
 #include "scene/ScreenRects.h"
 #include "scene/UiColors.h"
+#include "scene/UiUnits.h"
 
 #include <algorithm>
 #include <cassert>
@@ -344,19 +345,16 @@ struct StatsScreenBuilder {
         closeTap.onClick.push_back([&screen] { screen.Close(); });
         controls.push_back({"statsclose", {&close}});
 
-        // "Statistics" on the pause panel, the third of its top row, and on
-        // the game-over card on the left of Play again (the poles stand on
-        // the right of a landscape screen).
+        // "Statistics" on the pause panel, at the right end of its title
+        // line, and on the game-over card on the left of Play again (the
+        // poles stand on the right of a landscape screen).
         std::vector<GameObject*> opens;
         if (parts.panel != nullptr) {
+            const Vec3 at{2.75f, ui::kPanelTitleY, 0.0f};
             GameObject& b = IconButton(
-                s, parts.panel, "BtnStats", parts.panel->Position(), looks.chart,
-                Color::From(ui::kDialogButton), {kPanel, 2}, [&screen] { screen.Open(); }, 1.45f);
-            b.localPosition = {2.3f, 2.75f, 0.0f};
-            TextRenderer& caption = Label(s, *parts.panel, "StatsCaption", {2.3f, 1.45f, 0.0f},
-                                          "statistics", 0.44f, ink);
-            caption.sorting = {kPanel, 3};
-            caption.maxWidth = 1.9f;
+                s, parts.panel, "BtnStats", parts.panel->Position() + at, looks.chart,
+                Color::From(ui::kDialogButton), {kPanel, 2}, [&screen] { screen.Open(); }, 1.2f);
+            b.localPosition = at;
             opens.push_back(&b);
         }
         if (parts.overBody != nullptr) {

@@ -6,6 +6,7 @@
 #endif
 #include "platform/sdl/RendererChoice.h"
 #include "platform/sdl/SceneDrawer.h"
+#include "platform/sdl/SdlDevice.h"
 #include "platform/sdl/WebHost.h"
 #include "runtime/Camera.h"
 #include "runtime/Log.h"
@@ -697,6 +698,7 @@ std::unique_ptr<FrontEnd> CreateFrontEnd(int width, int height, bool offscreen, 
                                          bool recordAudio) {
     auto fe = std::make_unique<SdlFrontEnd>();
     if (!fe->Open(width, height, offscreen, withAudio, recordAudio)) return nullptr;
+    if (!offscreen) UseThisDevice();
     return fe;
 }
 

@@ -232,7 +232,9 @@ TEST_F(Screenshot, PausingBringsThePanelIntoView) {
     board().OnGamePause();
     session->RunSeconds(2.0);
     Shoot("paused");
-    const Color32 panel = PixelAt(panelPlace + Vec3{0.0f, -1.5f, 0.0f});
+    // A blank spot of the panel's face, right of its bars and between them.
+    const float k = session->refs().layout->parts.panel->LossyScale().x;
+    const Color32 panel = PixelAt(panelPlace + Vec3{3.4f * k, -2.35f * k, 0.0f});
     EXPECT_GT(panel.r, 200);
     EXPECT_GT(panel.g, 200);
     EXPECT_GT(panel.b, 200);
@@ -326,7 +328,10 @@ TEST(ScreenShapes, EveryShapeDrawsTheHeaderTheBoardAndItsPanels) {
         board.OnGamePause();
         session.RunSeconds(2.0);
         ASSERT_TRUE(shot("paused"));
-        const Color32 panel = pixel(board.panelPauseShow->Position() + Vec3{0.0f, -1.5f, 0.0f});
+        // A point of the panel's face beside its rows, near its left edge.
+        const float k = board.panelPause->LossyScale().x;
+        const Color32 panel =
+            pixel(board.panelPauseShow->Position() + Vec3{-3.4f * k, -1.0f * k, 0.0f});
         EXPECT_GT(std::min({panel.r, panel.g, panel.b}), 200) << "the pause panel is in view";
         // The new-game question hides the panel: where "Paused" was is its face.
         const GameObject* title = board.panelPause->FindChild("Title");

@@ -263,10 +263,14 @@ TEST_F(SleepingLoop, TapsAfterALongRestMoveABlockAtOnce) {
     ASSERT_TRUE(frame->AtRest());
     int from = -1;
     int to = -1;
-    for (int k = 0; k < static_cast<int>(board().blockGrids.size()); ++k) {
-        if (board().blockGrids[static_cast<std::size_t>(k)]->block != nullptr) {
-            if (from < 0) from = k;
-        } else if (to < 0 && from >= 0 && !board().PathBetween(from, k).empty()) {
+    // The first block with a free cell it can reach.
+    const int cells = static_cast<int>(board().blockGrids.size());
+    for (int a = 0; a < cells && to < 0; ++a) {
+        if (board().blockGrids[static_cast<std::size_t>(a)]->block == nullptr) continue;
+        for (int k = 0; k < cells && to < 0; ++k) {
+            if (board().blockGrids[static_cast<std::size_t>(k)]->block != nullptr) continue;
+            if (board().PathBetween(a, k).empty()) continue;
+            from = a;
             to = k;
         }
     }
