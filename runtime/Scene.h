@@ -173,15 +173,29 @@ class Scene {
         std::uint32_t gen = 0;
     };
     void Awaken(GameObject& obj);
+    void Enlist(Component* c);
     void MarkDestroyed(GameObject& obj, std::vector<GameObject*>& out);
     void FlushDestroyed();
     void Free(GameObject& obj);
+    // Drops the freed components from the lists below and deletes their
+    // objects; `always` even when few are waiting.
+    void Sweep(bool always);
     void DispatchButtons();
 
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
-    std::vector<GameObject*> order_;  // creation order, for iteration
-    std::vector<Component*> components_;
+    // Creation order, for iteration; a freed object leaves a null behind
+    // until the holes are many.
+    std::vector<GameObject*> order_;
+    std::size_t orderHoles_ = 0;
+    // Awoken components, each list in the order they woke: those not started
+    // yet, those whose Update may do something, and the buttons. A freed
+    // object's components stay named until the next sweep, which is why its
+    // object is kept in `freed_` until then.
+    std::vector<Component*> unstarted_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> buttons_;
+    std::vector<std::unique_ptr<GameObject>> freed_;
     std::vector<GameObject*> pendingDestroy_;
 
     TimerQueue timers_;
