@@ -61,6 +61,10 @@ class Component {
 
   protected:
     explicit Component(Draws draws) : draws_(draws) {}
+    // A component that holds state only, whose class keeps Start and Update
+    // empty (and final): it waits for no Start and takes no part in frames.
+    struct StateOnly {};
+    Component(Draws draws, StateOnly) : draws_(draws), stepped_(false) {}
 
   private:
     friend class Scene;
@@ -69,8 +73,10 @@ class Component {
     Draws draws_ = Draws::Nothing;
     bool awoken_ = false;
     bool started_ = false;
-    bool updates_ = true;  // until the base Update has run
-    bool freed_ = false;   // its object was freed; the scene's lists still name it
+    bool stepped_ = true;     // false: StateOnly
+    bool updates_ = true;     // until the base Update has run
+    std::uint64_t woke_ = 0;  // the scene's count of awoken components when it woke
+    bool freed_ = false;      // its object was freed; the scene's lists still name it
 };
 
 // A node of the scene: name, tag, active flag, transform, components and

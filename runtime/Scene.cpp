@@ -68,8 +68,12 @@ void Scene::AwakeComponentLate(Component* c) {
 }
 
 void Scene::Enlist(Component* c) {
-    unstarted_.push_back(c);
-    updaters_.push_back(c);
+    c->woke_ = woken_++;
+    if (c->stepped_) {
+        unstarted_.push_back(c);
+    } else {
+        c->started_ = true;
+    }
     if (dynamic_cast<Button*>(c) != nullptr) buttons_.push_back(c);
 }
 
@@ -239,27 +243,37 @@ void Scene::Step(float dt) {
     // Components created during this step wait for the next one. Index
     // loops: a Start or an Update may wake new components.
     const std::size_t unstarted = unstarted_.size();
-    const std::size_t updaters = updaters_.size();
-    bool started = false;
     for (std::size_t i = 0; i < unstarted; ++i) {
         Component* c = unstarted_[i];
         if (c->started_ || !c->enabled) continue;
         GameObject& o = c->gameObject();
         if (o.destroyed_ || !o.ActiveInHierarchy()) continue;
         c->started_ = true;
-        started = true;
+        justStarted_.push_back(c);
         c->Start();
     }
+    if (!justStarted_.empty()) {
+        // Updates go in the order the components woke, as the starts did.
+        std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
+        const auto mid = static_cast<std::ptrdiff_t>(updaters_.size());
+        updaters_.insert(updaters_.end(), justStarted_.begin(), justStarted_.end());
+        justStarted_.clear();
+        std::inplace_merge(
+            updaters_.begin(), updaters_.begin() + mid, updaters_.end(),
+            [](const Component* a, const Component* b) { return a->woke_ < b->woke_; });
+    }
+    // Every component here woke before this step: the ones a Start or an
+    // Update wakes wait in unstarted_.
+    const std::size_t updaters = updaters_.size();
     bool idle = false;
     for (std::size_t i = 0; i < updaters; ++i) {
         Component* c = updaters_[i];
-        if (!c->started_ || !c->enabled) continue;
+        if (!c->enabled) continue;
         GameObject& o = c->gameObject();
         if (o.destroyed_ || !o.ActiveInHierarchy()) continue;
         c->Update(dt);
         idle = idle || !c->updates_;
     }
-    if (started) std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
     if (idle) std::erase_if(updaters_, [](const Component* c) { return !c->updates_; });
     routines_.Advance(dt, alive);
     timers_.Advance(time_, alive);

@@ -71,7 +71,8 @@ class Scene {
     // Rest: nothing on screen or in the game changes from one frame to the
     // next except through background routines and timers. Resting() says
     // whether the scene is at rest now: no tween, no routine but background
-    // ones, no component waiting for its Start, and no component that asked
+    // ones, no component waiting for its Start (one that holds state only
+    // waits for none), and no component that asked
     // for the next frame during the last step (KeepAwake). The main loop also
     // needs the picture to have stayed the same, which catches what moves
     // without any of these.
@@ -189,11 +190,13 @@ class Scene {
     std::vector<GameObject*> order_;
     std::size_t orderHoles_ = 0;
     // Awoken components, each list in the order they woke: those not started
-    // yet, those whose Update may do something, and the buttons. A freed
-    // object's components stay named until the next sweep, which is why its
-    // object is kept in `freed_` until then.
+    // yet, the started ones whose Update may do something, and the buttons. A
+    // freed object's components stay named until the next sweep, which is why
+    // its object is kept in `freed_` until then.
     std::vector<Component*> unstarted_;
     std::vector<Component*> updaters_;
+    std::vector<Component*> justStarted_;  // this step's, on their way to updaters_
+    std::uint64_t woken_ = 0;
     std::vector<Component*> buttons_;
     std::vector<std::unique_ptr<GameObject>> freed_;
     std::vector<GameObject*> pendingDestroy_;
