@@ -285,6 +285,34 @@ void BM_NewGameOverFullBoard(benchmark::State& state) {
     PerCell(state);
 }
 
+// The energy bar's release over a full board of small blocks: every block of
+// the commonest value (a quarter of the board) goes, within a frame.
+void BM_EnergyRemovalOverFullBoard(benchmark::State& state) {
+    auto s = MakeGame(Cols(state), Rows(state));
+    if (!s) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        s->ClearBoard();
+        for (int k = 0; k < s->CellCount(); ++k) s->Place(k, 1 + k % 4);
+        s->Step();
+        state.ResumeTiming();
+        s->scene().Timers().Invoke({}, "bench", 0.0, [&] { s->board().DelBlockByColor(); });
+        s->Step();
+        state.PauseTiming();
+        int left = 0;
+        for (int k = 0; k < s->CellCount(); ++k) left += Value(*s, k) != 0 ? 1 : 0;
+        if (left * 4 > s->CellCount() * 3 + 3) {
+            state.SkipWithError("the release removed no value");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    PerCell(state);
+}
+
 void Boards(benchmark::internal::Benchmark* b) {
     b->Args({5, 8})->Args({16, 16})->Args({32, 32})->Args({64, 64});
 }
@@ -295,6 +323,7 @@ BENCHMARK(BM_TurnWithDrop)->Apply(Boards)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CloseGame)->Apply(Boards)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClearFullBoard)->Apply(Boards)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewGameOverFullBoard)->Apply(Boards)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnergyRemovalOverFullBoard)->Apply(Boards)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace hx
