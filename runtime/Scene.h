@@ -72,10 +72,9 @@ class Scene {
     // next except through background routines and timers. Resting() says
     // whether the scene is at rest now: no tween, no routine but background
     // ones, no component waiting for its Start (one that holds state only
-    // waits for none), and no component that asked
-    // for the next frame during the last step (KeepAwake). The main loop also
-    // needs the picture to have stayed the same, which catches what moves
-    // without any of these.
+    // waits for none), and no component that asked for the next frame during
+    // the last step (KeepAwake). The main loop also needs the picture to have
+    // stayed the same, which catches what moves without any of these.
     bool Resting() const;
     // Called from a component's Update on every frame in which it has work
     // of its own that nothing else shows (an animation it drives, time it
