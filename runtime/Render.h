@@ -59,7 +59,9 @@ struct Sorting {
 
 class SpriteRenderer : public Component {
   public:
-    SpriteRenderer() : Component(Draws::Sprite) {}
+    SpriteRenderer() : Component(Draws::Sprite, StateOnly{}) {}
+    void Start() final {}
+    void Update(float) final {}
     SpriteRef sprite;
     Color color;
     Sorting sorting;
@@ -71,7 +73,9 @@ enum class TextAlign { Left, Center, Right };
 
 class TextRenderer : public Component {
   public:
-    TextRenderer() : Component(Draws::Text) {}
+    TextRenderer() : Component(Draws::Text, StateOnly{}) {}
+    void Start() final {}
+    void Update(float) final {}
     std::string text;
     Color color;
     Color outline{0, 0, 0, 0};  // alpha 0: no outline
@@ -84,7 +88,9 @@ class TextRenderer : public Component {
 // A UI picture with a fill amount (0..1) cut horizontally or radially.
 class Image : public Component {
   public:
-    Image() : Component(Draws::Image) {}
+    Image() : Component(Draws::Image, StateOnly{}) {}
+    void Start() final {}
+    void Update(float) final {}
     enum class Fill { Horizontal, Radial };
     SpriteRef sprite;
     Color color;
@@ -145,7 +151,9 @@ class ParticleSystem : public Component {
 
 class LineRenderer : public Component {
   public:
-    LineRenderer() : Component(Draws::Line) {}
+    LineRenderer() : Component(Draws::Line, StateOnly{}) {}
+    void Start() final {}
+    void Update(float) final {}
     Vec3 points[2];
     bool useWorldSpace = false;
     float width = 0.1f;
@@ -188,7 +196,9 @@ class Animator : public Component {
 
     void SetTrigger(const std::string& name) { triggers_.insert(name); }
     // True once for each SetTrigger; the controller consumes triggers.
-    bool ConsumeTrigger(const std::string& name) { return triggers_.erase(name) > 0; }
+    bool ConsumeTrigger(const std::string& name) {
+        return !triggers_.empty() && triggers_.erase(name) > 0;
+    }
     void SetBool(const std::string& name, bool v) { bools_[name] = v; }
     bool GetBool(const std::string& name) const;
     // Calls OnAnimationEvent(name) on every component of the object.

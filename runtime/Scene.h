@@ -71,10 +71,10 @@ class Scene {
     // Rest: nothing on screen or in the game changes from one frame to the
     // next except through background routines and timers. Resting() says
     // whether the scene is at rest now: no tween, no routine but background
-    // ones, no component waiting for its Start, and no component that asked
-    // for the next frame during the last step (KeepAwake). The main loop also
-    // needs the picture to have stayed the same, which catches what moves
-    // without any of these.
+    // ones, no component waiting for its Start (one that holds state only
+    // waits for none), and no component that asked for the next frame during
+    // the last step (KeepAwake). The main loop also needs the picture to have
+    // stayed the same, which catches what moves without any of these.
     bool Resting() const;
     // Called from a component's Update on every frame in which it has work
     // of its own that nothing else shows (an animation it drives, time it
@@ -182,15 +182,31 @@ class Scene {
         std::uint32_t gen = 0;
     };
     void Awaken(GameObject& obj);
+    void Enlist(Component* c);
     void MarkDestroyed(GameObject& obj, std::vector<GameObject*>& out);
     void FlushDestroyed();
     void Free(GameObject& obj);
+    // Drops the freed components from the lists below and deletes their
+    // objects; `always` even when few are waiting.
+    void Sweep(bool always);
     void DispatchButtons();
 
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
-    std::vector<GameObject*> order_;  // creation order, for iteration
-    std::vector<Component*> components_;
+    // Creation order, for iteration; a freed object leaves a null behind
+    // until the holes are many.
+    std::vector<GameObject*> order_;
+    std::size_t orderHoles_ = 0;
+    // Awoken components, each list in the order they woke: those not started
+    // yet, the started ones whose Update may do something, and the buttons. A
+    // freed object's components stay named until the next sweep, which is why
+    // its object is kept in `freed_` until then.
+    std::vector<Component*> unstarted_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> justStarted_;  // this step's, on their way to updaters_
+    std::uint64_t woken_ = 0;
+    std::vector<Component*> buttons_;
+    std::vector<std::unique_ptr<GameObject>> freed_;
     std::vector<GameObject*> pendingDestroy_;
 
     TimerQueue timers_;
