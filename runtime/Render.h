@@ -110,6 +110,17 @@ struct Material {
     bool runtimeOnly = false;
 };
 
+// Where the band of a shine material (one with "_LightColor") is at game
+// time `time`: from 0 at the start of a pass to 1 at its end, or -1 while
+// none shows. A pass starts every "_LightInterval" seconds of game time (3;
+// never less than its length) and lasts "_LightDuration" seconds (1; at
+// least 0.05); none starts after "_LightUntil" (no such value: they never
+// stop), and one that started runs to its end. -1 for any other material.
+float ShinePass(const Material& m, double time);
+// The game time at which the next pass after `time` starts, or infinity when
+// none will.
+double NextShinePass(const Material& m, double time);
+
 class ParticleSystem : public Component {
   public:
     ParticleSystem() : Component(Draws::Particles) {}
