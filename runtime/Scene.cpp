@@ -198,6 +198,30 @@ void Scene::DispatchButtons() {
     }
 }
 
+void Scene::QueueTap(Vec2 px) {
+    tapAt_ = px;
+    queuedTap_ = 2;
+}
+
+void Scene::ApplyQueuedTap() {
+    tapThisStep_ = false;
+    if (queuedTap_ == 0) return;
+    // The pointer the front end filled in is the player's own: it wins.
+    if (input_.pointerDown || input_.pointerUp || (input_.pointerHeld && queuedTap_ == 2)) {
+        queuedTap_ = 0;
+        return;
+    }
+    input_.pointer = tapAt_;
+    tapThisStep_ = true;
+    if (queuedTap_-- == 2) {
+        input_.pointerDown = true;
+        input_.pointerHeld = true;
+    } else {
+        input_.pointerHeld = false;
+        input_.pointerUp = true;
+    }
+}
+
 void Scene::Step(float dt) {
     assert(!inStep_ && "Scene::Step is not re-entrant");
     inStep_ = true;
@@ -206,6 +230,7 @@ void Scene::Step(float dt) {
     ++frame_;
     auto alive = [this](ObjectId id) { return Alive(id); };
 
+    ApplyQueuedTap();
     DispatchButtons();
 
     // Components created during this step wait for the next one.
@@ -236,7 +261,7 @@ void Scene::Step(float dt) {
 }
 
 bool Scene::Resting() const {
-    if (keepAwake_ || tweens_.Count() > 0 || routines_.Busy()) return false;
+    if (keepAwake_ || queuedTap_ > 0 || tweens_.Count() > 0 || routines_.Busy()) return false;
     for (const Component* c : components_) {
         if (c == nullptr || c->started_ || !c->enabled) continue;
         const GameObject& o = c->gameObject();

@@ -112,6 +112,16 @@ class Scene {
     // The button that a release at `px` (screen pixels, origin bottom left)
     // would press: the topmost answering one there; null for none.
     Button* ButtonAt(Vec2 px) const;
+    // A tap the game makes itself (a key pressing what has the keyboard's
+    // focus): the pointer goes down at `px` (screen pixels, origin bottom
+    // left) at the start of the next step and up at the start of the one
+    // after, before the buttons take releases, as a player's tap over two
+    // frames would. A pointer the player presses, holds or releases meanwhile
+    // wins: the tap is dropped. A second tap queued meanwhile replaces it.
+    void QueueTap(Vec2 px);
+    bool TapQueued() const { return queuedTap_ > 0; }
+    // Whether this step's pointer press or release is a queued tap's.
+    bool PointerFromQueuedTap() const { return tapThisStep_; }
     Random& Rand() { return random_; }
     // A separate source for looks only (particles), so effects never change
     // the game's own sequence of draws.
@@ -177,6 +187,7 @@ class Scene {
     void FlushDestroyed();
     void Free(GameObject& obj);
     void DispatchButtons();
+    void ApplyQueuedTap();
 
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
@@ -190,6 +201,9 @@ class Scene {
     Physics2D physics_;
     InputState input_;
     bool buttonsActive_ = true;
+    Vec2 tapAt_;
+    int queuedTap_ = 0;  // 2: the press comes next, 1: the release
+    bool tapThisStep_ = false;
     Random random_;
     Random effectsRandom_{0xEFFEC7};
     Resources resources_;
