@@ -50,7 +50,7 @@ float RoundRectDistance(float x, float y, float hw, float hh, float r) {
 // sky alike; grey levels, tinted by the renderer.
 void RingPixel(float t, float band, float out[4]) {
     const float half = band * 0.5f;
-    const float edge = std::max(1.0f, band * 0.22f);
+    const float edge = std::max(1.25f, band * 0.25f);
     const float a = std::clamp(half - t + 0.5f, 0.0f, 1.0f);
     const float v = t < half - edge ? 1.0f : 0.12f;
     out[0] = out[1] = out[2] = v;
@@ -291,7 +291,7 @@ void KeyBinding::ShowRing() {
     // The band grows with what it rings but never falls below a few pixels.
     float hw = half.x * ppu;
     float hh = half.y * ppu;
-    const float band = std::max(3.5f, std::min(hw, hh) * 0.11f);
+    const float band = std::max(5.0f, std::min(hw, hh) * 0.12f);
     if (kind == kHex) {
         // The cell's picture leaves a thin clear margin round its hexagon;
         // the ring lies on the outline, a little outwards, over the gap.

@@ -17,14 +17,15 @@ enum class Arrow { Left, Right, Up, Down };
 // focus stays where it is.
 int FocusStep(int cols, int rows, int cell, Arrow arrow);
 
-// The controls Tab walks, by the names the scenario runner presses them by:
-// the main screen's (pause, help, removal, poles, undo, gems), the guided
-// game's, the pause panel's, the new-game question's, the game-over card's
-// and the gem dialog's. Only those that can be pressed now count, so each
-// screen walks its own.
-inline constexpr const char* kTabOrder[] = {
-    "pause",   "help",  "remove", "poles", "undo", "gems",    "helpremove", "toplay", "resume",
-    "newgame", "sound", "music",  "mode",  "sky",  "confirm", "cancel",     "again",  "gemsclose"};
+// The controls Tab walks, by the names the scenario runner presses them by.
+// Only those that can be pressed now count, so each screen walks its own: a
+// dialog's or a card's controls come first, then the pause panel's, then the
+// main screen's (pause, help, removal, poles, undo, gems) and the guided
+// game's removal button.
+inline constexpr const char* kTabOrder[] = {"gemsclose", "confirm", "cancel",    "again",  "toplay",
+                                            "resume",    "newgame", "sound",     "music",  "mode",
+                                            "sky",       "pause",   "help",      "remove", "poles",
+                                            "undo",      "gems",    "helpremove"};
 
 // A stop of the Tab walk: a control's name, or the board (the empty name).
 // The stop after `from` (before it, `backwards`) in the walk of the board

@@ -2,6 +2,7 @@
 // controls, the ring that shows where the focus is.
 #include "rules/PathSearch.h"
 #include "scene/KeyBinding.h"
+#include "scene/SceneKit.h"
 #include "tests/board/GameFixture.h"
 #include "tutorial/HelpBoard.h"
 #include "view/KeyFocus.h"
@@ -348,22 +349,51 @@ TEST_F(Keyboard, KeysTakeNothingFromTheBoardUnderThePausePanel) {
     EXPECT_EQ(selected(), 22);
 }
 
-TEST_F(Keyboard, UndoKeysPressNothingWhileThereIsNoUndoControl) {
+TEST_F(Keyboard, TheGameOverCardsPlayAgainComesFirst) {
+    StartEmpty(3, 3, {1, 2, 3});
+    Place({{0, 10}, {1, 11}, {2, 12}, {3, 13}, {4, 14}, {5, 15}, {6, 16}});
+    session->Tap(6);
+    session->Tap(7);
+    ASSERT_TRUE(session->Settle());
+    session->RunSeconds(2.0);
+    ASSERT_FALSE(board().isGameing);
+    Key(hx::Key::Up);
+    EXPECT_EQ(focused(), -1) << "the card covers the board";
+    Key(hx::Key::Tab);
+    ASSERT_EQ(keys().FocusedControl(), "again");
+    Key(hx::Key::Return);
+    ASSERT_TRUE(session->Settle());
+    EXPECT_TRUE(board().isGameing) << "Enter on Play again deals the next game";
+}
+
+TEST_F(Keyboard, BackspaceAndCtrlZPressTheUndoControlOnceThereIsOne) {
     StartEmpty(5, 8);
     Place({{12, 5}});
-    Key(hx::Key::Down);
-    Keys(hx::Key::Down, 2);
-    Key(hx::Key::Return);
     Key(hx::Key::Up);
-    Key(hx::Key::Return);
-    ASSERT_TRUE(session->Settle());
-    const std::vector<int> after = values();
-    ASSERT_EQ(value(17), 5);
     Key(hx::Key::BackSpace);
     Key(hx::Key::Undo);
-    ASSERT_TRUE(session->Settle());
-    EXPECT_EQ(values(), after);
-    EXPECT_FALSE(session->scene().TapQueued());
+    EXPECT_FALSE(session->scene().TapQueued()) << "no undo control, nothing to press";
+    EXPECT_EQ(selected(), -1);
+    // An undo control on the screen, as the header will carry one.
+    int undone = 0;
+    GameObject& undo = session->scene().CreateObject("Undo");
+    undo.SetPosition(cell(30)->Position());
+    auto& b = undo.AddComponent<Button>();
+    b.size = {1.0f, 1.0f};
+    b.sorting = {kit::kHud, 50};
+    b.onClick.push_back([&undone] { ++undone; });
+    keys().controls.push_back({"undo", {&undo}});
+    session->scene().AwakeAll();
+    Key(hx::Key::BackSpace);
+    EXPECT_EQ(undone, 1);
+    Key(hx::Key::Undo);
+    EXPECT_EQ(undone, 2);
+    EXPECT_EQ(focused(), 22) << "undo leaves the ring where it is";
+    // Under the pause panel it is out of reach, as it is for a finger.
+    Key(hx::Key::Escape);
+    session->RunSeconds(1.0);
+    Key(hx::Key::BackSpace);
+    EXPECT_EQ(undone, 2);
 }
 
 TEST_F(Keyboard, TheGuidedGameIsPlayedByKeysToo) {
