@@ -178,6 +178,12 @@ void KeyBinding::Handle(Key k) {
         case Key::Undo:
             UndoByKey();
             return;
+        case Key::Escape:
+            // The gem dialog closes as a tap on its close control closes it
+            // (HudBinding leaves the pause key alone under a dialog).
+            if (GameObject* o = Control("gemsclose"); o != nullptr && Pressable("gemsclose"))
+                TapAt(o->Position());
+            return;
         default:
             return;
     }

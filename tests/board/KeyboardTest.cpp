@@ -3,6 +3,7 @@
 #include "rules/PathSearch.h"
 #include "scene/KeyBinding.h"
 #include "scene/SceneKit.h"
+#include "skills/GameController.h"
 #include "tests/board/GameFixture.h"
 #include "tutorial/HelpBoard.h"
 #include "view/KeyFocus.h"
@@ -347,6 +348,24 @@ TEST_F(Keyboard, KeysTakeNothingFromTheBoardUnderThePausePanel) {
     EXPECT_EQ(focused(), 22);
     Key(hx::Key::Return);
     EXPECT_EQ(selected(), 22);
+}
+
+TEST_F(Keyboard, EscClosesTheGemDialogInsteadOfPausingUnderIt) {
+    StartEmpty(5, 8);
+    ASSERT_TRUE(session->Press("gems"));
+    session->RunSeconds(1.0);
+    GameObject* dialog = skills().gameController->dlgIAP;
+    ASSERT_TRUE(dialog->ActiveInHierarchy());
+    Key(hx::Key::Tab);
+    EXPECT_EQ(keys().FocusedControl(), "gemsclose") << "the dialog's own control is the walk";
+    Key(hx::Key::Escape);
+    session->RunSeconds(1.0);
+    EXPECT_FALSE(dialog->ActiveInHierarchy());
+    EXPECT_FALSE(board().btnResume->ActiveInHierarchy()) << "the game paused under the dialog";
+    // With nothing over it, Esc pauses as before.
+    Key(hx::Key::Escape);
+    session->RunSeconds(1.0);
+    EXPECT_TRUE(board().btnResume->ActiveInHierarchy());
 }
 
 TEST_F(Keyboard, TheGameOverCardsPlayAgainComesFirst) {
