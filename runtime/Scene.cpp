@@ -198,27 +198,39 @@ void Scene::DispatchButtons() {
     }
 }
 
-void Scene::QueueTap(Vec2 px) {
-    tapAt_ = px;
-    queuedTap_ = 2;
-}
-
-void Scene::ApplyQueuedTap() {
-    tapThisStep_ = false;
-    if (queuedTap_ == 0) return;
+void Scene::ApplyQueuedPointer() {
+    pointerFromGame_ = false;
+    if (pointerQueue_.empty() && !gameHolds_) return;
     // The pointer the front end filled in is the player's own: it wins.
-    if (input_.pointerDown || input_.pointerUp || (input_.pointerHeld && queuedTap_ == 2)) {
-        queuedTap_ = 0;
+    if (input_.pointerDown || input_.pointerUp || (input_.pointerHeld && !gameHolds_)) {
+        pointerQueue_.clear();
+        gameHolds_ = false;
         return;
     }
-    input_.pointer = tapAt_;
-    tapThisStep_ = true;
-    if (queuedTap_-- == 2) {
-        input_.pointerDown = true;
+    pointerFromGame_ = true;
+    if (pointerQueue_.empty()) {
+        input_.pointer = holdAt_;
         input_.pointerHeld = true;
-    } else {
-        input_.pointerHeld = false;
-        input_.pointerUp = true;
+        return;
+    }
+    const QueuedPointer q = pointerQueue_.front();
+    pointerQueue_.pop_front();
+    input_.pointer = q.at;
+    holdAt_ = q.at;
+    switch (q.phase) {
+        case PointerPhase::Press:
+            input_.pointerDown = true;
+            input_.pointerHeld = true;
+            gameHolds_ = true;
+            break;
+        case PointerPhase::Move:
+            input_.pointerHeld = gameHolds_;
+            break;
+        case PointerPhase::Release:
+            input_.pointerHeld = false;
+            input_.pointerUp = true;
+            gameHolds_ = false;
+            break;
     }
 }
 
@@ -230,7 +242,7 @@ void Scene::Step(float dt) {
     ++frame_;
     auto alive = [this](ObjectId id) { return Alive(id); };
 
-    ApplyQueuedTap();
+    ApplyQueuedPointer();
     DispatchButtons();
 
     // Components created during this step wait for the next one.
@@ -261,7 +273,9 @@ void Scene::Step(float dt) {
 }
 
 bool Scene::Resting() const {
-    if (keepAwake_ || queuedTap_ > 0 || tweens_.Count() > 0 || routines_.Busy()) return false;
+    if (keepAwake_ || !pointerQueue_.empty() || gameHolds_ || tweens_.Count() > 0 ||
+        routines_.Busy())
+        return false;
     for (const Component* c : components_) {
         if (c == nullptr || c->started_ || !c->enabled) continue;
         const GameObject& o = c->gameObject();

@@ -112,16 +112,24 @@ class Scene {
     // The button that a release at `px` (screen pixels, origin bottom left)
     // would press: the topmost answering one there; null for none.
     Button* ButtonAt(Vec2 px) const;
-    // A tap the game makes itself (a key pressing what has the keyboard's
-    // focus): the pointer goes down at `px` (screen pixels, origin bottom
-    // left) at the start of the next step and up at the start of the one
-    // after, before the buttons take releases, as a player's tap over two
-    // frames would. A pointer the player presses, holds or releases meanwhile
-    // wins: the tap is dropped. A second tap queued meanwhile replaces it.
-    void QueueTap(Vec2 px);
-    bool TapQueued() const { return queuedTap_ > 0; }
-    // Whether this step's pointer press or release is a queued tap's.
-    bool PointerFromQueuedTap() const { return tapThisStep_; }
+    // The pointer as the game moves it itself, for the keys: a press, a
+    // move or a release at `px` (screen pixels, origin bottom left), one a
+    // step from the start of the next step on, before the buttons take
+    // releases, as a player's finger would give them. Between a press and
+    // its release the game holds the pointer down where it last put it. A
+    // pointer the player presses, holds or releases meanwhile wins: what is
+    // queued is dropped and the game's hold ends.
+    enum class PointerPhase { Press, Move, Release };
+    void QueuePointer(PointerPhase phase, Vec2 px) { pointerQueue_.push_back({phase, px}); }
+    // A tap: a press and, on the step after, the release.
+    void QueueTap(Vec2 px) {
+        QueuePointer(PointerPhase::Press, px);
+        QueuePointer(PointerPhase::Release, px);
+    }
+    bool TapQueued() const { return !pointerQueue_.empty(); }
+    bool GameHoldsPointer() const { return gameHolds_; }
+    // Whether this step's pointer is the game's own (queued or held).
+    bool PointerFromQueuedTap() const { return pointerFromGame_; }
     Random& Rand() { return random_; }
     // A separate source for looks only (particles), so effects never change
     // the game's own sequence of draws.
@@ -187,7 +195,7 @@ class Scene {
     void FlushDestroyed();
     void Free(GameObject& obj);
     void DispatchButtons();
-    void ApplyQueuedTap();
+    void ApplyQueuedPointer();
 
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
@@ -201,9 +209,14 @@ class Scene {
     Physics2D physics_;
     InputState input_;
     bool buttonsActive_ = true;
-    Vec2 tapAt_;
-    int queuedTap_ = 0;  // 2: the press comes next, 1: the release
-    bool tapThisStep_ = false;
+    struct QueuedPointer {
+        PointerPhase phase;
+        Vec2 at;
+    };
+    std::deque<QueuedPointer> pointerQueue_;
+    bool gameHolds_ = false;
+    Vec2 holdAt_;
+    bool pointerFromGame_ = false;
     Random random_;
     Random effectsRandom_{0xEFFEC7};
     Resources resources_;

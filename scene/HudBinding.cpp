@@ -50,7 +50,8 @@ const char* ModeName(GameMode m) {
 }
 
 // Whether another control lies over `o`'s own button where a tap on it
-// lands: a dialog over the pause button keeps Esc to itself.
+// lands: a dialog over the pause button keeps Esc to itself (and so does the
+// strike's choice held open by the keys, which Esc lets go).
 bool Covered(const Scene& s, const GameObject& o) {
     const Camera* cam = s.MainCamera();
     if (cam == nullptr) return false;
@@ -80,7 +81,7 @@ void HudBinding::Keys() {
     } else if (Shown(board->btnResume)) {
         board->OnGameResume(false);
     } else if (Shown(board->btnPause) && !board->gamePauseImm &&
-               !Covered(scene(), *board->btnPause)) {
+               !Covered(scene(), *board->btnPause) && !scene().GameHoldsPointer()) {
         board->OnGamePause();
     }
 }

@@ -7,6 +7,10 @@
 #include "scene/Palette.h"
 #include "scene/SceneKit.h"
 #include "scene/ScreenRects.h"
+#include "scene/SkillsWiring.h"
+#include "skills/ElectricPole.h"
+#include "skills/SelBlock.h"
+#include "skills/SkillSet.h"
 #include "tutorial/HelpBoard.h"
 
 #include <algorithm>
@@ -122,7 +126,64 @@ int KeyBinding::FocusedCell() const {
     const HexBoard& b = ShownBoard();
     const int cells = static_cast<int>(b.blockGrids.size());
     if (!focus.shown || !focus.control.empty() || focus.cell < 0 || focus.cell >= cells) return -1;
-    return BoardOpen() ? focus.cell : -1;
+    return Striking() || BoardOpen() ? focus.cell : -1;
+}
+
+bool KeyBinding::Striking() const {
+    return striking_ && (scene().GameHoldsPointer() || scene().TapQueued());
+}
+
+bool KeyBinding::Offered(int cell) const {
+    const ElectricPole* pole = SkillsOf(*board).electricPole;
+    if (pole == nullptr) return false;
+    for (const SelBlock* m : pole->selBlks) {
+        if (m->gameObject().ActiveInHierarchy() && m->linkGrid != nullptr &&
+            m->linkGrid->gridIdx == cell && m->Offers())
+            return true;
+    }
+    return false;
+}
+
+void KeyBinding::BeginStrike() {
+    GameObject* poles = Control("poles");
+    Scene& s = scene();
+    const Camera* cam = s.MainCamera();
+    if (poles == nullptr || cam == nullptr) return;
+    // The first target: the focused cell when it is one, else the first.
+    const std::vector<BlockGrid*> targets = board->GetGridsExceptMaxVal();
+    if (targets.empty()) return;
+    int cell = targets.front()->gridIdx;
+    for (const BlockGrid* g : targets) {
+        if (g->gridIdx == focus.cell) cell = focus.cell;
+    }
+    focus.cell = cell;
+    focus.control.clear();
+    focus.shown = true;
+    striking_ = true;
+    s.QueuePointer(Scene::PointerPhase::Press, cam->WorldToScreen(poles->Position()));
+    s.QueuePointer(
+        Scene::PointerPhase::Move,
+        cam->WorldToScreen(board->blockGrids[static_cast<std::size_t>(cell)]->Position()));
+}
+
+void KeyBinding::MoveStrike(Arrow a) {
+    focus.cell = FocusStep(board->hNum, board->vNum, focus.cell, a);
+    if (const Camera* cam = scene().MainCamera()) {
+        const Vec3 at = board->blockGrids[static_cast<std::size_t>(focus.cell)]->Position();
+        scene().QueuePointer(Scene::PointerPhase::Move, cam->WorldToScreen(at));
+    }
+}
+
+void KeyBinding::EndStrike(bool strike) {
+    const Camera* cam = scene().MainCamera();
+    GameObject* poles = Control("poles");
+    striking_ = false;
+    if (cam == nullptr) return;
+    // Away from every block: on the poles themselves.
+    const Vec3 at = strike || poles == nullptr
+                        ? board->blockGrids[static_cast<std::size_t>(focus.cell)]->Position()
+                        : poles->Position();
+    scene().QueuePointer(Scene::PointerPhase::Release, cam->WorldToScreen(at));
 }
 
 std::string KeyBinding::FocusedControl() const {
@@ -139,6 +200,28 @@ void KeyBinding::UndoByKey() {
 }
 
 void KeyBinding::Handle(Key k) {
+    if (Striking()) {
+        switch (k) {
+            case Key::Left:
+                return MoveStrike(Arrow::Left);
+            case Key::Right:
+                return MoveStrike(Arrow::Right);
+            case Key::Up:
+                return MoveStrike(Arrow::Up);
+            case Key::Down:
+                return MoveStrike(Arrow::Down);
+            case Key::Return:
+            case Key::Space:
+                // Only a cell that offers its block strikes; elsewhere the
+                // choice stays open.
+                if (Offered(focus.cell)) EndStrike(true);
+                return;
+            case Key::Escape:
+                return EndStrike(false);
+            default:
+                return;
+        }
+    }
     const HexBoard& b = ShownBoard();
     const int cols = b.hNum;
     const int rows = b.vNum;
@@ -162,9 +245,16 @@ void KeyBinding::Handle(Key k) {
                 case KeyFocus::Act::TapCell:
                     TapAt(b.blockGrids[static_cast<std::size_t>(focus.cell)]->Position());
                     return;
-                case KeyFocus::Act::PressControl:
+                case KeyFocus::Act::PressControl: {
+                    const ElectricPole* pole = SkillsOf(*board).electricPole;
+                    if (focus.control == "poles" && pole != nullptr && pole->isActive &&
+                        board->canClick) {
+                        BeginStrike();
+                        return;
+                    }
                     TapAt(Control(focus.control)->Position());
                     return;
+                }
                 case KeyFocus::Act::None:
                     return;
             }
@@ -201,12 +291,21 @@ void KeyBinding::Update(float) {
         if (focus.control.empty()) focus.shown = false;
     }
     if ((in.pointerDown || in.pointerUp) && !s.PointerFromQueuedTap()) focus.OnPointer();
+    if (striking_ && !s.TapQueued()) {
+        const ElectricPole* pole = SkillsOf(*board).electricPole;
+        if (!s.GameHoldsPointer()) {
+            striking_ = false;  // the player's own pointer took over
+        } else if (pole == nullptr || !pole->isPress) {
+            EndStrike(false);  // the choice closed (a pause, the charge taken away)
+        }
+    }
     if (!in.keysUp.empty() || !pending_.empty()) {
         std::vector<Key> keys;
         keys.swap(pending_);
         keys.insert(keys.end(), in.keysUp.begin(), in.keysUp.end());
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            // A tap takes two frames; the keys after it wait for it to land.
+            // The pointer's queued steps come one a frame; the keys after
+            // them wait for them to land.
             if (s.TapQueued()) {
                 const std::size_t keep = std::min(keys.size() - i, kPendingKeys);
                 pending_.assign(keys.begin() + static_cast<std::ptrdiff_t>(i),
@@ -312,6 +411,11 @@ void KeyBinding::ShowRing() {
     SpriteRef pic = RingPicture(kind, w, h, band, hw, hh);
     auto* sr = show->GetComponent<SpriteRenderer>();
     if (sr->sprite != pic) sr->sprite = pic;
+    if (kind == kHex) {
+        // Over the strike's dim while its choice is open, with the markers.
+        const Sorting want = Striking() ? Sorting{kit::kHud, 20} : Sorting{kit::kBoard, 30};
+        if (sr->sorting.layer != want.layer || sr->sorting.order != want.order) sr->sorting = want;
+    }
     // One picture pixel to a screen pixel.
     const float k = 1.0f / ppu;
     if (show->localScale.x != k || show->localScale.y != k) show->localScale = {k, k, 1.0f};

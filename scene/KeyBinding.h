@@ -45,6 +45,12 @@ class KeyBinding : public Component {
     HexBoard& ShownBoard() const;
     int StartCell() const;
     bool BoardOpen() const;
+    // The strike's choice opened by the keys: the pointer held on a cell.
+    bool Striking() const;
+    void BeginStrike();
+    void MoveStrike(Arrow a);
+    void EndStrike(bool strike);
+    bool Offered(int cell) const;
     GameObject* Control(std::string_view name) const;
     bool Pressable(std::string_view name) const;
     void Handle(Key k);
@@ -57,6 +63,7 @@ class KeyBinding : public Component {
         SpriteRef sprite;
     };
     std::vector<Key> pending_;  // keys that wait for a tap in flight
+    bool striking_ = false;     // the keys hold the pointer for the strike's choice
     const HexBoard* lastBoard_ = nullptr;
     GameObject* ring_ = nullptr;   // around the focused cell
     GameObject* frame_ = nullptr;  // around the focused control

@@ -3,6 +3,7 @@
 #include "rules/PathSearch.h"
 #include "scene/KeyBinding.h"
 #include "scene/SceneKit.h"
+#include "skills/ElectricPole.h"
 #include "skills/GameController.h"
 #include "tests/board/GameFixture.h"
 #include "tutorial/HelpBoard.h"
@@ -366,6 +367,66 @@ TEST_F(Keyboard, EscClosesTheGemDialogInsteadOfPausingUnderIt) {
     Key(hx::Key::Escape);
     session->RunSeconds(1.0);
     EXPECT_TRUE(board().btnResume->ActiveInHierarchy());
+}
+
+// The strike by keys: Enter on the ready poles opens the choice, the arrows
+// carry the held pointer, Enter strikes the focused block.
+class KeyStrike : public Keyboard {
+  protected:
+    void SetUp() override {
+        StartEmpty(5, 8);
+        Place({{12, 5}, {13, 3}, {22, 7}});
+        session->SetPoles(800);
+        ASSERT_TRUE(pole().isActive);
+        for (int k = 0; k < 8 && keys().FocusedControl() != "poles"; ++k) Key(hx::Key::Tab);
+        ASSERT_EQ(keys().FocusedControl(), "poles");
+    }
+    ElectricPole& pole() { return *skills().electricPole; }
+};
+
+TEST_F(KeyStrike, EnterOnTheFocusedBlockStrikesIt) {
+    Key(hx::Key::Return);
+    session->RunSeconds(0.1);
+    ASSERT_TRUE(pole().isPress) << "the choice is open";
+    const int first = focused();
+    EXPECT_TRUE(first == 12 || first == 13 || first == 22)
+        << "the ring starts on a target: " << first;
+    // Walk to cell 13 and strike it.
+    const std::vector<hx::Key> walk =
+        first == 22   ? std::vector<hx::Key>{hx::Key::Down, hx::Key::Down, hx::Key::Right}
+        : first == 12 ? std::vector<hx::Key>{hx::Key::Right}
+                      : std::vector<hx::Key>{};
+    for (hx::Key k : walk) Key(k);
+    ASSERT_EQ(focused(), 13);
+    EXPECT_TRUE(pole().isPress);
+    Key(hx::Key::Return);
+    session->RunSeconds(1.0);
+    ASSERT_TRUE(session->Settle());
+    EXPECT_FALSE(pole().isPress);
+    EXPECT_EQ(value(13), 0) << "the struck block is gone";
+    EXPECT_EQ(value(12), 5);
+    EXPECT_EQ(value(22), 7);
+    EXPECT_FALSE(pole().isActive);
+    EXPECT_LT(board().curPolesSec, 10) << "the charge starts again";
+    EXPECT_FALSE(session->scene().GameHoldsPointer());
+}
+
+TEST_F(KeyStrike, EscLetsTheChoiceGoAndAFreeCellStrikesNothing) {
+    Key(hx::Key::Return);
+    session->RunSeconds(0.1);
+    ASSERT_TRUE(pole().isPress);
+    // Onto a free cell: Enter keeps the choice open.
+    while (value(focused()) != 0) Key(hx::Key::Left);
+    Key(hx::Key::Return);
+    session->RunSeconds(0.3);
+    EXPECT_TRUE(pole().isPress) << "Enter on a cell without a target closed the choice";
+    Key(hx::Key::Escape);
+    session->RunSeconds(0.5);
+    EXPECT_FALSE(pole().isPress);
+    EXPECT_FALSE(board().btnResume->ActiveInHierarchy()) << "Esc paused the game as well";
+    EXPECT_TRUE(pole().isActive) << "the charge is kept";
+    EXPECT_EQ(values()[12] + values()[13] + values()[22], 15) << "nothing was struck";
+    EXPECT_FALSE(session->scene().GameHoldsPointer());
 }
 
 TEST_F(Keyboard, TheGameOverCardsPlayAgainComesFirst) {

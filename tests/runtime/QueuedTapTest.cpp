@@ -65,6 +65,37 @@ TEST_F(QueuedTap, PressesOnTheNextStepAndReleasesOnTheOneAfter) {
     EXPECT_EQ(log, (std::vector<std::string>{"down queued", "up queued", "-"}));
 }
 
+TEST_F(QueuedTap, HoldsThePointerDownBetweenAPressAndItsRelease) {
+    const Vec2 a = camera->WorldToScreen({-3.0f, 0.0f, 0.0f});
+    const Vec2 b = OnButton();
+    s.QueuePointer(Scene::PointerPhase::Press, a);
+    s.QueuePointer(Scene::PointerPhase::Move, b);
+    for (int k = 0; k < 4; ++k) {
+        // A front end hands over its own pointer each frame: up, elsewhere.
+        s.Input().pointerHeld = false;
+        s.Input().pointer = {1.0f, 1.0f};
+        s.Step(0.1f);
+        EXPECT_TRUE(s.Input().pointerHeld) << "frame " << k;
+        EXPECT_FLOAT_EQ(s.Input().pointer.x, k == 0 ? a.x : b.x) << "frame " << k;
+        EXPECT_TRUE(s.GameHoldsPointer());
+        EXPECT_FALSE(s.Resting()) << "a held pointer keeps the frames coming";
+    }
+    s.QueuePointer(Scene::PointerPhase::Release, b);
+    s.Step(0.1f);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(s.GameHoldsPointer());
+    EXPECT_EQ(log, (std::vector<std::string>{"down queued", "- queued", "- queued", "- queued",
+                                             "up queued"}));
+    // A player's press ends the game's hold at once.
+    s.QueuePointer(Scene::PointerPhase::Press, a);
+    s.Step(0.1f);
+    ASSERT_TRUE(s.GameHoldsPointer());
+    s.Input().pointerDown = true;
+    s.Step(0.1f);
+    EXPECT_FALSE(s.GameHoldsPointer());
+    EXPECT_FALSE(s.PointerFromQueuedTap());
+}
+
 TEST_F(QueuedTap, ThePlayersOwnPointerWins) {
     struct Case {
         const char* what;
