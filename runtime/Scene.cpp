@@ -214,7 +214,7 @@ void Scene::ApplyQueuedPointer() {
         return;
     }
     const QueuedPointer q = pointerQueue_.front();
-    pointerQueue_.pop_front();
+    pointerQueue_.erase(pointerQueue_.begin());
     input_.pointer = q.at;
     holdAt_ = q.at;
     switch (q.phase) {

@@ -213,7 +213,7 @@ class Scene {
         PointerPhase phase;
         Vec2 at;
     };
-    std::deque<QueuedPointer> pointerQueue_;
+    std::vector<QueuedPointer> pointerQueue_;  // a few at most; the front goes first
     bool gameHolds_ = false;
     Vec2 holdAt_;
     bool pointerFromGame_ = false;
