@@ -126,6 +126,8 @@ class Scene {
         QueuePointer(PointerPhase::Press, px);
         QueuePointer(PointerPhase::Release, px);
     }
+    // Whether queued steps are still to come; whether the game holds the
+    // pointer down now.
     bool TapQueued() const { return !pointerQueue_.empty(); }
     bool GameHoldsPointer() const { return gameHolds_; }
     // Whether this step's pointer is the game's own (queued or held).

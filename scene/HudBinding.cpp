@@ -50,8 +50,7 @@ const char* ModeName(GameMode m) {
 }
 
 // Whether another control lies over `o`'s own button where a tap on it
-// lands: a dialog over the pause button keeps Esc to itself (and so does the
-// strike's choice held open by the keys, which Esc lets go).
+// lands: a dialog over the pause button keeps Esc to itself.
 bool Covered(const Scene& s, const GameObject& o) {
     const Camera* cam = s.MainCamera();
     if (cam == nullptr) return false;
@@ -82,6 +81,7 @@ void HudBinding::Keys() {
         board->OnGameResume(false);
     } else if (Shown(board->btnPause) && !board->gamePauseImm &&
                !Covered(scene(), *board->btnPause) && !scene().GameHoldsPointer()) {
+        // (While the keys hold the strike's choice open, Esc lets it go.)
         board->OnGamePause();
     }
 }
