@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <istream>
+#include <iterator>
 #include <limits>
 #include <ostream>
 #include <sstream>
@@ -130,6 +131,26 @@ struct Command {
     bool (*check)(Check&);  // checks the arguments and fills in what run needs
     bool (*run)(Run&);      // false with an error when it cannot be carried out now
 };
+
+// The keys a script can release, by the names of the X keyboard's keysyms
+// (ISO_Left_Tab: Shift+Tab).
+struct KeyName {
+    const char* name;
+    Key key;
+};
+constexpr KeyName kKeyNames[] = {{"E", Key::E},
+                                 {"B", Key::B},
+                                 {"G", Key::G},
+                                 {"Left", Key::Left},
+                                 {"Right", Key::Right},
+                                 {"Up", Key::Up},
+                                 {"Down", Key::Down},
+                                 {"Return", Key::Return},
+                                 {"space", Key::Space},
+                                 {"Tab", Key::Tab},
+                                 {"ISO_Left_Tab", Key::BackTab},
+                                 {"BackSpace", Key::BackSpace},
+                                 {"Escape", Key::Escape}};
 
 bool NoArgs(Check& k) {
     return k.c.args.empty() || k.Fail("'" + k.c.name + "' takes no arguments");
@@ -267,16 +288,20 @@ const Command kCommands[] = {
      }},
     {"key",
      [](Check& k) {
-         if (!k.Count(1, "key E|B|G")) return false;
-         const std::string& n = k.c.args[0];
-         if (n != "E" && n != "B" && n != "G")
-             return k.Fail("key " + Quoted(n) + " is not one of E, B, G");
-         k.c.numbers.push_back(n == "E" ? 0 : n == "B" ? 1 : 2);
-         return true;
+         if (!k.Count(1, "key NAME")) return false;
+         for (std::size_t i = 0; i < std::size(kKeyNames); ++i) {
+             if (k.c.args[0] == kKeyNames[i].name) {
+                 k.c.numbers.push_back(static_cast<long long>(i));
+                 return true;
+             }
+         }
+         std::string known;
+         for (const KeyName& n : kKeyNames)
+             known += (known.empty() ? "" : ", ") + std::string(n.name);
+         return k.Fail("key " + Quoted(k.c.args[0]) + " is not one of " + known);
      },
      [](Run& r) {
-         static const Key kKeys[] = {Key::E, Key::B, Key::G};
-         r.s.ReleaseKey(kKeys[r.Num(0)]);
+         r.s.ReleaseKey(kKeyNames[static_cast<std::size_t>(r.Num(0))].key);
          return true;
      }},
     {"clock",

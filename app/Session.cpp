@@ -9,6 +9,7 @@
 #include "runtime/DateTime.h"
 #include "runtime/Mixer.h"
 #include "runtime/Render.h"
+#include "scene/KeyBinding.h"
 #include "scene/ScreenLayout.h"
 #include "scene/ScreenRects.h"
 #include "scene/StatsScreen.h"
@@ -157,6 +158,8 @@ void Session::Strike(int cell) {
 void Session::ReleaseKey(Key key) {
     scene_->Input().keysUp.push_back(key);
     Step();
+    // A key that taps (Enter on a cell, on a control) lands on the frames after.
+    while (scene_->TapQueued()) Step();
 }
 
 void Session::AdvanceClock(double seconds) {
@@ -343,6 +346,15 @@ std::string Session::Dump() const {
       << ",\"badgeFull\":" << (badge != nullptr && badge->isFull ? "true" : "false")
       << ",\"version\":";
     JsonString(o, gc != nullptr && gc->clsGVersion != nullptr ? gc->clsGVersion->Text() : "");
+    // The keyboard's focus, where its ring shows: a cell of the board on
+    // screen, or a control.
+    const KeyBinding* keys = refs_.keys;
+    o << ",\"focus\":" << (keys != nullptr ? keys->FocusedCell() : -1) << ",\"focusControl\":";
+    if (const std::string c = keys != nullptr ? keys->FocusedControl() : ""; !c.empty()) {
+        JsonString(o, c);
+    } else {
+        o << "null";
+    }
     // The clips played since the previous dump, in order (those the play log
     // still holds).
     o << ",\"played\":[";

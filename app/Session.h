@@ -111,6 +111,8 @@ class Session {
     // Presses over the poles, moves onto the target marker of `cell` on the
     // next frame and releases there on the frame after.
     void Strike(int cell);
+    // Releases `key` on the next frame; a key that taps (Enter, Space, a
+    // key pressing a control) also runs the two frames of its tap.
     void ReleaseKey(Key key);
     // Moves the device's clock on by `seconds` while no game time passes.
     void AdvanceClock(double seconds);

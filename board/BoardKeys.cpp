@@ -1,6 +1,6 @@
-// The board's keys: the undo key (Ctrl+Z or Backspace) takes the last turn
-// back. Developer keys, kept in every build: E adds energy, B and G flash the
-// blocks that the block-choice aid rates bad or good.
+// Developer keys, kept in every build: E adds energy, B and G flash the
+// blocks that the block-choice aid rates bad or good. (The undo keys press
+// the undo button, as the other playing keys press what they stand for.)
 #include "board/Block.h"
 #include "board/Board.h"
 #include "board/BoardSkills.h"
@@ -15,7 +15,6 @@ namespace hx {
 void Board::ReadDeveloperKeys() {
     const InputState& in = scene().Input();
     if (in.keysUp.empty()) return;
-    if (in.KeyUp(Key::Undo)) Undo();
     if (in.KeyUp(Key::E)) skills->AddEnergy(numE);
     if (gameAid == nullptr) return;
     if (in.KeyUp(Key::B)) {

@@ -7,9 +7,26 @@
 
 namespace hx {
 
-// Keys the game reads (developer keys, full screen, pause, undo). Undo is
-// the platform's take-back chord (Ctrl+Z, or Backspace).
-enum class Key { E, B, G, F11, Escape, Space, Undo };
+// Keys the game reads: the developer keys, full screen, and the keys that
+// play without a pointer (the arrows, Enter, Space, Tab and Shift+Tab,
+// Backspace, and Undo for Ctrl+Z).
+enum class Key {
+    E,
+    B,
+    G,
+    F11,
+    Escape,
+    Space,
+    Left,
+    Right,
+    Up,
+    Down,
+    Return,
+    Tab,
+    BackTab,
+    BackSpace,
+    Undo
+};
 
 // The primary pointer (mouse button or a single touch) and the keys released
 // this frame. Positions are in screen pixels, origin at the bottom left.

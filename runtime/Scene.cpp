@@ -230,6 +230,42 @@ void Scene::DispatchButtons() {
     }
 }
 
+void Scene::ApplyQueuedPointer() {
+    pointerFromGame_ = false;
+    if (pointerQueue_.empty() && !gameHolds_) return;
+    // The pointer the front end filled in is the player's own: it wins.
+    if (input_.pointerDown || input_.pointerUp || (input_.pointerHeld && !gameHolds_)) {
+        pointerQueue_.clear();
+        gameHolds_ = false;
+        return;
+    }
+    pointerFromGame_ = true;
+    if (pointerQueue_.empty()) {
+        input_.pointer = holdAt_;
+        input_.pointerHeld = true;
+        return;
+    }
+    const QueuedPointer q = pointerQueue_.front();
+    pointerQueue_.erase(pointerQueue_.begin());
+    input_.pointer = q.at;
+    holdAt_ = q.at;
+    switch (q.phase) {
+        case PointerPhase::Press:
+            input_.pointerDown = true;
+            input_.pointerHeld = true;
+            gameHolds_ = true;
+            break;
+        case PointerPhase::Move:
+            input_.pointerHeld = gameHolds_;
+            break;
+        case PointerPhase::Release:
+            input_.pointerHeld = false;
+            input_.pointerUp = true;
+            gameHolds_ = false;
+            break;
+    }
+}
+
 void Scene::Step(float dt) {
     assert(!inStep_ && "Scene::Step is not re-entrant");
     inStep_ = true;
@@ -238,6 +274,7 @@ void Scene::Step(float dt) {
     ++frame_;
     auto alive = [this](ObjectId id) { return Alive(id); };
 
+    ApplyQueuedPointer();
     DispatchButtons();
 
     // Components created during this step wait for the next one. Index
@@ -286,7 +323,9 @@ void Scene::Step(float dt) {
 }
 
 bool Scene::Resting() const {
-    if (keepAwake_ || tweens_.Count() > 0 || routines_.Busy()) return false;
+    if (keepAwake_ || !pointerQueue_.empty() || gameHolds_ || tweens_.Count() > 0 ||
+        routines_.Busy())
+        return false;
     for (const Component* c : unstarted_) {
         if (c->started_ || !c->enabled) continue;
         const GameObject& o = c->gameObject();

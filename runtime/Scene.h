@@ -112,6 +112,26 @@ class Scene {
     // The button that a release at `px` (screen pixels, origin bottom left)
     // would press: the topmost answering one there; null for none.
     Button* ButtonAt(Vec2 px) const;
+    // The pointer as the game moves it itself, for the keys: a press, a
+    // move or a release at `px` (screen pixels, origin bottom left), one a
+    // step from the start of the next step on, before the buttons take
+    // releases, as a player's finger would give them. Between a press and
+    // its release the game holds the pointer down where it last put it. A
+    // pointer the player presses, holds or releases meanwhile wins: what is
+    // queued is dropped and the game's hold ends.
+    enum class PointerPhase { Press, Move, Release };
+    void QueuePointer(PointerPhase phase, Vec2 px) { pointerQueue_.push_back({phase, px}); }
+    // A tap: a press and, on the step after, the release.
+    void QueueTap(Vec2 px) {
+        QueuePointer(PointerPhase::Press, px);
+        QueuePointer(PointerPhase::Release, px);
+    }
+    // Whether queued steps are still to come; whether the game holds the
+    // pointer down now.
+    bool TapQueued() const { return !pointerQueue_.empty(); }
+    bool GameHoldsPointer() const { return gameHolds_; }
+    // Whether this step's pointer is the game's own (queued or held).
+    bool PointerFromQueuedTap() const { return pointerFromGame_; }
     Random& Rand() { return random_; }
     // A separate source for looks only (particles), so effects never change
     // the game's own sequence of draws.
@@ -190,6 +210,7 @@ class Scene {
     // objects; `always` even when few are waiting.
     void Sweep(bool always);
     void DispatchButtons();
+    void ApplyQueuedPointer();
 
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
@@ -215,6 +236,14 @@ class Scene {
     Physics2D physics_;
     InputState input_;
     bool buttonsActive_ = true;
+    struct QueuedPointer {
+        PointerPhase phase;
+        Vec2 at;
+    };
+    std::vector<QueuedPointer> pointerQueue_;  // a few at most; the front goes first
+    bool gameHolds_ = false;
+    Vec2 holdAt_;
+    bool pointerFromGame_ = false;
     Random random_;
     Random effectsRandom_{0xEFFEC7};
     Resources resources_;

@@ -10,6 +10,7 @@
 #include "scene/Art.h"
 #include "scene/BoardArea.h"
 #include "scene/HudBinding.h"
+#include "scene/KeyBinding.h"
 #include "scene/Palette.h"
 #include "scene/SceneKit.h"
 #include "scene/ScreenLayout.h"
@@ -126,6 +127,7 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
     binding.board = &board;
     binding.parts = &parts;
     refs.layout = &layout;
+    refs.keys = &screen::BuildKeys(s, board, parts, refs.controls);
 
     GameObject& ranking = s.CreateObject("Ranking");
     ranking.AddComponent<Ranking>();

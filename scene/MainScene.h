@@ -13,6 +13,7 @@ class Board;
 class BlockBuffer;
 class Camera;
 class HelpBoard;
+class KeyBinding;
 class ScreenLayout;
 class SkillSet;
 
@@ -37,6 +38,7 @@ struct MainSceneRefs {
     HelpBoard* help = nullptr;   // the guided first game below the board
     Camera* camera = nullptr;
     ScreenLayout* layout = nullptr;
+    KeyBinding* keys = nullptr;  // the keyboard's focus
     // The controls a player can press, by the names the scenario runner uses.
     std::vector<NamedControl> controls;
 };

@@ -26,8 +26,10 @@
 namespace hx::sdl {
 namespace {
 
-bool MapKey(const SDL_Keysym& key, Key& out) {
-    switch (key.sym) {
+bool MapKey(SDL_Keycode code, Uint16 mod, Key& out) {
+    const bool shift = (mod & KMOD_SHIFT) != 0;
+    const bool command = (mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+    switch (code) {
         case SDLK_e:
             out = Key::E;
             return true;
@@ -37,6 +39,9 @@ bool MapKey(const SDL_Keysym& key, Key& out) {
         case SDLK_g:
             out = Key::G;
             return true;
+        case SDLK_z:
+            out = Key::Undo;
+            return command;
         case SDLK_F11:
             out = Key::F11;
             return true;
@@ -47,13 +52,27 @@ bool MapKey(const SDL_Keysym& key, Key& out) {
         case SDLK_SPACE:
             out = Key::Space;
             return true;
-        case SDLK_BACKSPACE:
-            out = Key::Undo;
+        case SDLK_LEFT:
+            out = Key::Left;
             return true;
-        case SDLK_z:
-            // Ctrl+Z, or Cmd+Z where that is the habit.
-            if ((key.mod & (KMOD_CTRL | KMOD_GUI)) == 0) return false;
-            out = Key::Undo;
+        case SDLK_RIGHT:
+            out = Key::Right;
+            return true;
+        case SDLK_UP:
+            out = Key::Up;
+            return true;
+        case SDLK_DOWN:
+            out = Key::Down;
+            return true;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            out = Key::Return;
+            return true;
+        case SDLK_TAB:
+            out = shift ? Key::BackTab : Key::Tab;
+            return true;
+        case SDLK_BACKSPACE:
+            out = Key::BackSpace;
             return true;
         default:
             return false;
@@ -503,7 +522,7 @@ FrontEnd::Event SdlFrontEnd::Pump(InputState& in, const Scene& scene) {
                 break;
             case SDL_KEYUP: {
                 Key k;
-                if (!MapKey(e.key.keysym, k)) break;
+                if (!MapKey(e.key.keysym.sym, e.key.keysym.mod, k)) break;
                 in.keysUp.push_back(k);
                 if (k == Key::F11 && !offscreen_) ToggleFullscreen();
                 break;
