@@ -8,6 +8,7 @@
 #include "runtime/DateTime.h"
 #include "runtime/Mixer.h"
 #include "runtime/Render.h"
+#include "runtime/TextOut.h"
 #include "scene/ScreenRects.h"
 #include "skills/BadgeExchg.h"
 #include "skills/BtnRandDel.h"
@@ -19,13 +20,12 @@
 #include "tutorial/HelpBoard.h"
 
 #include <algorithm>
-#include <sstream>
 
 namespace hx {
 namespace {
 
 // `s` as a JSON string.
-void JsonString(std::ostream& o, const std::string& s) {
+void JsonString(TextOut& o, const std::string& s) {
     o << '"';
     for (unsigned char c : s) {
         if (c == '"' || c == '\\') {
@@ -272,7 +272,7 @@ int Session::ShownCellCount() const {
 
 std::string Session::Dump() const {
     const Board& b = *refs_.board;
-    std::ostringstream o;
+    TextOut o;
     auto list = [&o](const std::vector<int>& v) {
         o << '[';
         for (std::size_t k = 0; k < v.size(); ++k) o << (k ? "," : "") << v[k];
@@ -349,7 +349,7 @@ std::string Session::Dump() const {
       << ",\"mask\":" << (h != nullptr && h->MaskShown() ? "true" : "false") << ",\"cells\":";
     list(helpCells);
     o << "}}";
-    return o.str();
+    return o.Take();
 }
 
 }  // namespace hx

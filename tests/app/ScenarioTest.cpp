@@ -21,8 +21,7 @@ namespace hx {
 namespace {
 
 bool Parse(const std::string& script, std::vector<ScenarioCommand>& out, ScenarioError& err) {
-    std::istringstream in(script);
-    return ParseScenario(in, 40, out, err);
+    return ParseScenario(script, 40, out, err);
 }
 
 TEST(Scenario, RejectsBadLinesNamingTheLine) {
@@ -69,6 +68,7 @@ TEST(Scenario, ACommentMayFollowACommand) {
         {"settle # until the drop is done", "settle", {}},
         {"dump#", "dump", {}},
         {"\tbuffer 1 2\t# the next two\r", "buffer", {1, 2}},
+        {"\fplace\v1\t \t2 \r\r", "place", {1, 2}},
     };
     for (const Case& c : cases) {
         std::vector<ScenarioCommand> out;
