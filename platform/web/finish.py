@@ -1,6 +1,8 @@
 """Completes the page folder after the link: the manifest, the icons, the
 service worker with the list and version of the files, and a gzipped copy of
-every file for servers that send precompressed files.
+every file for servers that send precompressed files. The page's own files are
+packed by zopfli where it is installed (standard gzip, about 4 % smaller than
+zlib's best), by zlib otherwise.
 
     finish.py WEB_SOURCE_DIR PAGE_DIR
 """
@@ -10,8 +12,19 @@ import math
 import os
 import shutil
 import struct
+import subprocess
 import sys
 import zlib
+
+ZOPFLI = shutil.which("zopfli")
+
+
+def packed(path):
+    """The file at `path` gzipped as small as this machine can."""
+    if ZOPFLI:
+        return subprocess.run([ZOPFLI, "--i15", "-c", path], check=True, stdout=subprocess.PIPE).stdout
+    with open(path, "rb") as f:
+        return gzip.compress(f.read(), 9, mtime=0)
 
 
 def png(path, size, radius):
@@ -89,13 +102,12 @@ def main():
             f.write(gzip.compress(data, 9, mtime=0))
     for name in kept + ["sw.js"]:
         path = os.path.join(page, name)
-        with open(path, "rb") as f:
-            data = f.read()
-        packed = gzip.compress(data, 9, mtime=0)
+        data = packed(path)
         with open(path + ".gz", "wb") as f:
-            f.write(packed)
-        total += len(packed)
-    print("page: %d bytes gzipped in all (the screenshots for the manifest aside)" % total)
+            f.write(data)
+        total += len(data)
+    print("page: %d bytes gzipped%s in all (the screenshots for the manifest aside)"
+          % (total, " by zopfli" if ZOPFLI else ""))
 
 
 if __name__ == "__main__":
