@@ -12,20 +12,19 @@
 static float ResamplerFilter[RESAMPLER_FILTER_SIZE];
 static float ResamplerFilterDifference[RESAMPLER_FILTER_SIZE];
 
-/* The modified Bessel function of the first kind, order 0. */
+/* The modified Bessel function of the first kind, order 0: the sum of
+   (x/2)^(2i) / (i!)^2 over i, each term made from the one before. */
 static double ResamplerBessel(const double x) {
-    const double xdiv2 = x / 2.0;
+    const double q = (x / 2.0) * (x / 2.0);
     double i0 = 1.0;
-    double f = 1.0;
-    int i = 1;
-    for (;;) {
-        const double diff = SDL_pow(xdiv2, i * 2) / SDL_pow(f, 2);
-        if (diff < 1.0e-21f) {
+    double term = 1.0;
+    int i;
+    for (i = 1;; i++) {
+        term *= q / ((double)i * (double)i);
+        if (term < 1.0e-21f) {
             break;
         }
-        i0 += diff;
-        i++;
-        f *= (double)i;
+        i0 += term;
     }
     return i0;
 }

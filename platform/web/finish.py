@@ -1,8 +1,9 @@
 """Completes the page folder after the link: the manifest, the icons, the
 service worker with the list and version of the files, and a gzipped copy of
-every file for servers that send precompressed files. The page's own files are
-packed by zopfli where it is installed (standard gzip, about 4 % smaller than
-zlib's best), by zlib otherwise.
+every file for servers that send precompressed files. Where they are
+installed, terser shortens the script's local names and folds its code (about
+15 % off it gzipped), and zopfli packs the page's own files (standard gzip,
+about 4 % smaller than zlib's best; zlib's best otherwise).
 
     finish.py WEB_SOURCE_DIR PAGE_DIR
 """
@@ -17,6 +18,19 @@ import sys
 import zlib
 
 ZOPFLI = shutil.which("zopfli")
+TERSER = shutil.which("terser")
+
+
+def minify(path):
+    """Shortens the local names of the script at `path` and folds its code,
+    in place. Its global names and the properties it reads and sets stay
+    as they are: the page and the wasm reach the script through them."""
+    if not TERSER:
+        return
+    env = dict(os.environ)
+    # Debian's terser finds its own modules there.
+    env["NODE_PATH"] = os.pathsep.join(p for p in (env.get("NODE_PATH"), "/usr/share/nodejs") if p)
+    subprocess.run([TERSER, path, "--compress", "--mangle", "--output", path], check=True, env=env)
 
 
 def packed(path):
@@ -83,6 +97,7 @@ def main():
                 png(os.path.join(page, name), size, radius)
     for name in SCREENSHOTS:
         shutil.copyfile(os.path.join(src, name), os.path.join(page, name))
+    minify(os.path.join(page, "index.js"))
     kept = ["index.html", "index.js", "index.wasm", "manifest.webmanifest"] + icons
     digest = hashlib.sha256()
     for name in kept:
@@ -106,8 +121,8 @@ def main():
         with open(path + ".gz", "wb") as f:
             f.write(data)
         total += len(data)
-    print("page: %d bytes gzipped%s in all (the screenshots for the manifest aside)"
-          % (total, " by zopfli" if ZOPFLI else ""))
+    print("page: %d bytes gzipped%s in all (the screenshots for the manifest aside)%s"
+          % (total, " by zopfli" if ZOPFLI else "", "" if TERSER else "; the script not minified"))
 
 
 if __name__ == "__main__":
