@@ -9,6 +9,7 @@
 #include "runtime/DateTime.h"
 #include "runtime/Mixer.h"
 #include "runtime/Render.h"
+#include "runtime/TextOut.h"
 #include "scene/KeyBinding.h"
 #include "scene/ScreenLayout.h"
 #include "scene/ScreenRects.h"
@@ -23,13 +24,12 @@
 #include "tutorial/HelpBoard.h"
 
 #include <algorithm>
-#include <sstream>
 
 namespace hx {
 namespace {
 
 // `s` as a JSON string.
-void JsonString(std::ostream& o, const std::string& s) {
+void JsonString(TextOut& o, const std::string& s) {
     o << '"';
     for (unsigned char c : s) {
         if (c == '"' || c == '\\') {
@@ -292,7 +292,7 @@ int Session::ShownCellCount() const {
 
 std::string Session::Dump() const {
     const Board& b = *refs_.board;
-    std::ostringstream o;
+    TextOut o;
     auto list = [&o](const std::vector<int>& v) {
         o << '[';
         for (std::size_t k = 0; k < v.size(); ++k) o << (k ? "," : "") << v[k];
@@ -387,7 +387,7 @@ std::string Session::Dump() const {
     WriteStatsJson(o, b.stats.Figures(), b.stats.FoundDamaged(),
                    screen != nullptr && screen->IsOpen());
     o << "}";
-    return o.str();
+    return o.Take();
 }
 
 }  // namespace hx

@@ -2,7 +2,7 @@
 
 namespace hx {
 
-void WriteStatsJson(std::ostream& o, const Stats& s, bool damaged, bool shown) {
+void WriteStatsJson(TextOut& o, const Stats& s, bool damaged, bool shown) {
     o << "{\"played\":" << s.played << ",\"averageScore\":" << s.AverageScore()
       << ",\"bestScore\":" << s.bestScore << ",\"bestBlock\":" << s.bestBlock
       << ",\"merges\":" << s.merges << ",\"longestChain\":" << s.longestChain

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "rules/Stats.h"
-
-#include <ostream>
+#include "runtime/TextOut.h"
 
 namespace hx {
 
@@ -12,6 +11,6 @@ namespace hx {
 // "blocks" (games by best block, keyed by the value), "daily" (best score by
 // UTC day), "damaged" (the file read at start was damaged) and "shown" (the
 // statistics screen is open).
-void WriteStatsJson(std::ostream& o, const Stats& s, bool damaged, bool shown);
+void WriteStatsJson(TextOut& o, const Stats& s, bool damaged, bool shown);
 
 }  // namespace hx

@@ -16,8 +16,7 @@ namespace hx {
 namespace {
 
 bool Parse(const std::string& script, std::vector<ScenarioCommand>& out, ScenarioError& err) {
-    std::istringstream in(script);
-    return ParseScenario(in, 40, out, err);
+    return ParseScenario(script, 40, out, err);
 }
 
 TEST(ScenarioKeys, TakesTheKeysThatPlayAndNamesThemWhenOneIsWrong) {
@@ -69,10 +68,10 @@ TEST(ScenarioKeys, DumpTellsTheFocusedCellAndControl) {
                   "tap 12\ndump\nkey Escape\ndump\n",
                   commands, err))
             << err.message;
-        std::ostringstream out;
+        std::string out;
         ASSERT_TRUE(RunScenario(s, commands, out, err)) << err.message;
         std::vector<std::string> dumps;
-        std::istringstream lines(out.str());
+        std::istringstream lines(out);
         for (std::string line; std::getline(lines, line);) dumps.push_back(line);
         ASSERT_EQ(dumps.size(), 7u);
         struct Want {

@@ -21,8 +21,7 @@ namespace hx {
 namespace {
 
 bool Parse(const std::string& script, std::vector<ScenarioCommand>& out, ScenarioError& err) {
-    std::istringstream in(script);
-    return ParseScenario(in, 40, out, err);
+    return ParseScenario(script, 40, out, err);
 }
 
 TEST(Scenario, RejectsBadLinesNamingTheLine) {
@@ -69,6 +68,7 @@ TEST(Scenario, ACommentMayFollowACommand) {
         {"settle # until the drop is done", "settle", {}},
         {"dump#", "dump", {}},
         {"\tbuffer 1 2\t# the next two\r", "buffer", {1, 2}},
+        {"\fplace\v1\t \t2 \r\r", "place", {1, 2}},
     };
     for (const Case& c : cases) {
         std::vector<ScenarioCommand> out;
@@ -309,16 +309,15 @@ TEST(Scenario, TheStatisticsShowInTheDumpAndTheirScreenInTheLayout) {
             "new\nclear\nplace 0 3\nplace 1 3\nplace 2 3\nplace 7 3\nbuffer 1 2\ntap 7\ntap 3\n"
             "settle\npress pause\nrun 1\npress newgame\npress confirm\nsettle\n"
             "press pause\nrun 1\npress stats\nrun 0.2\ndump\nlayout\npress statsclose\nlayout\n";
-        std::istringstream in(script);
         std::vector<ScenarioCommand> commands;
         ScenarioError err;
-        ASSERT_TRUE(ParseScenario(in, s.CellCount(), commands, err)) << err.message;
-        std::ostringstream out;
+        ASSERT_TRUE(ParseScenario(script, s.CellCount(), commands, err)) << err.message;
+        std::string out;
         ASSERT_TRUE(RunScenario(s, commands, out, err)) << err.message;
         std::vector<std::string> lines;
-        std::istringstream got(out.str());
+        std::istringstream got(out);
         for (std::string line; std::getline(got, line);) lines.push_back(line);
-        ASSERT_EQ(lines.size(), 3u) << out.str();
+        ASSERT_EQ(lines.size(), 3u) << out;
         EXPECT_NE(lines[0].find("\"stats\":{\"played\":1,\"averageScore\":120,\"bestScore\":120,"
                                 "\"bestBlock\":5,\"merges\":1,\"longestChain\":1,\"strikes\":0,"
                                 "\"removals\":0,\"recent\":[120],\"blocks\":{\"5\":1},\"daily\":{},"
