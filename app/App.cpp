@@ -18,9 +18,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <future>
-#include <iostream>
+#include <memory>
 #include <optional>
-#include <sstream>
+#include <string_view>
 #include <system_error>
 #include <time.h>
 #include <utility>
@@ -30,6 +30,16 @@ namespace hx {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The runner's messages go to standard error, what a script prints to
+// standard output.
+void Tell(std::string_view message) {
+    std::fwrite(message.data(), 1, message.size(), stderr);
+}
+
+void Print(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -52,8 +62,10 @@ Session::Options SessionOptions(const Args& a, Vec2 screen, bool windowed = fals
     o.scene.hNum = a.cols;
     o.scene.vNum = a.rows;
     o.scene.showFps = a.fps;
+    o.scene.game = a.game;
     o.seed = SeedFrom(a);
     o.screen = screen;
+    o.pixelRatio = a.pixelRatio;
     // A script's game time is the device's time too; a window keeps the real clock.
     o.clockFollowsGame = !windowed;
     // A script's dumps tell the clips played; a window has no one to tell.
@@ -61,17 +73,20 @@ Session::Options SessionOptions(const Args& a, Vec2 screen, bool windowed = fals
     return o;
 }
 
+void TellScriptError(const ScenarioError& err) {
+    Tell("hexrise: script line " + std::to_string(err.line) + ": " + err.message + "\n");
+}
+
 // Reads and checks the script; prints the error itself.
 bool LoadScript(const std::string& path, int cells, std::vector<ScenarioCommand>& commands) {
     std::string text, error;
     if (!ReadScenarioFile(path, text, error)) {
-        std::cerr << "hexrise: " << error << "\n";
+        Tell("hexrise: " + error + "\n");
         return false;
     }
-    std::istringstream in(std::move(text));
     ScenarioError err;
-    if (!ParseScenario(in, cells, commands, err)) {
-        std::cerr << "hexrise: script line " << err.line << ": " << err.message << "\n";
+    if (!ParseScenario(text, cells, commands, err)) {
+        TellScriptError(err);
         return false;
     }
     return true;
@@ -85,7 +100,7 @@ class DataFolder {
         std::error_code ec;
         existed_ = std::filesystem::exists(dir_, ec);
         if (!Storage::EnsureFolder(dir_)) {
-            std::cerr << "hexrise: cannot make the data folder '" << dir_ << "'\n";
+            Tell("hexrise: cannot make the data folder '" + dir_ + "'\n");
             return false;
         }
         before_.emplace(dir_);
@@ -94,7 +109,7 @@ class DataFolder {
     // After a failed script, once the scene is gone (which saves).
     void PutBack() const {
         if (!before_->Restore()) {
-            std::cerr << "hexrise: the data folder '" << dir_ << "' could not be left as it was\n";
+            Tell("hexrise: the data folder '" + dir_ + "' could not be left as it was\n");
         }
         std::error_code ec;
         if (!existed_) std::filesystem::remove(dir_, ec);  // only when empty
@@ -111,7 +126,7 @@ bool OpenWav(const Args& a, std::unique_ptr<WavFile>& wav) {
     if (!a.audio) return true;
     std::string error;
     wav = WavFile::Create(*a.audio, error);
-    if (wav == nullptr) std::cerr << "hexrise: " << error << "\n";
+    if (wav == nullptr) Tell("hexrise: " + error + "\n");
     return wav != nullptr;
 }
 
@@ -120,13 +135,14 @@ bool FinishWav(std::unique_ptr<WavFile>& wav) {
     if (wav == nullptr) return true;
     std::string error;
     const bool ok = wav->Finish(error);
-    if (!ok) std::cerr << "hexrise: " << error << "\n";
+    if (!ok) Tell("hexrise: " + error + "\n");
     return ok;
 }
 
 int RunHeadless(const Args& a) {
     if (!a.script) {
-        std::cerr << "hexrise: --headless needs --script FILE (or '-')\n" << Usage();
+        Tell("hexrise: --headless needs --script FILE (or '-')\n");
+        Tell(Usage());
         return 2;
     }
     std::vector<ScenarioCommand> commands;
@@ -155,13 +171,14 @@ int RunHeadless(const Args& a) {
         Session::Options options = SessionOptions(a, screen);
         if (wav) options.mix = &mixer;
         Session session(options);
-        ok = RunScenario(session, commands, std::cout, err);
+        ok = RunScenario(session, commands, Print, err);
+        std::fflush(stdout);
         // The recording is the script's game time; the end of a turn that the
         // close plays out is not in it.
         mixer.SetSink(nullptr);
     }  // the scene is destroyed here, which saves the game
     if (!ok) {
-        std::cerr << "hexrise: script line " << err.line << ": " << err.message << "\n";
+        TellScriptError(err);
         if (wav) wav->Discard();
         folder.PutBack();
         return 2;
@@ -171,7 +188,7 @@ int RunHeadless(const Args& a) {
 
 int RunScreenshot(const Args& a, const FrontEndFactory& factory) {
     if (!factory) {
-        std::cerr << "hexrise: this build has no renderer for --screenshot\n";
+        Tell("hexrise: this build has no renderer for --screenshot\n");
         return 2;
     }
     std::vector<ScenarioCommand> commands;
@@ -187,8 +204,10 @@ int RunScreenshot(const Args& a, const FrontEndFactory& factory) {
     if (!folder.Prepare()) return 2;
     auto session = std::make_unique<Session>(SessionOptions(a, fe->ScreenSize()));
     ScenarioError err;
-    if (!RunScenario(*session, commands, std::cout, err)) {
-        std::cerr << "hexrise: script line " << err.line << ": " << err.message << "\n";
+    const bool ran = RunScenario(*session, commands, Print, err);
+    std::fflush(stdout);
+    if (!ran) {
+        TellScriptError(err);
         session.reset();  // saves
         folder.PutBack();
         return 2;
@@ -212,8 +231,14 @@ int RunWindow(const Args& a, const FrontEndFactory& factory, Clock::time_point p
     std::unique_ptr<WavFile> wav;
     if (!OpenWav(a, wav)) return 2;
     const Vec2 logical{static_cast<float>(a.width), static_cast<float>(a.height)};
-    auto make = [&a](Vec2 screen) {
-        return std::make_unique<Session>(SessionOptions(a, screen, true));
+    // The game of --game is dealt by the first scene only: one made again
+    // (after the background) loads the game where it was.
+    auto gameAsked = std::make_shared<bool>(true);
+    auto make = [&a, gameAsked](Vec2 screen) {
+        Session::Options o = SessionOptions(a, screen, true);
+        if (!*gameAsked) o.scene.game.reset();
+        *gameAsked = false;
+        return std::make_unique<Session>(o);
     };
 #ifndef HEXRISE_NO_THREADS
     // The pictures of the first screen are painted on the worker too, while
@@ -236,14 +261,14 @@ int RunWindow(const Args& a, const FrontEndFactory& factory, Clock::time_point p
 #endif
     if (!fe) {
         if (wav) wav->Discard();
-        std::cerr
-            << "hexrise: no window could be opened (no display?). Try --headless --script FILE,\n"
-               "or run under a display (for example: xvfb-run -a hexrise).\n";
+        Tell(
+            "hexrise: no window could be opened (no display?). Try --headless --script FILE,\n"
+            "or run under a display (for example: xvfb-run -a hexrise).\n");
         return 1;
     }
     if (wav && (fe->Audio() == nullptr || !fe->Audio()->SetSink(wav.get()))) {
         wav->Discard();
-        std::cerr << "hexrise: no sound is mixed here, so --audio has nothing to record\n";
+        Tell("hexrise: no sound is mixed here, so --audio has nothing to record\n");
         return 1;
     }
     // On the heap: a browser's front end keeps running it after this returns.
@@ -287,11 +312,12 @@ int RunApp(int argc, char** argv, const FrontEndFactory& factory) {
     Args a;
     std::string error;
     if (!ParseArgs(argv_, a, error)) {
-        std::cerr << "hexrise: " << error << "\n" << Usage();
+        Tell("hexrise: " + error + "\n");
+        Tell(Usage());
         return 2;
     }
     if (a.help) {
-        std::cout << Usage();
+        Print(Usage());
         return 0;
     }
     if (a.dataDir) Storage::SetPrivatePath(*a.dataDir);

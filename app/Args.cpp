@@ -108,11 +108,15 @@ const char* Usage() {
            "  --data-dir DIR        folder of the save file (default: $XDG_DATA_HOME/hexrise)\n"
            "  --seed N              seed of the game's random draws (0..18446744073709551615)\n"
            "  --board COLSxROWS     board size (1..64 each; default 5x8)\n"
+           "  --game ID             play the game of this ID (its board, mode and deal; for\n"
+           "                        example K7QM2-XH4RD), in place of a running one\n"
            "  --headless            run without a window (with --script)\n"
            "  --script FILE         scenario script to run ('-' reads standard input)\n"
            "  --screenshot FILE     draw one frame offscreen into a PNG (after --script)\n"
            "  --size WxH            window or screenshot size in pixels (64..8192 each; default "
            "450x975)\n"
+           "  --pixel-ratio R       lay the screen out as a page of that device pixel ratio\n"
+           "                        (1..4; default 1)\n"
            "  --audio FILE.wav      write the run's mixed sound to FILE.wav (16-bit stereo, "
            "44100 Hz;\n"
            "                        headless: as game time passes)\n"
@@ -168,6 +172,15 @@ bool ParseArgs(const std::vector<std::string>& argv, Args& out, std::string& err
             if (!ParsePair(v, 1, kMaxBoardSide, out.cols, out.rows)) {
                 return wrong(v, "COLSxROWS with 1..64 each (for example 5x8)");
             }
+            out.boardGiven = true;
+        } else if (a == "--game") {
+            if (!value(v)) return false;
+            std::string why;
+            out.game = ParseGameId(v, &why);
+            if (!out.game) {
+                error = "--game '" + Printable(v, 40) + "' is not a game ID: " + why;
+                return false;
+            }
         } else if (a == "--script") {
             if (!value(v)) return false;
             out.script = v;
@@ -188,10 +201,30 @@ bool ParseArgs(const std::vector<std::string>& argv, Args& out, std::string& err
                 return wrong(v, "WxH with 64..8192 each (for example 450x975)");
             }
             out.sizeGiven = true;
+        } else if (a == "--pixel-ratio") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            errno = 0;
+            const double r = std::strtod(v.c_str(), &end);
+            if (v.empty() || errno != 0 || end == nullptr || *end != '\0' || !(r >= 1.0) ||
+                !(r <= 4.0)) {
+                return wrong(v, "a ratio 1..4 (for example 3 or 2.75)");
+            }
+            out.pixelRatio = static_cast<float>(r);
         } else {
             error = "unknown option '" + Printable(a) + "'";
             return false;
         }
+    }
+    if (out.game) {
+        if (out.boardGiven) {
+            error =
+                "--game and --board cannot go together (the game ID names its board); give one "
+                "of them";
+            return false;
+        }
+        out.cols = out.game->cols;
+        out.rows = out.game->rows;
     }
     if (out.headless && out.screenshot) {
         error =

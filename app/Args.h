@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rules/GameId.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,9 +25,12 @@ struct Args {
     int width = 450;
     int height = 975;
     bool sizeGiven = false;
+    float pixelRatio = 1.0f;  // screen pixels to a CSS pixel, as a page at that ratio
     bool fps = false;
     bool stats = false;
     std::optional<std::string> audio;  // the WAV file the run's mix goes to
+    std::optional<GameId> game;        // the game to deal; it sets the board (cols, rows)
+    bool boardGiven = false;
 };
 
 // False with a one-line message in `error` naming the option and what it

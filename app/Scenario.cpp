@@ -4,6 +4,7 @@
 #include "app/Session.h"
 #include "board/Board.h"
 #include "runtime/Input.h"
+#include "runtime/TextOut.h"
 #include "scene/ScreenParts.h"
 #include "scene/TutorialScript.h"
 
@@ -13,15 +14,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
-#include <istream>
+#include <iterator>
 #include <limits>
-#include <ostream>
-#include <sstream>
-#include <streambuf>
+#include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace hx {
 namespace {
@@ -115,7 +116,7 @@ struct Check {
 struct Run {
     Session& s;
     const ScenarioCommand& c;
-    std::ostream& out;
+    const ScenarioPrint& print;
     std::string error;
 
     int Num(std::size_t k) const { return static_cast<int>(c.numbers[k]); }
@@ -130,6 +131,26 @@ struct Command {
     bool (*check)(Check&);  // checks the arguments and fills in what run needs
     bool (*run)(Run&);      // false with an error when it cannot be carried out now
 };
+
+// The keys a script can release, by the names of the X keyboard's keysyms
+// (ISO_Left_Tab: Shift+Tab).
+struct KeyName {
+    const char* name;
+    Key key;
+};
+constexpr KeyName kKeyNames[] = {{"E", Key::E},
+                                 {"B", Key::B},
+                                 {"G", Key::G},
+                                 {"Left", Key::Left},
+                                 {"Right", Key::Right},
+                                 {"Up", Key::Up},
+                                 {"Down", Key::Down},
+                                 {"Return", Key::Return},
+                                 {"space", Key::Space},
+                                 {"Tab", Key::Tab},
+                                 {"ISO_Left_Tab", Key::BackTab},
+                                 {"BackSpace", Key::BackSpace},
+                                 {"Escape", Key::Escape}};
 
 bool NoArgs(Check& k) {
     return k.c.args.empty() || k.Fail("'" + k.c.name + "' takes no arguments");
@@ -219,14 +240,16 @@ const Command kCommands[] = {
      [](Run& r) {
          auto p = r.s.Path(r.Num(0), r.Num(1));
          if (p.size() < 2) p.clear();
-         r.out << "{\"path\":[";
-         for (std::size_t k = 0; k < p.size(); ++k) r.out << (k ? "," : "") << p[k];
-         r.out << "]}\n";
+         TextOut out;
+         out << "{\"path\":[";
+         for (std::size_t k = 0; k < p.size(); ++k) out << (k ? "," : "") << p[k];
+         out << "]}\n";
+         r.print(out.str());
          return true;
      }},
     {"dump", NoArgs,
      [](Run& r) {
-         r.out << r.s.Dump() << "\n";
+         r.print(r.s.Dump() + "\n");
          return true;
      }},
     {"press",
@@ -243,6 +266,11 @@ const Command kCommands[] = {
      [](Run& r) {
          return r.s.Press(r.c.args[0]) ||
                 r.Fail("no control " + Quoted(r.c.args[0]) + " on this screen");
+     }},
+    {"undo", NoArgs,
+     [](Run& r) {
+         r.s.Undo();
+         return true;
      }},
     {"energy", [](Check& k) { return k.Count(1, "energy N") && k.Number(0, 0, 1000, "energy"); },
      [](Run& r) {
@@ -262,16 +290,20 @@ const Command kCommands[] = {
      }},
     {"key",
      [](Check& k) {
-         if (!k.Count(1, "key E|B|G")) return false;
-         const std::string& n = k.c.args[0];
-         if (n != "E" && n != "B" && n != "G")
-             return k.Fail("key " + Quoted(n) + " is not one of E, B, G");
-         k.c.numbers.push_back(n == "E" ? 0 : n == "B" ? 1 : 2);
-         return true;
+         if (!k.Count(1, "key NAME")) return false;
+         for (std::size_t i = 0; i < std::size(kKeyNames); ++i) {
+             if (k.c.args[0] == kKeyNames[i].name) {
+                 k.c.numbers.push_back(static_cast<long long>(i));
+                 return true;
+             }
+         }
+         std::string known;
+         for (const KeyName& n : kKeyNames)
+             known += (known.empty() ? "" : ", ") + std::string(n.name);
+         return k.Fail("key " + Quoted(k.c.args[0]) + " is not one of " + known);
      },
      [](Run& r) {
-         static const Key kKeys[] = {Key::E, Key::B, Key::G};
-         r.s.ReleaseKey(kKeys[r.Num(0)]);
+         r.s.ReleaseKey(kKeyNames[static_cast<std::size_t>(r.Num(0))].key);
          return true;
      }},
     {"clock",
@@ -290,7 +322,7 @@ const Command kCommands[] = {
      }},
     {"layout", NoArgs,
      [](Run& r) {
-         r.out << r.s.Layout() << "\n";
+         r.print(r.s.Layout() + "\n");
          return true;
      }},
 };
@@ -304,21 +336,33 @@ const Command* FindCommand(const std::string& name) {
 
 enum class LineRead { Line, End, TooLong, TooLarge };
 
-// The next line without its "\n" into `line`; `total` counts the bytes read
-// so far. Stops reading as soon as a bound is passed.
-LineRead NextLine(std::streambuf* in, std::string& line, std::size_t& total) {
+// The next line of `in` without its "\n" into `line`, from `total`, the bytes
+// read so far, which it moves on. Stops reading as soon as a bound is passed.
+LineRead NextLine(std::string_view in, std::string& line, std::size_t& total) {
     line.clear();
-    if (in == nullptr) return LineRead::End;
     bool any = false;
-    using Traits = std::streambuf::traits_type;
-    for (auto ch = in->sbumpc(); !Traits::eq_int_type(ch, Traits::eof()); ch = in->sbumpc()) {
+    while (total < in.size()) {
+        const char ch = in[total];
         any = true;
         if (++total > kMaxScenarioBytes) return LineRead::TooLarge;
         if (ch == '\n') return LineRead::Line;
         if (line.size() == kMaxScenarioLineBytes) return LineRead::TooLong;
-        line.push_back(Traits::to_char_type(ch));
+        line.push_back(ch);
     }
     return any ? LineRead::Line : LineRead::End;
+}
+
+// The words of `line`, split at the C locale's white space.
+std::vector<std::string> Words(const std::string& line) {
+    constexpr std::string_view kSpace = " \t\n\v\f\r";
+    std::vector<std::string> words;
+    std::size_t at = line.find_first_not_of(kSpace);
+    while (at != std::string::npos) {
+        const std::size_t end = line.find_first_of(kSpace, at);
+        words.push_back(line.substr(at, end - at));
+        at = end == std::string::npos ? end : line.find_first_not_of(kSpace, end);
+    }
+    return words;
 }
 
 std::string ErrnoText(int err) {
@@ -363,7 +407,7 @@ bool ReadScenarioFile(const std::string& path, std::string& text, std::string& e
     return true;
 }
 
-bool ParseScenario(std::istream& in, int cells, std::vector<ScenarioCommand>& out,
+bool ParseScenario(std::string_view in, int cells, std::vector<ScenarioCommand>& out,
                    ScenarioError& err) {
     std::string text;
     std::size_t total = 0;
@@ -371,7 +415,7 @@ bool ParseScenario(std::istream& in, int cells, std::vector<ScenarioCommand>& ou
     const long long lastCell = cells - 1;
     const long long lastTapCell = std::max(cells, kTutorialCells) - 1;
     while (true) {
-        const LineRead got = NextLine(in.rdbuf(), text, total);
+        const LineRead got = NextLine(in, text, total);
         if (got == LineRead::End) break;
         ++lineNo;
         if (got == LineRead::TooLong) {
@@ -386,11 +430,13 @@ bool ParseScenario(std::istream& in, int cells, std::vector<ScenarioCommand>& ou
         }
         const auto comment = text.find('#');
         if (comment != std::string::npos) text.erase(comment);
-        std::istringstream words(text);
+        std::vector<std::string> words = Words(text);
+        if (words.empty()) continue;
         ScenarioCommand c;
         c.line = lineNo;
-        if (!(words >> c.name)) continue;
-        for (std::string w; words >> w;) c.args.push_back(w);
+        c.name = std::move(words.front());
+        c.args.assign(std::make_move_iterator(words.begin() + 1),
+                      std::make_move_iterator(words.end()));
         const Command* command = FindCommand(c.name);
         if (command == nullptr) {
             err = {lineNo, "unknown command " + Quoted(c.name)};
@@ -406,23 +452,27 @@ bool ParseScenario(std::istream& in, int cells, std::vector<ScenarioCommand>& ou
     return true;
 }
 
-bool RunScenario(Session& s, const std::vector<ScenarioCommand>& commands, std::ostream& out,
-                 ScenarioError& err) {
+bool RunScenario(Session& s, const std::vector<ScenarioCommand>& commands,
+                 const ScenarioPrint& print, ScenarioError& err) {
     for (const auto& c : commands) {
         const Command* command = FindCommand(c.name);
         if (command == nullptr) {
             err = {c.line, "unknown command " + Quoted(c.name)};
             return false;
         }
-        Run run{s, c, out, {}};
+        Run run{s, c, print, {}};
         if (!command->run(run)) {
             err = {c.line, run.error};
-            out.flush();
             return false;
         }
     }
-    out.flush();
     return true;
+}
+
+bool RunScenario(Session& s, const std::vector<ScenarioCommand>& commands, std::string& out,
+                 ScenarioError& err) {
+    return RunScenario(
+        s, commands, [&out](std::string_view piece) { out += piece; }, err);
 }
 
 }  // namespace hx

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <iosfwd>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hx {
@@ -42,12 +43,18 @@ bool ReadScenarioFile(const std::string& path, std::string& text, std::string& e
 // anything runs; false with the first error, which includes a line or a
 // script that is too long. A tap may also name a cell of the guided game's
 // board; whether the board shown has it is checked when it runs.
-bool ParseScenario(std::istream& in, int cells, std::vector<ScenarioCommand>& out,
+bool ParseScenario(std::string_view text, int cells, std::vector<ScenarioCommand>& out,
                    ScenarioError& err);
 
-// Runs parsed commands, printing what path and dump print to `out`; false
-// with an error for a command that cannot be carried out now.
-bool RunScenario(Session& session, const std::vector<ScenarioCommand>& commands, std::ostream& out,
+// Takes what a script prints, a piece at a time, as it is printed.
+using ScenarioPrint = std::function<void(std::string_view)>;
+
+// Runs parsed commands, handing what path, dump and layout print to `print`;
+// false with an error for a command that cannot be carried out now.
+bool RunScenario(Session& session, const std::vector<ScenarioCommand>& commands,
+                 const ScenarioPrint& print, ScenarioError& err);
+// The same, appending what the commands print to `out`.
+bool RunScenario(Session& session, const std::vector<ScenarioCommand>& commands, std::string& out,
                  ScenarioError& err);
 
 }  // namespace hx

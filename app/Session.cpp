@@ -1,5 +1,6 @@
 #include "app/Session.h"
 
+#include "app/StatsJson.h"
 #include "board/Block.h"
 #include "board/BlockBuffer.h"
 #include "board/BlockGrid.h"
@@ -8,7 +9,11 @@
 #include "runtime/DateTime.h"
 #include "runtime/Mixer.h"
 #include "runtime/Render.h"
+#include "runtime/TextOut.h"
+#include "scene/KeyBinding.h"
+#include "scene/ScreenLayout.h"
 #include "scene/ScreenRects.h"
+#include "scene/StatsScreen.h"
 #include "skills/BadgeExchg.h"
 #include "skills/BtnRandDel.h"
 #include "skills/ElectricPole.h"
@@ -19,13 +24,12 @@
 #include "tutorial/HelpBoard.h"
 
 #include <algorithm>
-#include <sstream>
 
 namespace hx {
 namespace {
 
 // `s` as a JSON string.
-void JsonString(std::ostream& o, const std::string& s) {
+void JsonString(TextOut& o, const std::string& s) {
     o << '"';
     for (unsigned char c : s) {
         if (c == '"' || c == '\\') {
@@ -59,8 +63,11 @@ void Session::Build() {
     scene_->SetRecordPlays(options_.recordPlays);
     scene_->Rand().Seed(options_.seed);
     scene_->SetScreenSize(options_.screen);
+    scene_->SetPixelRatio(options_.pixelRatio);
     scene_->SetAudio(options_.mix);
     refs_ = BuildMainScene(*scene_, options_.scene);
+    // The game asked for is dealt once: a restart carries it on from its save.
+    options_.scene.game.reset();
     Step();  // start: the board loads the saved game or deals a new one
 }
 
@@ -85,15 +92,26 @@ void Session::Restart() {
 bool Session::Press(const std::string& name) {
     for (const NamedControl& c : refs_.controls) {
         if (c.name != name) continue;
+        // A name may stand for several objects (a switch, a control on two
+        // panels): the one that takes a tap now is pressed.
         for (GameObject* o : c.objects) {
-            if (o != nullptr && o->ActiveInHierarchy()) {
-                if (Pressable(*scene_, *o)) TapWorld(o->Position());
+            if (o != nullptr && o->ActiveInHierarchy() && Pressable(*scene_, *o)) {
+                TapWorld(o->Position());
                 return true;
             }
         }
         return true;
     }
     return false;
+}
+
+void Session::Undo() {
+    for (const NamedControl& c : refs_.controls) {
+        if (c.name != "undo") continue;
+        for (GameObject* o : c.objects) {
+            if (auto* b = o != nullptr ? o->GetComponent<Button>() : nullptr) b->Click();
+        }
+    }
 }
 
 std::string Session::Layout() const {
@@ -142,6 +160,8 @@ void Session::Strike(int cell) {
 void Session::ReleaseKey(Key key) {
     scene_->Input().keysUp.push_back(key);
     Step();
+    // A key that taps (Enter on a cell, on a control) lands on the frames after.
+    while (scene_->TapQueued()) Step();
 }
 
 void Session::AdvanceClock(double seconds) {
@@ -279,7 +299,7 @@ int Session::ShownCellCount() const {
 
 std::string Session::Dump() const {
     const Board& b = *refs_.board;
-    std::ostringstream o;
+    TextOut o;
     auto list = [&o](const std::vector<int>& v) {
         o << '[';
         for (std::size_t k = 0; k < v.size(); ++k) o << (k ? "," : "") << v[k];
@@ -301,6 +321,11 @@ std::string Session::Dump() const {
     o << ",\"buffer\":";
     list(buffer);
     o << ",\"mode\":\"" << (mode >= 0 && mode <= 2 ? kModes[mode] : "Default") << "\"";
+    o << ",\"gameId\":";
+    JsonString(o, b.GameIdText());
+    o << ",\"dailyDay\":";
+    JsonString(o, b.dailyDay);
+    o << ",\"vibration\":" << (b.isVibration ? "true" : "false");
     const SkillSet& skills = *refs_.skills;
     o << ",\"energy\":" << skills.enegyBar->enegyNum;
     o << ",\"gems\":" << skills.gameController->gemsNum;
@@ -328,6 +353,15 @@ std::string Session::Dump() const {
       << ",\"badgeFull\":" << (badge != nullptr && badge->isFull ? "true" : "false")
       << ",\"version\":";
     JsonString(o, gc != nullptr && gc->clsGVersion != nullptr ? gc->clsGVersion->Text() : "");
+    // The keyboard's focus, where its ring shows: a cell of the board on
+    // screen, or a control.
+    const KeyBinding* keys = refs_.keys;
+    o << ",\"focus\":" << (keys != nullptr ? keys->FocusedCell() : -1) << ",\"focusControl\":";
+    if (const std::string c = keys != nullptr ? keys->FocusedControl() : ""; !c.empty()) {
+        JsonString(o, c);
+    } else {
+        o << "null";
+    }
     // The clips played since the previous dump, in order (those the play log
     // still holds).
     o << ",\"played\":[";
@@ -355,8 +389,12 @@ std::string Session::Dump() const {
       << ",\"hand\":" << (h != nullptr && h->HandShown() ? "true" : "false")
       << ",\"mask\":" << (h != nullptr && h->MaskShown() ? "true" : "false") << ",\"cells\":";
     list(helpCells);
-    o << "}}";
-    return o.str();
+    o << "},\"stats\":";
+    const StatsScreen* screen = refs_.layout != nullptr ? refs_.layout->parts.statsScreen : nullptr;
+    WriteStatsJson(o, b.stats.Figures(), b.stats.FoundDamaged(),
+                   screen != nullptr && screen->IsOpen());
+    o << "}";
+    return o.Take();
 }
 
 }  // namespace hx

@@ -27,6 +27,8 @@ class Session {
         SceneOptions scene;
         std::uint64_t seed = 1;
         Vec2 screen{1080.0f, 2340.0f};
+        // Screen pixels to a CSS pixel of the page that would show the game.
+        float pixelRatio = 1.0f;
         // The device's local clock follows game time (from the moment the
         // first session of the process started), so a script's waits also
         // pass on the clock that the removal button's refills read.
@@ -95,6 +97,9 @@ class Session {
     // answering or off the screen is left alone: nothing happens. False for a
     // name the screen does not know.
     bool Press(const std::string& name);
+    // Does what the undo button does, without a pointer: takes the last turn
+    // back when it can be, refuses (with the button's sound and tip) otherwise.
+    void Undo();
     // Closes the scene as the app does when it quits (which saves) and builds
     // a new one from the save folder, as a new start of the app would.
     void Restart();
@@ -106,6 +111,8 @@ class Session {
     // Presses over the poles, moves onto the target marker of `cell` on the
     // next frame and releases there on the frame after.
     void Strike(int cell);
+    // Releases `key` on the next frame; a key that taps (Enter, Space, a
+    // key pressing a control) also runs the two frames of its tap.
     void ReleaseKey(Key key);
     // Moves the device's clock on by `seconds` while no game time passes.
     void AdvanceClock(double seconds);

@@ -45,6 +45,9 @@ void Board::Awake() {
 
 void Board::Start() {
     lastADViewTime = DateTime::Min();
+    // The statistics first: a game the save file no longer holds counts as
+    // replaced when the load deals a new one.
+    LoadStats();
     LoadGameData();
     RefreshBestScore();
 }

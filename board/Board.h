@@ -2,7 +2,9 @@
 
 #include "board/HexBoard.h"
 #include "persist/SaveGuard.h"
+#include "persist/StatsFile.h"
 #include "rules/Actions.h"
+#include "rules/GameId.h"
 #include "rules/GameMode.h"
 #include "rules/GameState.h"
 #include "rules/Record.h"
@@ -15,6 +17,7 @@
 #include "runtime/Scene.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -193,6 +196,18 @@ class Board : public HexBoard {
     // What a damaged save file held, kept safe until a save may replace it.
     SaveGuard saveGuard;
 
+    // ---- statistics (BoardStats.cpp) ---------------------------------------
+    // The player's figures, read at start from their own file in the save
+    // folder and written when one changes.
+    StatsFile stats;
+    // The UTC day ("YYYY-MM-DD") of the running game when it is the daily
+    // game, empty otherwise: its final score counts for that day's best. A
+    // new game (ReNew(false)) counts the game it replaces with it and then
+    // clears it, so a daily game sets it once dealt.
+    std::string dailyDay;
+    // The highest block on the board now (0 for none).
+    int TopBlockValue() const;
+
     // ---- the guided first game ---------------------------------------------
     // The tutorial the board opens (the scene wires it).
     GuidedGame* helpBoard = nullptr;
@@ -231,6 +246,20 @@ class Board : public HexBoard {
     void ShowHelpBtnEnd(bool isshow);
     void OnPanelPauseMoveUpdate(float x);
     void OnDelRandomMoveUpdate(float x);
+
+    // ---- the game's ID, the daily game, vibration (BoardGameId.cpp) --------
+    // The running game's ID; empty for a game restored from before IDs (or
+    // saved on a board of another size).
+    std::optional<GameId> gameId;
+    // What the next new game deals: this game (from the command line or the
+    // daily game, with its day); a fresh seed when empty.
+    std::optional<GameId> nextGameId;
+    std::string nextDailyDay;
+    bool isVibration = true;
+    // The running game's ID as a person reads it; empty when it has none.
+    std::string GameIdText() const;
+    // The vibration switch: saved with the sound and music switches.
+    void OnSwitchVibration(bool on);
 
     // ---- sounds -----------------------------------------------------------
     void PlaySnd(const ClipRef& src, const Vec3& pos, float delay, float volum, float time);
@@ -305,10 +334,14 @@ class Board : public HexBoard {
     void OnMergeArrived(int samenum) override;
     void OnMergeRisen() override;
     void OnTurnEnd() override {
+        FeedStats(TakeStatsTurn());
         SetClickEnable(true);
         if (savePending_) SaveGameData();
     }
-    void OnGameOver() override { GameOverOnScreen(); }
+    void OnGameOver() override {
+        FeedStats(TakeStatsTurn());
+        GameOverOnScreen();
+    }
 
   private:
     // ---- the game as the rules hold it (its rules: HexBoard::rules_) --------
@@ -337,6 +370,16 @@ class Board : public HexBoard {
     void DealOnScreen(bool restore);
     // The game is over on the screen: the rules ended it already.
     void GameOverOnScreen();
+    // statistics: what the running turn did so far; the turn as it ends.
+    StatsTurn statsTurn_;
+    StatsTurn TakeStatsTurn();
+    void LoadStats();
+    // Gives `turn` the board's highest block (at least `topBefore`) and score
+    // and counts it.
+    void FeedStats(StatsTurn turn, int topBefore = 0);
+    void EndStatsGame(GameEnd how);
+    // A use of the removal button, the board's highest block before it `topBefore`.
+    void CountRemoval(int topBefore);
 
     // The paths from the markers' current places.
     void RefreshProgressPaths();
@@ -357,6 +400,14 @@ class Board : public HexBoard {
     // What removing a block of value `v` scores, mode bonus included.
     long long ScoreGain(int v) const;
     // new game
+    // Takes the new game's ID (nextGameId, or a fresh seed drawn from the
+    // running source), seeds the random source from it and sets its mode.
+    void BeginGameById();
+    // The new game the rules deal next: the one asked for (nextGameId, with
+    // its day), or a fresh one.
+    act::NewGame AskedNewGame() const;
+    // A merge of the turn: a short pulse; a chain's (combo >= 2): a longer one.
+    void VibrateForMerge(int combo);
     void Deal();
     // One dealt block: it grows in with its sound after `delay` seconds.
     void DealBlock(BlockGrid* cell, int value, float delay);

@@ -23,14 +23,19 @@ void Show(GameObject* o, bool on) {
 // ---- new game ---------------------------------------------------------------
 
 void Board::ReNew(bool restore) {
-    Play(restore ? Action{act::Resume{}} : Action{act::NewGame{}});
+    Play(restore ? Action{act::Resume{}} : Action{AskedNewGame()});
     DealOnScreen(restore);
 }
 
 void Board::DealOnScreen(bool restore) {
     renewOnResume_ = false;
+    if (!restore) {
+        EndStatsGame(GameEnd::Replaced);
+        dailyDay.clear();
+    }
     // The old game's score counts for the record before the new one resets it.
     UpdateBestScore();
+    if (!restore) BeginGameById();
     canClick = false;
     comboNum = 0;
     isGameing = true;
@@ -256,9 +261,13 @@ void Board::DoGameOverEnd() {
 }
 
 void Board::GameOverOnScreen() {
+    const bool wasRunning = isGameing;
     UpdateBestScore();
     isGameing = false;
     SaveGameData();
+    // After the save: a close in between leaves a saved game that is over and
+    // statistics whose running game counts when the next start deals anew.
+    if (wasRunning) EndStatsGame(GameEnd::Over);
     if (Paused()) {
         // The card would cover the pause panel and take its taps; it slides
         // in when the player resumes.

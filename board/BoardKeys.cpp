@@ -1,5 +1,6 @@
 // Developer keys, kept in every build: E adds energy, B and G flash the
-// blocks that the block-choice aid rates bad or good.
+// blocks that the block-choice aid rates bad or good. (The undo keys press
+// the undo button, as the other playing keys press what they stand for.)
 #include "board/Block.h"
 #include "board/Board.h"
 #include "board/BoardSkills.h"

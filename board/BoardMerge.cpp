@@ -5,6 +5,7 @@
 #include "runtime/Scene.h"
 #include "view/DmgTxt.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -54,6 +55,10 @@ void Board::ScoreUp(int v, const BlockGrid* at) {
 }
 
 void Board::OnMergeRisen() {
+    // The merge counts before the combo steps up for it.
+    ++statsTurn_.merges;
+    statsTurn_.longestChain = std::max(statsTurn_.longestChain, comboNum + 1);
+    VibrateForMerge(comboNum + 1);  // the combo counts this merge once it has risen
     UpdateBestScore();
     if (ScoreAddSpawner != nullptr) ScoreAddSpawner->Seal();
 }

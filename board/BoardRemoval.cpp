@@ -36,6 +36,13 @@ void RemoveRandom(Board& b, RemovalPool pool, int count) {
 
 }  // namespace
 
+void Board::CountRemoval(int topBefore) {
+    StatsTurn used;
+    used.moved = true;
+    used.removals = 1;
+    FeedStats(used, topBefore);
+}
+
 void Board::RandBtnRemoveDirect(int count) {
     // A turn still shown takes no removal; the game sees only the ones taken.
     if (canClick) Play(act::PressRemoval{});
@@ -53,9 +60,11 @@ void Board::RandBtnRemoveDirect(int count) {
         case RemovalPlan::Action::Remove:
             break;
     }
+    const int top = TopBlockValue();
     RemoveRandom(*this, pool, plan.count);
     PlayBlockGoSnd(gameObject().Position());
     skills->SpendRemoval();
+    CountRemoval(top);
     SaveGameData();
     NewGameIfEmptied();
 }
@@ -67,9 +76,11 @@ void Board::RandRemove(int /*gemnum*/) {
     const RemovalPlan plan = PlanRemoval(RemovalKind::Gems, pool, 0, canClick, canSub);
     if (plan.action == RemovalPlan::Action::NewGame) DealOnScreen(false);
     if (plan.action != RemovalPlan::Action::Remove) return;
+    const int top = TopBlockValue();
     RemoveRandom(*this, pool, scene().Rand().Range(3, 6));
     PlayBlockGoSnd(gameObject().Position());
     skills->SpendRemoval();
+    CountRemoval(top);
     SaveGameData();
     NewGameIfEmptied();
 }

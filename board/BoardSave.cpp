@@ -203,6 +203,7 @@ void Board::UpdateFileRows(bool settingsToo) {
         store->Set("mscEnable", isMusicPlay);
         store->Set("curSkyColorIdx", curSkyColorIdx);
         store->Set("GMode", SavedMode());
+        store->Set("vibEnable", isVibration);
     }
     if (!saveGuard.ReadyToReplace(path)) return;
     if (!store->Save(path)) return;
@@ -227,8 +228,11 @@ void Board::LoadGameData() {
     // A running game comes back on the screen as the rules read it.
     if (state_.running) ShowState();
     if (found) {
-        Play(isGameing ? Action{act::Resume{}} : Action{act::NewGame{}});
-        DealOnScreen(isGameing);
+        // A game asked for by its ID replaces the running one; the records
+        // and settings stay.
+        const bool resume = isGameing && !nextGameId;
+        Play(resume ? Action{act::Resume{}} : Action{AskedNewGame()});
+        DealOnScreen(resume);
     }
     loading_ = false;
     if (savePending_) SaveGameData();
@@ -244,6 +248,9 @@ bool Board::LoadGameRecord(Record& rows, RecordSource& source) {
     isGameing = false;
     isSoundPlay = true;
     isMusicPlay = true;
+    isVibration = true;
+    gameId.reset();
+    dailyDay.clear();
     curSkyColorIdx = 0;
     int bufferCount = 0;
     curPolesSec = 0;
@@ -313,6 +320,23 @@ bool Board::LoadGameRecord(Record& rows, RecordSource& source) {
             GMode = r.Mode("GMode");
             lastADViewTime = r.Date("lastADViewTime");
         }
+        // Rows that a file from before them lacks: vibration on, no ID known.
+        if (store->HasKey("vibEnable")) isVibration = r.Bool("vibEnable");
+        if (store->HasKey("gameSeed")) {
+            const std::int32_t seed = r.Int("gameSeed");
+            if (seed < -1 || seed >= static_cast<std::int64_t>(GameId::kSeeds)) {
+                // A seed that no ID holds names no game: none rather than another one.
+                r.Damage("'gameSeed' = " + std::to_string(seed) + " is no seed; no ID");
+            }
+            gameId = GameIdFromRows(seed, r.IntIn("gameShape", 0, 3 * 4096 - 1));
+            // An ID of another board is not this game's.
+            if (gameId && (gameId->cols != hNum || gameId->rows != vNum)) gameId.reset();
+        }
+        const std::int32_t day = r.IntIn("dailyDay", 0, 99991231);
+        dailyDay = DayText(day);
+        if (day != 0 && dailyDay.empty()) {
+            r.Damage("'dailyDay' = " + std::to_string(day) + " is no day; using 0");
+        }
         skills->SetGems(gems);
         skills->SetEnergy(energy);
         ChangeSkyColor(curSkyColorIdx);
@@ -373,7 +397,8 @@ bool Board::LoadGameRecord(Record& rows, RecordSource& source) {
             "bestScore", "bestBlockValue", "score",     "gemsNum",        "isNewBestScore",
             "isGameing", "sndEnable",      "mscEnable", "curSkyColorIdx", "blkBufferCount",
             "enegyNum",  "delCounts",      "dtAdsTime", "randRemoveCnt",  "curPolesSec",
-            "GMode",     "lastADViewTime"};
+            "GMode",     "lastADViewTime", "vibEnable", "gameSeed",       "gameShape",
+            "dailyDay"};
         for (std::size_t i = 0; i < blockGrids.size(); ++i)
             recordKeys.insert("BlksData_" + std::to_string(i));
         for (int k = 0; k < bufferCount; ++k) recordKeys.insert("BlkBuffer_" + std::to_string(k));

@@ -47,7 +47,7 @@ void Board::OnGamePause() {
 
 void Board::OnGameResume(bool renew) {
     paused_ = false;
-    if (renew) Play(act::NewGame{});
+    if (renew) Play(AskedNewGame());
     Show(btnPause, true);
     Show(btnResume, false);
     PanelPauseHide();

@@ -73,6 +73,7 @@ void Board::TakeSettings() {
     state_.sound = isSoundPlay;
     state_.music = isMusicPlay;
     state_.lastAdView = lastADViewTime;
+    state_.vibration = isVibration;
 }
 
 void Board::LoadState(const Record* rows, RecordSource source, bool running) {

@@ -2,6 +2,7 @@
 #include "board/Block.h"
 #include "board/BlockGrid.h"
 #include "board/Board.h"
+#include "board/BoardSkills.h"
 #include "rules/SkillChoices.h"
 
 namespace hx {
@@ -18,9 +19,14 @@ std::vector<BlockGrid*> Board::GetGridsExceptMaxVal() const {
 
 void Board::DelBlockWithSnd(BlockGrid* grid) {
     if (grid == nullptr || grid->block == nullptr) return;
+    const int top = TopBlockValue();
     Play(act::Strike{grid->gridIdx});
     PlayBlockGoSnd(gameObject().Position());
     DelBlock(grid);
+    StatsTurn struck;
+    struck.moved = true;
+    struck.strikes = 1;
+    FeedStats(struck, top);
     NewGameIfEmptied();
 }
 

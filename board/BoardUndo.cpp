@@ -12,7 +12,11 @@
 namespace hx {
 
 bool Board::CanUndo() const {
-    if (bIsNewPlayerHelpUIShow || gamePauseImm || !canClick || TurnRunning() || TurnInFlight())
+    // Only while the board takes a tap: not in the guided game, under the
+    // pause panel, the strike's choice or the gem dialog, nor while a turn
+    // still plays.
+    if (!isGameing || bIsNewPlayerHelpUIShow || gamePauseImm || !canClick || TurnRunning() ||
+        TurnInFlight() || InputClosed())
         return false;
     return hx::CanUndo(undo_, State());
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "rules/GameId.h"
 #include "rules/GameMode.h"
 
+#include <cstdint>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -35,8 +38,13 @@ struct RemoveDirect {
 struct AddEnergy {
     int amount = 0;
 };
-// A new game: the records, gems and settings stay.
-struct NewGame {};
+// A new game: the records, gems and settings stay. `id` asks for that game
+// (the command line's, the daily game's): its seed, board and mode; a game
+// asked for on another board, or none, gets a fresh seed.
+struct NewGame {
+    std::optional<GameId> id;
+    std::int32_t dailyDay = 0;  // the day (DayNumber) whose daily game `id` is; 0: none
+};
 // A game read back from its record takes input again.
 struct Resume {};
 // Game time passes: an empty preview row refills, the poles charge, the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rules/DateTime.h"
+#include "rules/GameId.h"
 #include "rules/GameMode.h"
 #include "rules/Random.h"
 
@@ -50,7 +51,13 @@ struct GameState {
     int sky = 0;
     bool sound = true;
     bool music = true;
-    DateTime lastAdView;  // carried through the record unread
+    DateTime lastAdView;    // carried through the record unread
+    bool vibration = true;  // a merge and a chain vibrate the device
+
+    // ---- the game's ID (rules/GameId.h) -------------------------------------------------------
+    std::int32_t gameSeed = -1;  // the seed of its deal; -1: not known (a game from before IDs)
+    std::int32_t gameShape = 0;  // its board and mode at the deal (GameShape)
+    std::int32_t dailyDay = 0;   // the day (DayNumber) whose daily game it is; 0: none
 
     // ---- the skills' counters -------------------------------------------------------
     int energy = 0;

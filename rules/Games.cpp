@@ -145,7 +145,7 @@ void InitRemoval(Play& p, int count, int size, const DateTime& refill) {
     if (p.cfg.removalByTimer && !p.s.refillCheck.running) p.s.refillCheck = {true, p.s.clock};
 }
 
-void NewGame(Play& p) {
+void NewGame(Play& p, const act::NewGame& asked) {
     GameState& s = p.s;
     if (p.Records()) UpdateBestScore(p);  // the old game's score counts first
     p.newGame = true;
@@ -153,6 +153,23 @@ void NewGame(Play& p) {
     p.ui.selected = -1;
     p.combo = 0;
     s.poleCharge = 0;
+    // Every game's draws start from a seed of its own, which its ID names.
+    GameId id;
+    s.dailyDay = 0;
+    if (asked.id && Valid(*asked.id) && asked.id->cols == p.cfg.cols &&
+        asked.id->rows == p.cfg.rows) {
+        id = *asked.id;
+        s.mode = id.mode;
+        s.dailyDay = asked.dailyDay;
+    } else {
+        id.cols = p.cfg.cols;
+        id.rows = p.cfg.rows;
+        id.mode = s.mode;
+        id.seed = FreshGameSeed(s.random, s.gameSeed);
+    }
+    s.random.Seed(id.seed);
+    s.gameSeed = static_cast<std::int32_t>(id.seed);
+    s.gameShape = GameShape(id);
     const int size = s.random.Range(kRemovalSizeMin, kRemovalSizeMax + 1);
     InitRemoval(p, -1, size, p.now);
     p.runOnItsWay = false;

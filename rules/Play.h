@@ -3,6 +3,7 @@
 // The rules' own workings while one action is applied; Rules.h is the
 // interface, this header is for the files of rules/ alone.
 
+#include "rules/Actions.h"
 #include "rules/DateTime.h"
 #include "rules/Events.h"
 #include "rules/GameState.h"
@@ -74,7 +75,8 @@ void GuidedRemoval(Play& p);
 
 // ---- new games and the preview row (Games.cpp) ---------------------------------------
 
-void NewGame(Play& p);
+// `asked`: the game asked for (see act::NewGame); a fresh seed without it.
+void NewGame(Play& p, const act::NewGame& asked = {});
 void Resume(Play& p);
 void GuidedDeal(Play& p);
 // A board a skill left bare starts a new game.

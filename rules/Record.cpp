@@ -34,6 +34,7 @@ class Reader {
         for (const RecordRow& row : rows) index_[row.key] = &row.value;
     }
 
+    bool Has(const std::string& key) const { return Find(key) != nullptr; }
     template <class T>
     T Read(const std::string& key) {
         const RecordValue* v = Find(key);
@@ -101,6 +102,10 @@ Record ToRecord(const GameState& s) {
     put("curPolesSec", s.poleCharge);
     put("GMode", SavedMode(s.mode));
     put("lastADViewTime", s.lastAdView);
+    put("vibEnable", s.vibration);
+    put("gameSeed", s.gameSeed);
+    put("gameShape", s.gameShape);
+    put("dailyDay", s.dailyDay);
     for (std::size_t k = 0; k < s.cells.size(); ++k) put(Key("BlksData_", k), s.cells[k]);
     for (std::size_t k = 0; k < s.preview.size(); ++k) put(Key("BlkBuffer_", k), s.preview[k]);
     return r;
@@ -138,6 +143,23 @@ Restored FromRecord(const Record& rows, const RulesConfig& cfg, const GameState&
         s.poleCharge = r.IntIn("curPolesSec", 0, std::max(0, cfg.PoleSeconds() * 4));
         s.mode = r.Read<GameMode>("GMode");
         s.lastAdView = r.Read<DateTime>("lastADViewTime");
+    }
+    // Rows a record from before them lacks: vibration on, no ID known.
+    s.vibration = !r.Has("vibEnable") || r.Read<bool>("vibEnable");
+    s.gameSeed = r.Has("gameSeed") ? r.Int("gameSeed") : -1;
+    if (s.gameSeed < -1 || s.gameSeed >= static_cast<std::int64_t>(GameId::kSeeds)) {
+        // A seed that no ID holds names no game: none rather than another one.
+        r.Damage("'gameSeed' = " + std::to_string(s.gameSeed) + " is no seed; no ID");
+        s.gameSeed = -1;
+    }
+    s.gameShape = r.IntIn("gameShape", 0, 3 * 4096 - 1);
+    // An ID of another board is not this game's.
+    const std::optional<GameId> id = GameIdFromRows(s.gameSeed, s.gameShape);
+    if (!id || id->cols != cfg.cols || id->rows != cfg.rows) s.gameSeed = -1;
+    s.dailyDay = r.IntIn("dailyDay", 0, 99991231);
+    if (s.dailyDay != 0 && DayText(s.dailyDay).empty()) {
+        r.Damage("'dailyDay' = " + std::to_string(s.dailyDay) + " is no day; using 0");
+        s.dailyDay = 0;
     }
     s.cells.assign(static_cast<std::size_t>(cfg.Cells()), 0);
     s.preview.clear();

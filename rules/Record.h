@@ -17,7 +17,9 @@ struct RulesConfig;
 // save file has always had: "bestScore", "bestBlockValue", "score",
 // "gemsNum", "isNewBestScore", "isGameing", "sndEnable", "mscEnable",
 // "curSkyColorIdx", "blkBufferCount", "enegyNum", "delCounts", "dtAdsTime",
-// "randRemoveCnt", "curPolesSec", "GMode", "lastADViewTime", then
+// "randRemoveCnt", "curPolesSec", "GMode", "lastADViewTime", the newer
+// "vibEnable", "gameSeed", "gameShape" and "dailyDay" (a record without
+// them reads as vibration on and no ID), then
 // "BlksData_<cell>" for every cell (0: empty) and "BlkBuffer_<slot>" for every
 // waiting block. The file format is persist/'s.
 using RecordValue = std::variant<std::int32_t, bool, DateTime, GameMode>;

@@ -99,8 +99,8 @@ Outcome Apply(const RulesConfig& cfg, const GameState& state, const UiState& ui,
                        const int leftover = play::GainEnergy(p, a.amount);
                        if (p.s.running) play::FillEnd(p, leftover);
                    },
-                   [&](const act::NewGame&) {
-                       if (main) play::NewGame(p);
+                   [&](const act::NewGame& a) {
+                       if (main) play::NewGame(p, a);
                    },
                    [&](const act::Resume&) {
                        if (main) play::Resume(p);

@@ -32,6 +32,7 @@ GameState Undo(UndoHistory& h, const GameState& now, const RulesConfig& cfg) {
     back.sky = now.sky;
     back.sound = now.sound;
     back.music = now.music;
+    back.vibration = now.vibration;
     back.lastAdView = now.lastAdView;
     back.clock = now.clock;
     back.poleTick = now.poleTick;

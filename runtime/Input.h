@@ -7,8 +7,26 @@
 
 namespace hx {
 
-// Keys the game reads (developer keys and full screen).
-enum class Key { E, B, G, F11, Escape, Space };
+// Keys the game reads: the developer keys, full screen, and the keys that
+// play without a pointer (the arrows, Enter, Space, Tab and Shift+Tab,
+// Backspace, and Undo for Ctrl+Z).
+enum class Key {
+    E,
+    B,
+    G,
+    F11,
+    Escape,
+    Space,
+    Left,
+    Right,
+    Up,
+    Down,
+    Return,
+    Tab,
+    BackTab,
+    BackSpace,
+    Undo
+};
 
 // The primary pointer (mouse button or a single touch) and the keys released
 // this frame. Positions are in screen pixels, origin at the bottom left.

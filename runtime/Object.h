@@ -2,6 +2,7 @@
 
 #include "runtime/Math.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,7 +49,9 @@ class Component {
 
     virtual void Awake() {}
     virtual void Start() {}
-    virtual void Update(float /*dt*/) {}
+    // The base does nothing, and tells the scene so: a component that keeps
+    // it is left out of later frames' walks.
+    virtual void Update(float /*dt*/) { updates_ = false; }
     virtual void OnDestroy() {}
     // Another collider stopped overlapping a trigger of this object (or this
     // object's trigger stopped overlapping it).
@@ -58,6 +61,10 @@ class Component {
 
   protected:
     explicit Component(Draws draws) : draws_(draws) {}
+    // A component that holds state only, whose class keeps Start and Update
+    // empty (and final): it waits for no Start and takes no part in frames.
+    struct StateOnly {};
+    Component(Draws draws, StateOnly) : draws_(draws), stepped_(false) {}
 
   private:
     friend class Scene;
@@ -66,6 +73,10 @@ class Component {
     Draws draws_ = Draws::Nothing;
     bool awoken_ = false;
     bool started_ = false;
+    bool stepped_ = true;     // false: StateOnly
+    bool updates_ = true;     // until the base Update has run
+    std::uint64_t woke_ = 0;  // the scene's count of awoken components when it woke
+    bool freed_ = false;      // its object was freed; the scene's lists still name it
 };
 
 // A node of the scene: name, tag, active flag, transform, components and
@@ -144,6 +155,7 @@ class GameObject {
     bool active_ = true;
     bool destroyed_ = false;
     bool awoken_ = false;
+    std::size_t orderIndex_ = 0;  // its place in the scene's creation order
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -160,6 +160,7 @@ void Physics2D::Register(Collider2D* c) {
     p.known = false;
     p.usable = false;
     c->proxy_ = idx;
+    p.order = colliders_.size();
     colliders_.push_back(c);
 }
 
@@ -173,8 +174,15 @@ void Physics2D::Unregister(Collider2D* c) {
         if (it != list.end() && *it == c) list.erase(it);
     }
     std::erase(touchers_, idx);
-    std::erase(colliders_, c);
     Proxy& p = At(idx);
+    colliders_[p.order] = nullptr;
+    // Closing the holes walks the list: only once they are as many as the
+    // colliders, so that a collider's going costs in proportion.
+    if (++holes_ * 2 > colliders_.size()) {
+        std::erase(colliders_, nullptr);
+        for (std::size_t i = 0; i < colliders_.size(); ++i) At(colliders_[i]->proxy_).order = i;
+        holes_ = 0;
+    }
     p.collider = nullptr;
     p.gen++;
     p.known = false;
@@ -193,7 +201,7 @@ std::vector<Collider2D*> Physics2D::OverlapPointAll(Vec2 p, std::size_t max) con
     std::vector<Collider2D*> out;
     for (auto* c : colliders_) {
         if (out.size() >= max) break;
-        if (c->Usable() && c->OverlapPoint(p)) out.push_back(c);
+        if (c != nullptr && c->Usable() && c->OverlapPoint(p)) out.push_back(c);
     }
     return out;
 }
@@ -329,7 +337,7 @@ void Physics2D::Candidates(int t, std::vector<int>& out) {
 void Physics2D::Step() {
     bool anyTrigger = false;
     for (const Collider2D* c : colliders_) {
-        if (c->isTrigger && c->Usable()) {
+        if (c != nullptr && c->isTrigger && c->Usable()) {
             anyTrigger = true;
             break;
         }
@@ -355,7 +363,7 @@ void Physics2D::Step() {
     std::erase_if(touchers_, [&](int idx) { return !keep(idx); });
     exits_.clear();
     for (Collider2D* c : colliders_) {
-        if (!c->isTrigger) continue;
+        if (c == nullptr || !c->isTrigger) continue;
         const int ti = c->proxy_;
         now_.clear();
         if (At(ti).usable) {

@@ -71,6 +71,7 @@ class Physics2D {
     struct Proxy {
         Collider2D* collider = nullptr;
         std::uint32_t gen = 0;  // counts the uses of this slot
+        std::size_t order = 0;  // its place in colliders_
         // The inputs of the bounds below.
         bool known = false;
         std::vector<Link> chain;
@@ -101,7 +102,10 @@ class Physics2D {
     void Candidates(int t, std::vector<int>& out);
     Proxy& At(int idx) { return proxies_[static_cast<std::size_t>(idx)]; }
 
-    std::vector<Collider2D*> colliders_;  // creation order
+    // Creation order; a collider that went leaves a null behind until the
+    // holes are many.
+    std::vector<Collider2D*> colliders_;
+    std::size_t holes_ = 0;
     std::vector<Proxy> proxies_;
     std::vector<int> freeProxies_;
     std::unordered_map<std::uint64_t, std::vector<int>> bins_;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 namespace hx {
@@ -136,6 +137,43 @@ void ParticleSystem::Emit(int n) {
         particles_.push_back(p);
     }
     emittedTotal_ += n > 0 ? n : 0;
+}
+
+namespace {
+
+struct ShineTimes {
+    double duration, interval, until;
+};
+
+bool ShineTimesOf(const Material& m, ShineTimes& out) {
+    if (m.colors.count("_LightColor") == 0) return false;
+    auto value = [&m](const char* name, float fallback) {
+        auto it = m.floats.find(name);
+        return it != m.floats.end() ? it->second : fallback;
+    };
+    out.duration = std::max(0.05, static_cast<double>(value("_LightDuration", 1.0f)));
+    out.interval = std::max(out.duration, static_cast<double>(value("_LightInterval", 3.0f)));
+    auto until = m.floats.find("_LightUntil");
+    out.until = until != m.floats.end() ? static_cast<double>(until->second)
+                                        : std::numeric_limits<double>::infinity();
+    return true;
+}
+
+}  // namespace
+
+float ShinePass(const Material& m, double time) {
+    ShineTimes t{};
+    if (!ShineTimesOf(m, t)) return -1.0f;
+    const double phase = std::fmod(time, t.interval);
+    if (phase < 0.0 || phase >= t.duration || time - phase > t.until) return -1.0f;
+    return static_cast<float>(phase / t.duration);
+}
+
+double NextShinePass(const Material& m, double time) {
+    ShineTimes t{};
+    if (!ShineTimesOf(m, t)) return std::numeric_limits<double>::infinity();
+    const double next = (std::floor(time / t.interval) + 1.0) * t.interval;
+    return next > t.until ? std::numeric_limits<double>::infinity() : next;
 }
 
 void ParticleSystem::Update(float dt) {

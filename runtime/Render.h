@@ -59,7 +59,9 @@ struct Sorting {
 
 class SpriteRenderer : public Component {
   public:
-    SpriteRenderer() : Component(Draws::Sprite) {}
+    SpriteRenderer() : Component(Draws::Sprite, StateOnly{}) {}
+    void Start() final {}
+    void Update(float) final {}
     SpriteRef sprite;
     Color color;
     Sorting sorting;
@@ -71,7 +73,9 @@ enum class TextAlign { Left, Center, Right };
 
 class TextRenderer : public Component {
   public:
-    TextRenderer() : Component(Draws::Text) {}
+    TextRenderer() : Component(Draws::Text, StateOnly{}) {}
+    void Start() final {}
+    void Update(float) final {}
     std::string text;
     Color color;
     Color outline{0, 0, 0, 0};  // alpha 0: no outline
@@ -84,7 +88,9 @@ class TextRenderer : public Component {
 // A UI picture with a fill amount (0..1) cut horizontally or radially.
 class Image : public Component {
   public:
-    Image() : Component(Draws::Image) {}
+    Image() : Component(Draws::Image, StateOnly{}) {}
+    void Start() final {}
+    void Update(float) final {}
     enum class Fill { Horizontal, Radial };
     SpriteRef sprite;
     Color color;
@@ -103,6 +109,17 @@ struct Material {
     SpriteRef mainTexture;
     bool runtimeOnly = false;
 };
+
+// Where the band of a shine material (one with "_LightColor") is at game
+// time `time`: from 0 at the start of a pass to 1 at its end, or -1 while
+// none shows. A pass starts every "_LightInterval" seconds of game time (3;
+// never less than its length) and lasts "_LightDuration" seconds (1; at
+// least 0.05); none starts after "_LightUntil" (no such value: they never
+// stop), and one that started runs to its end. -1 for any other material.
+float ShinePass(const Material& m, double time);
+// The game time at which the next pass after `time` starts, or infinity when
+// none will.
+double NextShinePass(const Material& m, double time);
 
 class ParticleSystem : public Component {
   public:
@@ -145,7 +162,9 @@ class ParticleSystem : public Component {
 
 class LineRenderer : public Component {
   public:
-    LineRenderer() : Component(Draws::Line) {}
+    LineRenderer() : Component(Draws::Line, StateOnly{}) {}
+    void Start() final {}
+    void Update(float) final {}
     Vec3 points[2];
     bool useWorldSpace = false;
     float width = 0.1f;
@@ -188,7 +207,9 @@ class Animator : public Component {
 
     void SetTrigger(const std::string& name) { triggers_.insert(name); }
     // True once for each SetTrigger; the controller consumes triggers.
-    bool ConsumeTrigger(const std::string& name) { return triggers_.erase(name) > 0; }
+    bool ConsumeTrigger(const std::string& name) {
+        return !triggers_.empty() && triggers_.erase(name) > 0;
+    }
     void SetBool(const std::string& name, bool v) { bools_[name] = v; }
     bool GetBool(const std::string& name) const;
     // Calls OnAnimationEvent(name) on every component of the object.

@@ -105,11 +105,11 @@ std::uint64_t RenderStateHash(const Scene& scene) {
                     h.U(im->sprite ? im->sprite->serial : 0);
                     h.F(im->size.x);
                     h.F(im->size.y);
-                    // A shine sweeps with time: while the image is on screen every
-                    // frame is a new picture.
+                    // A shine's band moves with time: while it crosses an image on
+                    // screen every frame is a new picture.
                     if (im->material != nullptr && im->material->colors.count("_LightColor") != 0 &&
                         OnScreen(scene, *im)) {
-                        h.U(scene.FrameCount());
+                        h.F(ShinePass(*im->material, scene.Time()));
                     }
                     drawn = true;
                     break;

@@ -6,6 +6,7 @@ namespace hx {
 
 int RoutineRunner::Start(ObjectId owner, Step step, bool background) {
     int id = nextId_++;
+    owners_.Add(owner);
     pending_.push_back(Entry{id, owner, std::move(step), background});
     return id;
 }
@@ -14,14 +15,23 @@ void RoutineRunner::Stop(int id) {
     for (auto& r : routines_) {
         if (r.id == id) r.stopped = true;
     }
-    std::erase_if(pending_, [id](const Entry& e) { return e.id == id; });
+    std::erase_if(pending_, [this, id](const Entry& e) {
+        if (e.id != id) return false;
+        owners_.Remove(e.owner);
+        return true;
+    });
 }
 
 void RoutineRunner::StopAll(ObjectId owner) {
+    if (!owners_.Any(owner)) return;
     for (auto& r : routines_) {
         if (r.owner == owner) r.stopped = true;
     }
-    std::erase_if(pending_, [owner](const Entry& e) { return e.owner == owner; });
+    std::erase_if(pending_, [this, owner](const Entry& e) {
+        if (e.owner != owner) return false;
+        owners_.Remove(e.owner);
+        return true;
+    });
 }
 
 bool RoutineRunner::Running(int id) const {
@@ -49,7 +59,11 @@ void RoutineRunner::Advance(float dt, const std::function<bool(ObjectId)>& alive
         }
         if (routines_[i].step(dt)) routines_[i].stopped = true;
     }
-    std::erase_if(routines_, [](const Entry& e) { return e.stopped; });
+    std::erase_if(routines_, [this](const Entry& e) {
+        if (!e.stopped) return false;
+        owners_.Remove(e.owner);
+        return true;
+    });
 }
 
 }  // namespace hx

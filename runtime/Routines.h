@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/Object.h"
+#include "runtime/OwnerCount.h"
 
 #include <functional>
 #include <vector>
@@ -35,6 +36,7 @@ class RoutineRunner {
     };
     std::vector<Entry> routines_;
     std::vector<Entry> pending_;
+    OwnerCount owners_;  // of both lists
     int nextId_ = 1;
 };
 

@@ -16,10 +16,11 @@ Scene::~Scene() {
     // board saves the game from its own), then everything is freed.
     std::vector<GameObject*> all;
     for (auto* o : order_) {
-        if (!o->destroyed_) MarkDestroyed(*o, all);
+        if (o != nullptr && !o->destroyed_) MarkDestroyed(*o, all);
     }
     pendingDestroy_.insert(pendingDestroy_.end(), all.begin(), all.end());
     FlushDestroyed();
+    Sweep(true);
 }
 
 GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
@@ -34,6 +35,7 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
     Slot& slot = slots_[index];
     slot.obj.reset(new GameObject(*this, ObjectId{index, slot.gen}, std::move(name)));
     GameObject& obj = *slot.obj;
+    obj.orderIndex_ = order_.size();
     order_.push_back(&obj);
     if (parent != nullptr) obj.SetParent(parent, false);
     return obj;
@@ -47,7 +49,7 @@ void Scene::Awaken(GameObject& obj) {
             Component* c = obj.components_[i].get();
             if (c->awoken_) continue;
             c->awoken_ = true;
-            components_.push_back(c);
+            Enlist(c);
             c->Awake();
             if (obj.destroyed_) return;
         }
@@ -61,8 +63,18 @@ void Scene::Awaken(GameObject& obj) {
 void Scene::AwakeComponentLate(Component* c) {
     if (c->awoken_) return;
     c->awoken_ = true;
-    components_.push_back(c);
+    Enlist(c);
     c->Awake();
+}
+
+void Scene::Enlist(Component* c) {
+    c->woke_ = woken_++;
+    if (c->stepped_) {
+        unstarted_.push_back(c);
+    } else {
+        c->started_ = true;
+    }
+    if (dynamic_cast<Button*>(c) != nullptr) buttons_.push_back(c);
 }
 
 GameObject& Scene::Instantiate(const Template& t, GameObject* parent, const Vec3& pos) {
@@ -84,12 +96,13 @@ void Scene::Inspect(const Template& t, const std::function<void(GameObject&)>& i
     std::vector<GameObject*> all;
     MarkDestroyed(obj, all);
     for (auto* o : all) Free(*o);
+    Sweep(false);
 }
 
 void Scene::AwakeAll() {
     auto snapshot = order_;
     for (auto* o : snapshot) {
-        if (!o->destroyed_ && !o->awoken_) Awaken(*o);
+        if (o != nullptr && !o->destroyed_ && !o->awoken_) Awaken(*o);
     }
 }
 
@@ -131,22 +144,41 @@ void Scene::FlushDestroyed() {
         }
         for (auto* o : batch) Free(*o);
     }
+    Sweep(false);
 }
 
 void Scene::Free(GameObject& obj) {
     for (auto& c : obj.components_) {
         if (c.get() == static_cast<Component*>(mainCamera_)) mainCamera_ = nullptr;
-        auto it = std::find(components_.begin(), components_.end(), c.get());
-        if (it != components_.end()) *it = nullptr;
+        c->freed_ = true;
     }
     if (obj.parent_ != nullptr) std::erase(obj.parent_->children_, &obj);
     for (auto* ch : obj.children_) ch->parent_ = nullptr;
-    std::erase(order_, &obj);
+    order_[obj.orderIndex_] = nullptr;
+    // Closing the holes costs a walk of the list: only once they are as many
+    // as the objects, so that freeing stays in proportion to what is freed.
+    if (++orderHoles_ * 2 > order_.size()) {
+        std::erase(order_, nullptr);
+        for (std::size_t i = 0; i < order_.size(); ++i) order_[i]->orderIndex_ = i;
+        orderHoles_ = 0;
+    }
     std::uint32_t index = obj.Id().index;
     Slot& slot = slots_[index];
     slot.gen++;
     freeSlots_.push_back(index);
-    slot.obj.reset();
+    freed_.push_back(std::move(slot.obj));
+}
+
+void Scene::Sweep(bool always) {
+    if (freed_.empty()) return;
+    // The same proportion as for the holes: a sweep walks the lists.
+    const std::size_t listed = unstarted_.size() + updaters_.size() + buttons_.size();
+    if (!always && freed_.size() * 4 < listed) return;
+    auto gone = [](const Component* c) { return c->freed_; };
+    std::erase_if(unstarted_, gone);
+    std::erase_if(updaters_, gone);
+    std::erase_if(buttons_, gone);
+    freed_.clear();
 }
 
 GameObject* Scene::Get(ObjectId id) const {
@@ -158,14 +190,14 @@ GameObject* Scene::Get(ObjectId id) const {
 
 void Scene::VisitObjects(const std::function<void(const GameObject&)>& fn) const {
     for (const auto* o : order_) {
-        if (!o->destroyed_) fn(*o);
+        if (o != nullptr && !o->destroyed_) fn(*o);
     }
 }
 
 void Scene::ForEachObject(const std::function<void(GameObject&)>& fn) const {
     auto snapshot = order_;
     for (auto* o : snapshot) {
-        if (!o->destroyed_) fn(*o);
+        if (o != nullptr && !o->destroyed_) fn(*o);
     }
 }
 
@@ -177,9 +209,9 @@ Button* Scene::ButtonAt(Vec2 p) const {
     if (p.x < 0.0f || p.y < 0.0f || p.x > screen_.x || p.y > screen_.y) return nullptr;
     Vec3 w = mainCamera_->ScreenToWorld(p);
     Button* best = nullptr;
-    for (auto* c : components_) {
-        auto* b = dynamic_cast<Button*>(c);
-        if (b == nullptr || !b->enabled || !b->interactable) continue;
+    for (auto* c : buttons_) {
+        auto* b = static_cast<Button*>(c);
+        if (!b->enabled || !b->interactable) continue;
         if (b->gameObject().destroyed_ || !b->gameObject().ActiveInHierarchy()) continue;
         if (!b->Contains({w.x, w.y})) continue;
         if (best == nullptr || b->sorting.layer > best->sorting.layer ||
@@ -198,6 +230,42 @@ void Scene::DispatchButtons() {
     }
 }
 
+void Scene::ApplyQueuedPointer() {
+    pointerFromGame_ = false;
+    if (pointerQueue_.empty() && !gameHolds_) return;
+    // The pointer the front end filled in is the player's own: it wins.
+    if (input_.pointerDown || input_.pointerUp || (input_.pointerHeld && !gameHolds_)) {
+        pointerQueue_.clear();
+        gameHolds_ = false;
+        return;
+    }
+    pointerFromGame_ = true;
+    if (pointerQueue_.empty()) {
+        input_.pointer = holdAt_;
+        input_.pointerHeld = true;
+        return;
+    }
+    const QueuedPointer q = pointerQueue_.front();
+    pointerQueue_.erase(pointerQueue_.begin());
+    input_.pointer = q.at;
+    holdAt_ = q.at;
+    switch (q.phase) {
+        case PointerPhase::Press:
+            input_.pointerDown = true;
+            input_.pointerHeld = true;
+            gameHolds_ = true;
+            break;
+        case PointerPhase::Move:
+            input_.pointerHeld = gameHolds_;
+            break;
+        case PointerPhase::Release:
+            input_.pointerHeld = false;
+            input_.pointerUp = true;
+            gameHolds_ = false;
+            break;
+    }
+}
+
 void Scene::Step(float dt) {
     assert(!inStep_ && "Scene::Step is not re-entrant");
     inStep_ = true;
@@ -206,25 +274,44 @@ void Scene::Step(float dt) {
     ++frame_;
     auto alive = [this](ObjectId id) { return Alive(id); };
 
+    ApplyQueuedPointer();
     DispatchButtons();
 
-    // Components created during this step wait for the next one.
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c == nullptr || c->started_ || !c->enabled) continue;
+    // Components created during this step wait for the next one. Index
+    // loops: a Start or an Update may wake new components.
+    const std::size_t unstarted = unstarted_.size();
+    for (std::size_t i = 0; i < unstarted; ++i) {
+        Component* c = unstarted_[i];
+        if (c->started_ || !c->enabled) continue;
         GameObject& o = c->gameObject();
         if (o.destroyed_ || !o.ActiveInHierarchy()) continue;
         c->started_ = true;
+        justStarted_.push_back(c);
         c->Start();
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c == nullptr || !c->started_ || !c->enabled) continue;
+    if (!justStarted_.empty()) {
+        // Updates go in the order the components woke, as the starts did.
+        std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
+        const auto mid = static_cast<std::ptrdiff_t>(updaters_.size());
+        updaters_.insert(updaters_.end(), justStarted_.begin(), justStarted_.end());
+        justStarted_.clear();
+        std::inplace_merge(
+            updaters_.begin(), updaters_.begin() + mid, updaters_.end(),
+            [](const Component* a, const Component* b) { return a->woke_ < b->woke_; });
+    }
+    // Every component here woke before this step: the ones a Start or an
+    // Update wakes wait in unstarted_.
+    const std::size_t updaters = updaters_.size();
+    bool idle = false;
+    for (std::size_t i = 0; i < updaters; ++i) {
+        Component* c = updaters_[i];
+        if (!c->enabled) continue;
         GameObject& o = c->gameObject();
         if (o.destroyed_ || !o.ActiveInHierarchy()) continue;
         c->Update(dt);
+        idle = idle || !c->updates_;
     }
+    if (idle) std::erase_if(updaters_, [](const Component* c) { return !c->updates_; });
     routines_.Advance(dt, alive);
     timers_.Advance(time_, alive);
     tweens_.Advance(dt, *this);
@@ -232,13 +319,15 @@ void Scene::Step(float dt) {
     input_.EndFrame();
     inStep_ = false;
     FlushDestroyed();
-    std::erase(components_, nullptr);
+    Sweep(true);
 }
 
 bool Scene::Resting() const {
-    if (keepAwake_ || tweens_.Count() > 0 || routines_.Busy()) return false;
-    for (const Component* c : components_) {
-        if (c == nullptr || c->started_ || !c->enabled) continue;
+    if (keepAwake_ || !pointerQueue_.empty() || gameHolds_ || tweens_.Count() > 0 ||
+        routines_.Busy())
+        return false;
+    for (const Component* c : unstarted_) {
+        if (c->started_ || !c->enabled) continue;
         const GameObject& o = c->gameObject();
         if (!o.destroyed_ && o.ActiveInHierarchy()) return false;  // starts next frame
     }
@@ -256,7 +345,7 @@ void Scene::StepAtRest(float dt) {
     input_.EndFrame();
     inStep_ = false;
     FlushDestroyed();
-    std::erase(components_, nullptr);
+    Sweep(true);
 }
 
 void Scene::SetRecordPlays(bool on) {

@@ -71,10 +71,10 @@ class Scene {
     // Rest: nothing on screen or in the game changes from one frame to the
     // next except through background routines and timers. Resting() says
     // whether the scene is at rest now: no tween, no routine but background
-    // ones, no component waiting for its Start, and no component that asked
-    // for the next frame during the last step (KeepAwake). The main loop also
-    // needs the picture to have stayed the same, which catches what moves
-    // without any of these.
+    // ones, no component waiting for its Start (one that holds state only
+    // waits for none), and no component that asked for the next frame during
+    // the last step (KeepAwake). The main loop also needs the picture to have
+    // stayed the same, which catches what moves without any of these.
     bool Resting() const;
     // Called from a component's Update on every frame in which it has work
     // of its own that nothing else shows (an animation it drives, time it
@@ -112,6 +112,26 @@ class Scene {
     // The button that a release at `px` (screen pixels, origin bottom left)
     // would press: the topmost answering one there; null for none.
     Button* ButtonAt(Vec2 px) const;
+    // The pointer as the game moves it itself, for the keys: a press, a
+    // move or a release at `px` (screen pixels, origin bottom left), one a
+    // step from the start of the next step on, before the buttons take
+    // releases, as a player's finger would give them. Between a press and
+    // its release the game holds the pointer down where it last put it. A
+    // pointer the player presses, holds or releases meanwhile wins: what is
+    // queued is dropped and the game's hold ends.
+    enum class PointerPhase { Press, Move, Release };
+    void QueuePointer(PointerPhase phase, Vec2 px) { pointerQueue_.push_back({phase, px}); }
+    // A tap: a press and, on the step after, the release.
+    void QueueTap(Vec2 px) {
+        QueuePointer(PointerPhase::Press, px);
+        QueuePointer(PointerPhase::Release, px);
+    }
+    // Whether queued steps are still to come; whether the game holds the
+    // pointer down now.
+    bool TapQueued() const { return !pointerQueue_.empty(); }
+    bool GameHoldsPointer() const { return gameHolds_; }
+    // Whether this step's pointer is the game's own (queued or held).
+    bool PointerFromQueuedTap() const { return pointerFromGame_; }
     Random& Rand() { return random_; }
     // A separate source for looks only (particles), so effects never change
     // the game's own sequence of draws.
@@ -144,6 +164,15 @@ class Scene {
         if (changed && screenListener_) screenListener_();
     }
     const std::optional<Insets>& SafeInsets() const { return safeInsets_; }
+    // Screen pixels to one CSS pixel of the page that shows the game (its
+    // device pixel ratio); 1 where there is no page. A change is told to the
+    // screen listener, like a new size.
+    float PixelRatio() const { return pixelRatio_; }
+    void SetPixelRatio(float r) {
+        const bool changed = r != pixelRatio_;
+        pixelRatio_ = r;
+        if (changed && screenListener_) screenListener_();
+    }
 
     // Sound output; null for a silent run. Not owned.
     AudioOut* Audio() const { return audio_; }
@@ -173,15 +202,32 @@ class Scene {
         std::uint32_t gen = 0;
     };
     void Awaken(GameObject& obj);
+    void Enlist(Component* c);
     void MarkDestroyed(GameObject& obj, std::vector<GameObject*>& out);
     void FlushDestroyed();
     void Free(GameObject& obj);
+    // Drops the freed components from the lists below and deletes their
+    // objects; `always` even when few are waiting.
+    void Sweep(bool always);
     void DispatchButtons();
+    void ApplyQueuedPointer();
 
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
-    std::vector<GameObject*> order_;  // creation order, for iteration
-    std::vector<Component*> components_;
+    // Creation order, for iteration; a freed object leaves a null behind
+    // until the holes are many.
+    std::vector<GameObject*> order_;
+    std::size_t orderHoles_ = 0;
+    // Awoken components, each list in the order they woke: those not started
+    // yet, the started ones whose Update may do something, and the buttons. A
+    // freed object's components stay named until the next sweep, which is why
+    // its object is kept in `freed_` until then.
+    std::vector<Component*> unstarted_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> justStarted_;  // this step's, on their way to updaters_
+    std::uint64_t woken_ = 0;
+    std::vector<Component*> buttons_;
+    std::vector<std::unique_ptr<GameObject>> freed_;
     std::vector<GameObject*> pendingDestroy_;
 
     TimerQueue timers_;
@@ -190,6 +236,14 @@ class Scene {
     Physics2D physics_;
     InputState input_;
     bool buttonsActive_ = true;
+    struct QueuedPointer {
+        PointerPhase phase;
+        Vec2 at;
+    };
+    std::vector<QueuedPointer> pointerQueue_;  // a few at most; the front goes first
+    bool gameHolds_ = false;
+    Vec2 holdAt_;
+    bool pointerFromGame_ = false;
     Random random_;
     Random effectsRandom_{0xEFFEC7};
     Resources resources_;
@@ -197,6 +251,7 @@ class Scene {
     Vec2 screen_{1080.0f, 2340.0f};
     std::function<void()> screenListener_;
     std::optional<Insets> safeInsets_;
+    float pixelRatio_ = 1.0f;
     AudioOut* audio_ = nullptr;
     std::deque<PlayRecord> playLog_;
     std::int64_t playsRecorded_ = 0;

@@ -8,6 +8,7 @@ constexpr double kEpsilon = 1e-6;  // absorbs the rounding of summed frame times
 }
 
 void TimerQueue::Add(double deadline, Entry e) {
+    owners_.Add(e.owner);
     queue_.emplace(Key{deadline, nextSeq_++}, std::move(e));
 }
 
@@ -26,8 +27,10 @@ double TimerQueue::NextDeadline() const {
 }
 
 void TimerQueue::Cancel(ObjectId owner, const std::string& name) {
+    if (!owners_.Any(owner)) return;
     for (auto it = queue_.begin(); it != queue_.end();) {
         if (it->second.owner == owner && it->second.name == name) {
+            owners_.Remove(owner);
             it = queue_.erase(it);
         } else {
             ++it;
@@ -36,12 +39,19 @@ void TimerQueue::Cancel(ObjectId owner, const std::string& name) {
 }
 
 void TimerQueue::CancelAll(ObjectId owner) {
+    if (!owners_.Any(owner)) return;
     for (auto it = queue_.begin(); it != queue_.end();) {
-        it = it->second.owner == owner ? queue_.erase(it) : std::next(it);
+        if (it->second.owner == owner) {
+            owners_.Remove(owner);
+            it = queue_.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 
 bool TimerQueue::IsInvoking(ObjectId owner, const std::string& name) const {
+    if (!owners_.Any(owner)) return false;
     for (auto& [k, e] : queue_) {
         if (e.owner == owner && e.name == name) return true;
     }
@@ -49,6 +59,7 @@ bool TimerQueue::IsInvoking(ObjectId owner, const std::string& name) const {
 }
 
 bool TimerQueue::IsInvoking(ObjectId owner) const {
+    if (!owners_.Any(owner)) return false;
     for (auto& [k, e] : queue_) {
         if (e.owner == owner) return true;
     }
@@ -68,6 +79,7 @@ void TimerQueue::Advance(double now, const std::function<bool(ObjectId)>& alive)
         double deadline = it->first.first;
         Entry e = std::move(it->second);
         queue_.erase(it);
+        owners_.Remove(e.owner);
         if (e.owner.Valid() && !alive(e.owner)) continue;
         if (e.period > 0.0) {
             // Re-queued before the call, so the call can cancel its own repeat.

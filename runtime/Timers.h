@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/Object.h"
+#include "runtime/OwnerCount.h"
 
 #include <cstdint>
 #include <functional>
@@ -49,6 +50,7 @@ class TimerQueue {
     void Add(double deadline, Entry e);
 
     std::map<Key, Entry> queue_;
+    OwnerCount owners_;
     std::uint64_t nextSeq_ = 0;
     double now_ = 0.0;
 };

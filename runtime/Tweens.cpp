@@ -77,6 +77,7 @@ int TweenRunner::Start(GameObject& obj, TweenDesc desc) {
     s->owner = obj.Id();
     s->desc = std::move(desc);
     int id = s->id;
+    owners_.Add(s->owner);
     pending_.push_back(std::move(s));
     return id;
 }
@@ -90,6 +91,7 @@ void TweenRunner::Stop(int id) {
 }
 
 void TweenRunner::StopAll(ObjectId owner) {
+    if (!owners_.Any(owner)) return;
     for (auto* list : {&tweens_, &pending_}) {
         for (auto& t : *list) {
             if (t->owner == owner) t->done = true;
@@ -98,6 +100,7 @@ void TweenRunner::StopAll(ObjectId owner) {
 }
 
 bool TweenRunner::IsTweening(ObjectId owner) const {
+    if (!owners_.Any(owner)) return false;
     for (auto* list : {&tweens_, &pending_}) {
         for (auto& t : *list) {
             if (t->owner == owner && !t->done) return true;
@@ -143,7 +146,7 @@ void TweenRunner::Advance(float dt, Scene& scene) {
         if (!s.begun) {
             s.begun = true;
             Channel ch = ChannelOf(d.kind);
-            if (ch != Channel::None) {
+            if (ch != Channel::None && owners_.Several(s.owner)) {
                 for (auto& other : tweens_) {
                     if (other.get() != &s && other->owner == s.owner && other->begun &&
                         !other->done && ChannelOf(other->desc.kind) == ch) {
@@ -224,7 +227,11 @@ void TweenRunner::Advance(float dt, Scene& scene) {
             queue(s, d.onComplete);
         }
     }
-    std::erase_if(tweens_, [](const std::unique_ptr<State>& t) { return t->done; });
+    std::erase_if(tweens_, [this](const std::unique_ptr<State>& t) {
+        if (!t->done) return false;
+        owners_.Remove(t->owner);
+        return true;
+    });
 
     for (auto& c : calls) {
         if (!scene.Alive(c.owner)) continue;

@@ -2,6 +2,7 @@
 
 #include "runtime/Easing.h"
 #include "runtime/Object.h"
+#include "runtime/OwnerCount.h"
 
 #include <functional>
 #include <memory>
@@ -66,6 +67,7 @@ class TweenRunner {
     struct State;
     std::vector<std::unique_ptr<State>> tweens_;
     std::vector<std::unique_ptr<State>> pending_;
+    OwnerCount owners_;  // of both lists
     int nextId_ = 1;
 };
 

@@ -354,10 +354,44 @@ SpriteRef Icon(const std::string& name, int size) {
                     float l = std::fabs(ux + uy) / 1.4142f - 4;
                     if (std::fabs(ux) < 36 && std::fabs(uy) < 36) d = std::min(d, l);
                 }
+            } else if (name == "undo") {
+                // A U-turn arrow: from its head on the left over the top,
+                // round the right-hand side and back along the bottom.
+                const float a = std::atan2(uy - 2, ux - 6);
+                if (std::fabs(a) < 1.5708f) ring(6, 2, 17, 5);
+                box(-4, 19, 10, 5, 1);
+                box(-3, -15, 9, 5, 1);
+                tri(-30, 19, -12, 35, -12, 3);
+            } else if (name == "daily") {
+                // A calendar leaf: its frame, its head, two rings and today's square.
+                d = std::min(d, std::fabs(RoundRectDist(ux, uy + 4, 30, 26, 6)) - 3.5f);
+                box(0, 14, 30, 8, 3);
+                box(-14, 27, 3.5f, 8, 2);
+                box(14, 27, 3.5f, 8, 2);
+                box(10, -12, 7, 7, 2);
+            } else if (name == "vibrate" || name == "novibrate") {
+                // A phone between the marks of its shaking.
+                d = std::min(d, std::fabs(RoundRectDist(ux, uy, 13, 25, 5)) - 3.5f);
+                box(0, -17, 4, 2.5f, 1.5f);
+                if (name == "vibrate") {
+                    for (float side : {-1.0f, 1.0f}) {
+                        box(side * 25, 0, 3, 13, 2);
+                        box(side * 35, 0, 3, 8, 2);
+                    }
+                } else {
+                    float l = std::fabs(ux + uy) / 1.4142f - 4;
+                    if (std::fabs(ux) < 36 && std::fabs(uy) < 36) d = std::min(d, l);
+                }
             } else if (name == "renew") {
                 float a = std::atan2(uy, ux);
                 if (a > -2.3f) ring(0, 0, 24, 5);
                 tri(-34, -2, -10, -2, -22, -22);
+            } else if (name == "chart") {
+                // Three bars rising to the right on a base line.
+                box(-20, -12, 7, 16, 2);
+                box(0, -4, 7, 24, 2);
+                box(20, 6, 7, 34, 2);
+                box(0, -32, 32, 3, 1.5f);
             }
             Set(c, 1.0f, Cover(d * s));
         });

@@ -36,7 +36,8 @@ SpriteRef Panel(int w, int h, int radius);
 SpriteRef Flat(int size);
 // A round button face.
 SpriteRef RoundButton(int size);
-// Icons drawn white: "pause", "play", "sound", "mute", "music", "nomusic", "renew".
+// Icons drawn white: "pause", "play", "sound", "mute", "music", "nomusic", "renew",
+// "undo", "chart", "daily", "vibrate", "novibrate".
 SpriteRef Icon(const std::string& name, int size);
 // A fly-off shard (a small triangle).
 SpriteRef Shard(int size);

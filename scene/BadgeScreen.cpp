@@ -1,9 +1,9 @@
 // The level badge at the foot of the screen: a medal with the level on it in
 // a ring that fills within the level, four stars beside it that fill point by
 // point (a point a level, twenty in all), an electric arc for a gained level
-// and a light that sweeps the badge once it is full. A full badge's medal
-// grows over its ring, which has nothing left to show, so that however many
-// levels the figure holds it stays large.
+// and a light that sweeps the badge once it is full, while the game is played.
+// A full badge's medal grows over its ring, which has nothing left to show, so
+// that however many levels the figure holds it stays large.
 #include "board/Board.h"
 #include "scene/Art.h"
 #include "scene/BadgeArt.h"
@@ -17,6 +17,7 @@
 #include "skills/BadgeExchg.h"
 #include "skills/SkillSet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -165,6 +166,69 @@ class MedalLook : public Component {
     bool full_ = false;
 };
 
+// The full badge's light sweeps while the game is played: left alone for a
+// little less than the time between two sweeps, the sweeps stop (a light
+// running every few seconds would be all a screen nobody touches draws), and
+// the next touch or key starts them again at once. A sweep the badge starts
+// by itself meanwhile (a level gained at the end of a long turn) counts as
+// play. Only the look changes: levels, stars and sounds follow the score as
+// before.
+class SweepWhilePlayed : public Component {
+  public:
+    BadgeExchg* badge = nullptr;
+
+    void Start() override { Played(); }
+
+    void Update(float) override {
+        const InputState& in = scene().Input();
+        if (in.pointerDown || in.pointerUp || !in.keysUp.empty()) {
+            if (resting_ && badge->isFull) badge->LightRun();
+            Played();
+        } else if (resting_ && Sweeping()) {
+            Played();
+        }
+    }
+
+  private:
+    static constexpr const char* kRest = "SweepRest";
+    static constexpr double kRecheck = 0.25;
+
+    double RestAfter() const {
+        return std::max(0.5, 0.9 * static_cast<double>(badge->IntervalTime));
+    }
+
+    // Whether the light is on its way (unseen at either end).
+    bool Sweeping() const {
+        const GameObject* light = badge->clsLight;
+        if (light == nullptr) return false;
+        const float x = light->localPosition.x;
+        return x > badge->posLightStart.x && x < badge->posLightEnd.x;
+    }
+
+    void Played() {
+        resting_ = false;
+        scene().Timers().Cancel(gameObject().Id(), kRest);
+        scene().Timers().Invoke(gameObject().Id(), kRest, RestAfter(), [this] { Rest(); });
+    }
+
+    void Rest() {
+        if (Sweeping()) {
+            // The sweep on its way ends first: cut short, its light would vanish.
+            scene().Timers().Invoke(gameObject().Id(), kRest, kRecheck, [this] { Rest(); });
+            return;
+        }
+        resting_ = true;
+        if (!badge->isFull || badge->clsLight == nullptr) return;
+        // Stopping the sweeps puts the light back at its start; it stays
+        // where it rests instead, unseen, so that nothing is drawn again.
+        const Vec3 at = badge->clsLight->localPosition;
+        badge->LightAtStartPos();
+        badge->clsLight->localPosition = at;
+    }
+
+    bool resting_ = false;
+};
+
 }  // namespace
 
 void BuildBadge(Scene& s, Board& board, ScreenParts& parts,
@@ -241,6 +305,7 @@ void BuildBadge(Scene& s, Board& board, ScreenParts& parts,
     badge.lightTravel = 400.0f * ui::kUiUnit;
     light.AddComponent<Animator>().controller = LightFade(&gleam, &sparkles, badge.lightTravel);
     badge.clsLight = &light;
+    root.AddComponent<SweepWhilePlayed>().badge = &badge;
 
     // The badge's own wobble, also for a tap on it.
     root.AddComponent<Animator>().controller = Wobble(&icon);

@@ -1,6 +1,6 @@
 // The card shown when the board is full: the final score, the best score and
 // the best block, a banner for a new best, and the button that starts the
-// next game.
+// next game (the statistics screen adds its button beside it).
 #include "board/Board.h"
 #include "scene/Art.h"
 #include "scene/Palette.h"
@@ -113,18 +113,18 @@ void BuildGameOverCard(Scene& s, Board& board, ScreenParts& parts,
     ps.gravity = -3.0f;
     parts.overSparks = &sparks;
 
-    // The next game.
+    // The next game; the statistics screen's button stands on its left.
     GameObject& again = s.CreateObject("BtnPlayAgain", &body);
-    again.localPosition = {0.0f, -3.25f, 0.0f};
-    Face(again, 5.6f, 1.45f, 48, 4, ui::kDialogWarm);
+    again.localPosition = {0.85f, -3.25f, 0.0f};
+    Face(again, 4.4f, 1.45f, 48, 4, ui::kDialogWarm);
     GameObject& icon = s.CreateObject("PlayIcon", &again);
-    icon.localPosition = {-2.0f, 0.0f, 0.0f};
+    icon.localPosition = {-1.55f, 0.0f, 0.0f};
     icon.localScale = {1.1f, 1.1f, 1.0f};
     AddSprite(icon, art.play, {kCard, 5}, Color::From(palette::kIconInk));
-    Line(s, again, "Caption", {0.45f, 0.0f}, "Play again", 0.66f, Color::From(palette::kIconInk), 5)
-        .maxWidth = 3.9f;
+    Line(s, again, "Caption", {0.4f, 0.0f}, "Play again", 0.66f, Color::From(palette::kIconInk), 5)
+        .maxWidth = 2.9f;
     auto& b = again.AddComponent<Button>();
-    b.size = {5.6f, 1.45f};
+    b.size = {4.4f, 1.45f};
     b.sorting = {kCard, 4};
     b.interactable = false;
     b.onClick.push_back([&board] { board.ReNew(false); });

@@ -1,9 +1,11 @@
 #include "scene/HudBinding.h"
 
 #include "board/Board.h"
+#include "runtime/Camera.h"
 #include "runtime/Input.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
+#include "scene/StatsScreen.h"
 #include "scene/UiColors.h"
 
 #include <algorithm>
@@ -48,6 +50,15 @@ const char* ModeName(GameMode m) {
     }
 }
 
+// Whether another control lies over `o`'s own button where a tap on it
+// lands: a dialog over the pause button keeps Esc to itself.
+bool Covered(const Scene& s, const GameObject& o) {
+    const Camera* cam = s.MainCamera();
+    if (cam == nullptr) return false;
+    const Button* top = s.ButtonAt(cam->WorldToScreen(o.Position()));
+    return top != nullptr && top != o.GetComponent<Button>();
+}
+
 }  // namespace
 
 void HudBinding::Awake() {
@@ -65,11 +76,15 @@ void HudBinding::Update(float dt) {
 void HudBinding::Keys() {
     const InputState& in = scene().Input();
     if (!in.KeyUp(Key::Escape)) return;
-    if (Shown(parts->confirm)) {
+    if (parts->statsScreen != nullptr && parts->statsScreen->IsOpen()) {
+        parts->statsScreen->Close();
+    } else if (Shown(parts->confirm)) {
         parts->confirm->SetActive(false);
     } else if (Shown(board->btnResume)) {
         board->OnGameResume(false);
-    } else if (Shown(board->btnPause) && !board->gamePauseImm) {
+    } else if (Shown(board->btnPause) && !board->gamePauseImm &&
+               !Covered(scene(), *board->btnPause) && !scene().GameHoldsPointer()) {
+        // (While the keys hold the strike's choice open, Esc lets it go.)
         board->OnGamePause();
     }
 }

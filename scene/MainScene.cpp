@@ -10,6 +10,7 @@
 #include "scene/Art.h"
 #include "scene/BoardArea.h"
 #include "scene/HudBinding.h"
+#include "scene/KeyBinding.h"
 #include "scene/Palette.h"
 #include "scene/SceneKit.h"
 #include "scene/ScreenLayout.h"
@@ -17,6 +18,7 @@
 #include "scene/SkillTips.h"
 #include "scene/SkillsWiring.h"
 #include "scene/Sounds.h"
+#include "scene/StatsScreen.h"
 #include "scene/Templates.h"
 #include "skills/BadgeExchg.h"
 #include "skills/BtnRandDel.h"
@@ -85,6 +87,7 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
     Board& board = BuildBoard(s, options);
     refs.board = &board;
     refs.skills = &WireSkills(board);
+    board.nextGameId = options.game;
 
     // Preview row, above the board.
     const PreviewRow row = BuildPreviewRow(s, board);
@@ -107,8 +110,10 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
     parts.bufferPos = row.slots;
     parts.tray = row.tray;
     screen::BuildHeader(s, board, parts, refs.controls);
+    screen::BuildUndoButton(s, board, parts, refs.controls);
     screen::BuildPausePanel(s, board, parts, refs.controls);
     screen::BuildGameOverCard(s, board, parts, refs.controls);
+    screen::BuildStatsScreen(s, board, parts, refs.controls);
     screen::BuildEnergyGauge(s, board, parts, refs.controls);
     screen::BuildPoles(s, board, parts, refs.controls);
     screen::BuildRemovalButton(s, board, parts, refs.controls);
@@ -117,10 +122,12 @@ MainSceneRefs BuildMainScene(Scene& s, const SceneOptions& options) {
     screen::BuildTutorial(s, board, parts, refs.controls);
     screen::BuildSkillTips(s, board, parts);
     refs.help = parts.helpBoard;
+    layout.controls = refs.controls;
     auto& binding = screenObj.AddComponent<HudBinding>();
     binding.board = &board;
     binding.parts = &parts;
     refs.layout = &layout;
+    refs.keys = &screen::BuildKeys(s, board, parts, refs.controls);
 
     GameObject& ranking = s.CreateObject("Ranking");
     ranking.AddComponent<Ranking>();

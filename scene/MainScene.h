@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rules/GameId.h"
 #include "runtime/Scene.h"
 #include "scene/ScreenParts.h"
 
@@ -12,6 +13,7 @@ class Board;
 class BlockBuffer;
 class Camera;
 class HelpBoard;
+class KeyBinding;
 class ScreenLayout;
 class SkillSet;
 
@@ -23,6 +25,9 @@ struct SceneOptions {
     // A window's game: the music loop is made in the background once somebody
     // listens, and the music starts when it is there.
     bool musicInBackground = false;
+    // The game the first new game deals (it replaces a saved running game);
+    // of the board's size (hNum x vNum).
+    std::optional<GameId> game;
 };
 
 // What the built scene hands back to the app, the tests and the front end.
@@ -33,6 +38,7 @@ struct MainSceneRefs {
     HelpBoard* help = nullptr;   // the guided first game below the board
     Camera* camera = nullptr;
     ScreenLayout* layout = nullptr;
+    KeyBinding* keys = nullptr;  // the keyboard's focus
     // The controls a player can press, by the names the scenario runner uses.
     std::vector<NamedControl> controls;
 };

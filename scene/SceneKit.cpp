@@ -25,6 +25,7 @@ const Art& GetArt() {
         a.music = art::Icon("music", 80);
         a.nomusic = art::Icon("nomusic", 80);
         a.renew = art::Icon("renew", 80);
+        a.undo = art::Icon("undo", 80);
         for (int k = 0; k < kNumberSprites; ++k) {
             a.numbers.push_back(art::Text("num" + std::to_string(k), std::to_string(k), 0.78f));
             a.cues.push_back(art::BlockCue(k, 176, 154));

@@ -20,7 +20,7 @@ constexpr int kNumberSprites = 31;  // values 0 .. 30
 
 struct Art {
     SpriteRef cell, block, ring, dot, panel, button, shard, white;
-    SpriteRef pause, play, sound, mute, music, nomusic, renew;
+    SpriteRef pause, play, sound, mute, music, nomusic, renew, undo;
     std::vector<SpriteRef> numbers;
     // The marks of the values while the numbers are hidden, by value (entry 0: none).
     std::vector<SpriteRef> cues;

@@ -6,7 +6,9 @@
 #include "runtime/Camera.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
+#include "runtime/Tweens.h"
 #include "scene/ScreenRects.h"
+#include "scene/StatsScreen.h"
 #include "scene/UiUnits.h"
 #include "tutorial/HelpBoard.h"
 
@@ -32,6 +34,13 @@ constexpr float kFootAir = 0.4f;       // between them and the swap caption
 constexpr float kFootY = 1.85f;
 constexpr float kLowestY = 0.55f;
 constexpr float kFootRoom = 2.6f;
+// The round buttons at the top at their built size (the button's 1.2 at 0.92).
+constexpr float kIconSide = 1.104f;
+constexpr float kHelpSide = 1.056f;  // the help button's (at 0.88)
+// A screen whose safe area is at least this many CSS pixels each way is a
+// phone's or larger: its controls keep their least touch size.
+constexpr float kPhoneShortCss = 300.0f;
+constexpr float kPhoneLongCss = 440.0f;
 constexpr float kPlayHalfH = 0.75f;   // half the guided game's Play control's height
 constexpr float kMaskSprite = 0.64f;  // the masks' picture, world units at scale 1
 
@@ -138,6 +147,12 @@ void ScreenLayout::Apply() {
         landscape_ ? kLandscapeHalfH : std::max(kDesignWidth * aspect, kDesignHeight) * 0.5f;
     const float halfW = halfH / aspect;
     ppu_ = safeH / (2.0f * halfH);
+    // A finger's controls keep 44 CSS pixels on a phone-sized screen or larger.
+    const float ratio = std::max(scene().PixelRatio(), 0.01f);
+    const bool phoneOrLarger = std::min(safeW, safeH) / ratio >= kPhoneShortCss &&
+                               std::max(safeW, safeH) / ratio >= kPhoneLongCss;
+    touch_ = phoneOrLarger ? kLeastTouchCss * ratio / ppu_ : 0.0f;
+    rooms_ = RoomsFor(touch_);
     if (camera != nullptr) camera->orthographicSize = px.y / (2.0f * ppu_);
     // The safe part's middle, from the camera's.
     origin_ = {(in.left - in.right) * 0.5f / ppu_, (in.bottom - in.top) * 0.5f / ppu_};
@@ -150,12 +165,12 @@ void ScreenLayout::Apply() {
         // The preview row and the board between even margins at the top and
         // the bottom.
         previewY = top - kLandscapeMargin - kPreviewHalf;
-        room = {-halfW + kSideColumn + kSideRoom, -halfH + kLandscapeMargin,
-                halfW - kSideColumn - kSideRoom, previewY - kPreviewHalf - 0.3f};
+        room = {-halfW + kSideColumn + rooms_.side, -halfH + kLandscapeMargin,
+                halfW - kSideColumn - rooms_.side, previewY - kPreviewHalf - 0.3f};
     } else {
         const float headerY = top - 1.3f;
         previewY = headerY - 1.95f;
-        room = {-halfW + kSideRoom, -halfH + kFootRoom, halfW - kSideRoom,
+        room = {-halfW + rooms_.side, -halfH + rooms_.foot, halfW - rooms_.side,
                 previewY - kPreviewHalf - 0.3f};
     }
     boardScale_ = std::min({1.0f, room.H() / bh, room.W() / bw});
@@ -201,14 +216,62 @@ void ScreenLayout::Apply() {
     // The help button: in an upright view in the middle of the lowest row,
     // between the gems and the version; beside a landscape board next to the
     // pause button.
-    helpOnScreen_ = landscape_ ? Vec2{halfW - 2.3f, halfH - 0.9f} : Vec2{0.0f, -halfH + kLowestY};
+    helpOnScreen_ = landscape_ ? Vec2{halfW - rooms_.inset - rooms_.gap, halfH - rooms_.inset}
+                               : Vec2{0.0f, -halfH + rooms_.lowestY};
+    if (parts.help != nullptr) {
+        for (GameObject* c : parts.help->Children()) {
+            if (c->GetComponent<Button>() != nullptr)
+                Grow(c, std::max(kHelpSide, touch_) / kHelpSide);
+        }
+    }
     FollowCamera();
+    ReachAll();
+}
+
+ScreenLayout::Rooms ScreenLayout::RoomsFor(float touch) const {
+    Rooms r;
+    r.side = std::max(kSideRoom, touch + 0.1f);
+    r.lowestY = std::max(kLowestY, 0.5f * touch + 0.1f);
+    r.footY = touch > 0.0f ? std::max(kFootY, r.lowestY + touch + 0.1f) : kFootY;
+    r.foot = std::max(kFootRoom, r.footY + std::max(0.6f, 0.5f * touch) + 0.15f);
+    r.icon = std::max(kIconSide, touch);
+    r.inset = std::max(0.9f, 0.5f * r.icon + 0.3f);
+    r.gap = std::max(1.4f, r.icon + 0.25f);
+    return r;
+}
+
+void ScreenLayout::ReachAll() {
+    for (const NamedControl& c : controls) {
+        for (GameObject* o : c.objects) {
+            Button* b = o != nullptr ? o->GetComponent<Button>() : nullptr;
+            if (b == nullptr || !o->ActiveInHierarchy()) continue;
+            auto it = std::find_if(builtHits_.begin(), builtHits_.end(),
+                                   [b](const auto& e) { return e.first == b; });
+            if (it == builtHits_.end()) {
+                builtHits_.emplace_back(b, b->size);
+                it = std::prev(builtHits_.end());
+            }
+            // The area follows the control's scale as drawn at rest; one that
+            // pops or slides in now is sized once it stands still.
+            bool moving = false;
+            for (const GameObject* a = o; a != nullptr && !moving; a = a->Parent())
+                moving = scene().Tweens().IsTweening(a->Id());
+            if (moving) continue;
+            const Vec3 k = o->LossyScale();
+            const float kx = std::fabs(k.x), ky = std::fabs(k.y);
+            if (kx < 1e-3f || ky < 1e-3f) continue;
+            const Vec2 want{std::max(it->second.x, touch_ / kx),
+                            std::max(it->second.y, touch_ / ky)};
+            if (b->size.x != want.x || b->size.y != want.y) b->size = want;
+        }
+    }
 }
 
 void ScreenLayout::Update(float) {
     if (parts.helpBoard != nullptr && parts.helpBoard->blockGrids.size() != helpCellsPlaced_)
         Apply();
     FollowCamera();
+    ReachAll();
 }
 
 void ScreenLayout::FollowCamera() {
@@ -247,7 +310,7 @@ void ScreenLayout::PlaceTutorial(float halfW, float halfH) {
         room = {-halfW + kSideColumn, bottom + kMargin, halfW - kSideColumn,
                 previewY - kPreviewHalf - 0.3f};
     } else {
-        room = {-halfW + kMargin, bottom + kFootRoom, halfW - kMargin,
+        room = {-halfW + kMargin, bottom + rooms_.foot, halfW - kMargin,
                 previewY - kPreviewHalf - 0.3f};
     }
     const Box cells = BoardBox(help->blockGrids);
@@ -286,7 +349,7 @@ void ScreenLayout::PlaceTutorial(float halfW, float halfH) {
     const float grow = landscape_ ? 1.4f : 1.0f;
     Grow(parts.helpRemoval, grow);
     const float removalX = landscape_ ? (boardRight + halfW) * 0.5f : halfW - kFootInset;
-    const float removalY = landscape_ ? bottom + 3.2f : bottom + kFootY;
+    const float removalY = landscape_ ? bottom + 3.2f : bottom + rooms_.footY;
     Put(parts.helpRemoval, removalX, removalY);
     Put(parts.helpHand, removalX - kRemovalHalfW * grow - 0.05f, removalY);
 
@@ -329,9 +392,9 @@ void ScreenLayout::ShowEnergyLabelWhereItReads() {
 
 void ScreenLayout::PlaceSkills(float halfW, float halfH, float boardLeft, float boardRight,
                                float boardCy) {
-    Put(parts.energy, boardLeft - kSideRoom * 0.5f, boardCy);
+    Put(parts.energy, boardLeft - rooms_.side * 0.5f, boardCy);
     ShowEnergyLabelWhereItReads();
-    Put(parts.poles, boardRight + kSideRoom * 0.5f, boardCy);
+    Put(parts.poles, boardRight + rooms_.side * 0.5f, boardCy);
     float removalX = 0.0f, removalY = 0.0f;
     // The column beside a landscape board has room to show them larger.
     Grow(parts.badge, landscape_ ? 1.4f : 1.0f);
@@ -340,15 +403,17 @@ void ScreenLayout::PlaceSkills(float halfW, float halfH, float boardLeft, float 
         const float cx = (-halfW + boardLeft) * 0.5f;
         const float rx = (boardRight + halfW) * 0.5f;
         Put(parts.badge, cx, -1.2f);
-        Put(parts.gems, cx, -halfH + 0.8f);
+        Put(parts.gems, cx, -halfH + std::max(0.8f, 0.5f * touch_ + 0.1f));
         removalX = rx;
         removalY = -halfH + 3.2f;
         Put(parts.version, halfW - 0.3f, -halfH + 0.3f);
     } else {
-        const float foot = -halfH + kFootY;
-        const float lowest = -halfH + kLowestY;
+        const float foot = -halfH + rooms_.footY;
+        const float lowest = -halfH + rooms_.lowestY;
         Put(parts.badge, -halfW + kFootInset, foot);
-        Put(parts.gems, -halfW + kFootInset + 0.1f, lowest);
+        // The gem panel's taps centre 0.7 right of its root: a larger area
+        // keeps off the left edge.
+        Put(parts.gems, -halfW + std::max(kFootInset + 0.1f, 0.8f + 0.5f * touch_), lowest);
         Put(parts.version, halfW - kMargin, lowest);
         removalX = halfW - kFootInset;
         removalY = foot;
@@ -383,21 +448,27 @@ void ScreenLayout::PlaceHeaderPortrait(float top, float halfW) {
     Put(parts.score, 0.0f, y);
     Align(parts.score, TextAlign::Center, 3.6f);
     Put(parts.scoreAdd, 0.0f, y - 1.05f);
-    const float left = -halfW + 0.4f;
+    // The undo button mirrors the pause button; the best score follows it.
+    const float pauseX = halfW - rooms_.inset;
+    const float icon = rooms_.icon;
+    Grow(parts.pause, icon / kIconSide);
+    Grow(parts.undo, icon / kIconSide);
+    Put(parts.undo, -pauseX, y);
+    const float left = -pauseX + 0.5f * icon + 0.35f;
     const float bestRoom = -1.95f - left;
     Put(parts.bestCaption, left, y + 0.3f);
     Align(parts.bestCaption, TextAlign::Left, bestRoom);
     Put(parts.bestScore, left, y - 0.25f);
     Align(parts.bestScore, TextAlign::Left, bestRoom);
-    const float pauseX = halfW - 0.9f;
     Put(parts.pause, pauseX, y);
-    const float blockX = (1.95f + pauseX - 0.55f) * 0.5f;
+    const float blockX = (1.95f + pauseX - 0.5f * icon) * 0.5f;
     Put(parts.bestBlock, blockX, y + 0.2f);
     Put(parts.bestBlockCaption, blockX, y - 0.5f);
-    Align(parts.bestBlockCaption, TextAlign::Center, std::max(0.8f, (pauseX - 0.55f - 1.95f)));
+    Align(parts.bestBlockCaption, TextAlign::Center,
+          std::max(0.8f, (pauseX - 0.5f * icon - 1.95f)));
     // The swap caption between the badge and the removal button, with air
     // on both sides.
-    const float foot = -top + kFootY;
+    const float foot = -top + rooms_.footY;
     const float swapRoom = 2.0f * halfW - 2.0f * (kFootInset + kRemovalHalfW + kFootAir);
     Put(parts.swapCaption, 0.0f, foot + 0.24f);
     Align(parts.swapCaption, TextAlign::Center, swapRoom);
@@ -425,9 +496,13 @@ void ScreenLayout::PlaceHeaderLandscape(float top, float bottom, float halfW, fl
     Put(parts.bestBlock, cx, top - 7.2f);
     Put(parts.bestBlockCaption, cx, top - 8.25f);
     Align(parts.bestBlockCaption, TextAlign::Center, colW);
-    Put(parts.pause, halfW - 0.9f, top - 0.9f);
+    // The pause, help and undo buttons in a row at the top right.
+    Grow(parts.pause, rooms_.icon / kIconSide);
+    Grow(parts.undo, rooms_.icon / kIconSide);
+    Put(parts.pause, halfW - rooms_.inset, top - rooms_.inset);
+    Put(parts.undo, halfW - rooms_.inset - 2.0f * rooms_.gap, top - rooms_.inset);
     const float rx = (boardRight + halfW) * 0.5f;
-    const float rW = halfW - boardRight - kSideRoom - 0.8f;
+    const float rW = halfW - boardRight - rooms_.side - 0.8f;
     Put(parts.swapCaption, rx, bottom + 1.6f);
     Align(parts.swapCaption, TextAlign::Center, rW);
     Put(parts.swapScore, rx, bottom + 1.1f);
@@ -437,8 +512,15 @@ void ScreenLayout::PlaceHeaderLandscape(float top, float bottom, float halfW, fl
 void ScreenLayout::PlacePanels(float halfW, float halfH) {
     // The panel stands in the middle of the still view, as large as the view
     // lets it; away, it waits just beyond the left edge.
-    const float k =
+    float k =
         std::min({1.5f, 0.8f * 2.0f * halfW / ui::kPanelW, 0.72f * 2.0f * halfH / ui::kPanelH});
+    // Its closest controls (the mode and the sky bars) stand 1.6 apart at
+    // scale 1: where fingers need more, the panel takes more of the view.
+    const float apart = 1.05f * touch_ / 1.6f;
+    if (apart > k) {
+        k = std::min(
+            {apart, 0.96f * 2.0f * halfW / ui::kPanelW, 0.96f * 2.0f * halfH / ui::kPanelH});
+    }
     Put(parts.panelShow, 0.0f, 0.0f);
     Put(parts.panelHide, -FullHalfW() - origin_.x - 0.5f * ui::kPanelW * k - 0.4f, 0.0f);
     if (parts.panel != nullptr) {
@@ -446,6 +528,18 @@ void ScreenLayout::PlacePanels(float halfW, float halfH) {
         const bool paused = board != nullptr && Shown(board->btnResume) && !Shown(board->btnPause);
         const GameObject* at = paused ? parts.panelShow : parts.panelHide;
         if (at != nullptr) Put(parts.panel, at->Position().x, 0.0f);
+    }
+    // The statistics over everything, as large as the view lets it.
+    if (parts.stats != nullptr) {
+        const float ks = std::min(
+            {1.5f, 0.9f * 2.0f * halfW / StatsScreen::kW, 0.9f * 2.0f * halfH / StatsScreen::kH});
+        parts.stats->localScale = {ks, ks, 1.0f};
+        Put(parts.stats, 0.0f, 0.0f);
+    }
+    if (parts.statsDim != nullptr) {
+        parts.statsDim->SetPosition({0.0f, 0.0f, parts.statsDim->Position().z});
+        parts.statsDim->localScale = {(2.0f * halfW + 8.0f) / 0.64f, (2.0f * halfH + 8.0f) / 0.64f,
+                                      1.0f};
     }
     if (parts.mask != nullptr) {
         parts.mask->SetPosition({0.0f, 0.0f, parts.mask->Position().z});

@@ -12,6 +12,7 @@ namespace hx {
 
 class Board;
 class BlockBuffer;
+class Button;
 class Camera;
 
 // Fits the screen around the board to the screen's shape, at start and at
@@ -67,6 +68,17 @@ class ScreenLayout : public Component {
     static Scene::Insets FixedInsets(Vec2 screenPx);
     // The board's scale on this screen (1 where it fits as designed).
     float BoardScale() const { return boardScale_; }
+    // On a screen at least the size of a small phone, every control a finger
+    // presses takes at least this many CSS pixels each way (a page's, or the
+    // screen's own pixels where there is no page).
+    static constexpr float kLeastTouchCss = 44.0f;
+    // The least side of a control's hit area on this screen, world units; 0
+    // on a screen smaller than any phone, which shows the design smaller as a
+    // whole.
+    float LeastTouch() const { return touch_; }
+    // The controls whose hit areas the layout keeps at LeastTouch (the scene
+    // sets them once they are all built).
+    std::vector<NamedControl> controls;
 
   private:
     void PlaceHeaderPortrait(float top, float halfW);
@@ -84,8 +96,26 @@ class ScreenLayout : public Component {
     float FullHalfW() const;
     // Sizes a header item at `k` times the size it was built with.
     void Grow(GameObject* o, float k);
+    // Keeps the hit area of every shown control at least LeastTouch each way
+    // as it is drawn now (a larger one as it was built).
+    void ReachAll();
+    // The rooms the screen's parts take, world units: what the design gives
+    // them, more where controls must be larger to be hit.
+    struct Rooms {
+        float side = 0;     // beside the board, for the energy gauge and the poles
+        float lowestY = 0;  // the lowest row's middle, from the view's foot
+        float footY = 0;    // the foot row's middle (badge, removal button)
+        float foot = 0;     // under the board
+        float icon = 0;     // the side of the round buttons at the top (pause, undo, help)
+        float inset = 0;    // their middles from the view's top and side edges
+        float gap = 0;      // between the middles of two of them side by side
+    };
+    Rooms RoomsFor(float touch) const;
 
     std::vector<std::pair<GameObject*, Vec3>> builtScales_;
+    std::vector<std::pair<Button*, Vec2>> builtHits_;
+    Rooms rooms_;
+    float touch_ = 0.0f;
 
     Rect safe_;
     Vec2 origin_;  // the safe area's middle from the camera's, world units

@@ -13,6 +13,7 @@ class HelpBoard;
 class Scene;
 class SkillTips;
 class SpriteRenderer;
+class StatsScreen;
 class TextRenderer;
 
 // The objects around the board that the layout places and the bindings keep
@@ -26,6 +27,7 @@ struct ScreenParts {
     GameObject* bestBlock = nullptr;  // the hexagon of the best block
     GameObject* bestBlockCaption = nullptr;
     GameObject* pause = nullptr;  // holder of the pause button
+    GameObject* undo = nullptr;   // the undo button, on the other side of the header
     // Foot: the neighbour swap.
     GameObject* swapCaption = nullptr;
     GameObject* swapScore = nullptr;
@@ -43,6 +45,14 @@ struct ScreenParts {
     TextRenderer* modeCaption = nullptr;
     TextRenderer* soundCaption = nullptr;
     TextRenderer* musicCaption = nullptr;
+    // The vibration switch (its two buttons and caption), where the device
+    // vibrates; the game's ID bar's caption; the question of the new-game card.
+    GameObject* vibrationOff = nullptr;
+    GameObject* vibrationOn = nullptr;
+    TextRenderer* vibrationCaption = nullptr;
+    TextRenderer* gameIdCaption = nullptr;
+    TextRenderer* confirmQuestion = nullptr;
+    TextRenderer* confirmAnswer = nullptr;
     std::vector<GameObject*> skySwatches;  // one per sky colour; child 0 is its ring
     // Game-over card: the sliding frame, the card itself (sized to the view),
     // the dim behind it, its texts, the best block's hexagon and number, and
@@ -57,6 +67,13 @@ struct ScreenParts {
     SpriteRenderer* overBestBlock = nullptr;
     SpriteRenderer* overBestBlockValue = nullptr;
     GameObject* overSparks = nullptr;
+    // The statistics screen: its panel (placed and sized by the layout), the
+    // dim behind it, its plot and histogram areas, and its component.
+    GameObject* stats = nullptr;
+    GameObject* statsDim = nullptr;
+    GameObject* statsPlot = nullptr;
+    GameObject* statsHistogram = nullptr;
+    StatsScreen* statsScreen = nullptr;
     // The skills: each builds its look around a root that the layout places,
     // centred on the root, within the room given here (world units at scale
     // 1, portrait; the layout may scale a root down where there is less).
@@ -96,15 +113,19 @@ struct ScreenParts {
 };
 
 // The names of the controls a player can press, as the scenario runner
-// spells them: the pause button; the pause panel's resume, new game (which
+// spells them: the pause button, the undo button; the pause panel's resume, new game (which
 // asks first), its confirmation and cancel, the sound and music switches, the
-// display mode and the sky colour; the game-over card.
+// display mode and the sky colour, the daily game (which asks too), the
+// vibration switch (where the device vibrates) and the game's ID (a press
+// copies it); the game-over card; the statistics screen's opening (on the
+// pause panel and the game-over card) and its close.
 // The skills add the removal button, the poles, the gem panel and the gem
 // dialog's close control; the guided game its help button (which opens and
 // leaves it), its Play control and its removal button.
 inline constexpr const char* kControlNames[] = {
-    "pause", "resume", "newgame", "confirm", "cancel",    "sound", "music",  "mode",      "sky",
-    "again", "remove", "poles",   "gems",    "gemsclose", "help",  "toplay", "helpremove"};
+    "pause", "resume", "newgame",    "confirm",    "cancel", "sound",     "music", "mode",
+    "sky",   "again",  "stats",      "statsclose", "remove", "poles",     "gems",  "gemsclose",
+    "help",  "toplay", "helpremove", "undo",       "daily",  "vibration", "gameid"};
 
 // A control the scenario runner can press and the layout reports, by name.
 // A name may stand for two objects of which one is shown (a switch).
@@ -117,9 +138,19 @@ namespace screen {
 
 // The head of the screen: score, best score, best block, pause button.
 void BuildHeader(Scene& s, Board& board, ScreenParts& parts, std::vector<NamedControl>& controls);
+// The undo button: dimmed while there is nothing to take back, when it
+// refuses a press with the refusal sound and shows its tip (the tips are
+// built after it).
+void BuildUndoButton(Scene& s, Board& board, ScreenParts& parts,
+                     std::vector<NamedControl>& controls);
 // The pause panel with its switches and the new-game question.
 void BuildPausePanel(Scene& s, Board& board, ScreenParts& parts,
                      std::vector<NamedControl>& controls);
+// The pause panel's bar of the game's ID at `y` (a press copies the ID to the
+// clipboard and says so for a moment), and what keeps it and the vibration
+// switch in step with the game.
+void BuildGameIdRow(Scene& s, Board& board, ScreenParts& parts, GameObject& panel, float y,
+                    std::vector<NamedControl>& controls);
 // The card shown when the board is full.
 void BuildGameOverCard(Scene& s, Board& board, ScreenParts& parts,
                        std::vector<NamedControl>& controls);

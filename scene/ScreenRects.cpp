@@ -5,6 +5,7 @@
 #include "runtime/Camera.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
+#include "runtime/TextOut.h"
 #include "scene/MainScene.h"
 #include "scene/ScreenLayout.h"
 #include "tutorial/HelpBoard.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 namespace hx {
 namespace {
@@ -80,7 +80,7 @@ std::optional<ScreenRect> Union(const Scene& s, std::initializer_list<const Game
     return ToScreen(s, box);
 }
 
-void Write(std::ostream& out, const ScreenRect& r) {
+void Write(TextOut& out, const ScreenRect& r) {
     out << '[' << std::lround(r.x) << ',' << std::lround(r.y) << ',' << std::lround(r.w) << ','
         << std::lround(r.h) << ']';
 }
@@ -155,7 +155,7 @@ std::vector<ScreenRect> CellRects(const Scene& s, const std::vector<BlockGrid*>&
 }  // namespace
 
 std::string LayoutJson(const Scene& s, const MainSceneRefs& refs) {
-    std::ostringstream out;
+    TextOut out;
     const Vec2 view = s.ScreenSize();
     out << "{\"view\":[" << std::lround(view.x) << ',' << std::lround(view.y) << ']';
     if (refs.layout != nullptr) {
@@ -208,6 +208,11 @@ std::string LayoutJson(const Scene& s, const MainSceneRefs& refs) {
         item("best", Union(s, {parts->bestCaption, parts->bestScore}));
         item("bestBlock", Union(s, {parts->bestBlock, parts->bestBlockCaption}));
         item("swap", Union(s, {parts->swapCaption, parts->swapScore}));
+        // The statistics screen's plot and histogram, while it is open.
+        if (parts->stats != nullptr && parts->stats->ActiveInHierarchy()) {
+            item("plot", Union(s, {parts->statsPlot}));
+            item("histogram", Union(s, {parts->statsHistogram}));
+        }
     }
     for (const NamedControl& c : refs.controls) {
         for (const GameObject* o : c.objects) {
@@ -229,7 +234,7 @@ std::string LayoutJson(const Scene& s, const MainSceneRefs& refs) {
         }
     }
     out << "]}";
-    return out.str();
+    return out.Take();
 }
 
 }  // namespace hx

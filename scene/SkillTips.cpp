@@ -26,7 +26,7 @@
 namespace hx {
 namespace {
 
-constexpr const char* kKeys[SkillTips::kTips] = {"energy", "poles", "removal", "badge"};
+constexpr const char* kKeys[SkillTips::kTips] = {"energy", "poles", "removal", "badge", "undo"};
 constexpr float kTextHeight = 0.34f;
 constexpr float kCardHeight = 0.7f;
 constexpr float kGap = 0.2f;          // between the tip and its skill, and the view's edge
@@ -70,6 +70,8 @@ std::string SkillTips::TextOf(Tip tip) const {
                 skills->clsBadgeExchg != nullptr ? skills->clsBadgeExchg->lvlScore : 0;
             return "Each " + std::to_string(points) + " points light one point of a star";
         }
+        case Tip::Undo:
+            return "Takes back your last turn; the records stay";
     }
     return {};
 }
@@ -311,10 +313,9 @@ SkillTips& BuildSkillTips(Scene& s, Board& board, ScreenParts& parts) {
     tips.skills = &SkillsOf(board);
     using Tip = SkillTips::Tip;
     tips.targets = {
-        {Tip::Energy, {parts.energy}, true},
-        {Tip::Poles, {parts.poles}, true},
-        {Tip::Removal, {parts.removal}, false},
-        {Tip::Badge, {parts.badge}, true},
+        {Tip::Energy, {parts.energy}, true},    {Tip::Poles, {parts.poles}, true},
+        {Tip::Removal, {parts.removal}, false}, {Tip::Badge, {parts.badge}, true},
+        {Tip::Undo, {parts.undo}, false},
     };
     GameObject& card = s.CreateObject("SkillTip");
     static const SpriteRef pill = art::Panel(900, 84, 40);

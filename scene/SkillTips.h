@@ -31,8 +31,8 @@ struct ScreenParts;
 // the first time, never while the first start's guided game runs.
 class SkillTips : public Component {
   public:
-    enum class Tip { Energy, Poles, Removal, Badge };
-    static constexpr int kTips = 4;
+    enum class Tip { Energy, Poles, Removal, Badge, Undo };
+    static constexpr int kTips = 5;
 
     // What each tip is about: its skill's objects on screen (the first holds
     // the skill's place) and whether a plain tap on them shows it too.

@@ -1,8 +1,43 @@
 #include "view/ImageFlashEffect.h"
 
 #include "runtime/Log.h"
+#include "runtime/Scene.h"
+
+#include <cmath>
 
 namespace hx {
+namespace {
+
+constexpr const char* kWake = "ShineWake";
+
+}  // namespace
+
+void ImageFlashEffect::Update(float) {
+    const InputState& in = scene().Input();
+    if (in.pointerDown || in.pointerUp || !in.keysUp.empty()) Played();
+}
+
+void ImageFlashEffect::Played() {
+    if (!mDynaMaterial) return;
+    if (RestAfter > 0.0f) {
+        mDynaMaterial->floats["_LightUntil"] =
+            static_cast<float>(scene().Time() + static_cast<double>(RestAfter));
+    } else {
+        mDynaMaterial->floats.erase("_LightUntil");
+    }
+    WakeForNextPass();
+}
+
+void ImageFlashEffect::WakeForNextPass() {
+    scene().Timers().Cancel(gameObject().Id(), kWake);
+    if (!mDynaMaterial) return;
+    const double next = NextShinePass(*mDynaMaterial, scene().Time());
+    if (!std::isfinite(next)) return;
+    // Nothing needs to happen then: the band coming into view is a new
+    // picture, and the frames after it follow as long as it moves.
+    scene().Timers().Invoke(gameObject().Id(), kWake, next - scene().Time(),
+                            [this] { WakeForNextPass(); });
+}
 
 void ImageFlashEffect::UpdateParam() {
     if (Material == nullptr) {

@@ -3,8 +3,7 @@
 #include "runtime/Camera.h"
 #include "runtime/Render.h"
 #include "runtime/Scene.h"
-
-#include <sstream>
+#include "runtime/TextOut.h"
 
 namespace hx {
 
@@ -23,10 +22,10 @@ void ShowFPS::Start() {
 }
 
 std::string ShowFPS::Label() const {
-    std::ostringstream s;
-    s.precision(7);
+    TextOut s;
+    s.SetPrecision(7);
     s << "FPS: " << m_FPS;
-    return s.str();
+    return s.Take();
 }
 
 void ShowFPS::Update(float) {

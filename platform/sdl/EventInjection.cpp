@@ -51,6 +51,7 @@ void PushKeyUp(Key key) {
     e.type = SDL_KEYUP;
     e.key.state = SDL_RELEASED;
     SDL_Keycode code = SDLK_UNKNOWN;
+    Uint16 mod = KMOD_NONE;
     switch (key) {
         case Key::E:
             code = SDLK_e;
@@ -70,8 +71,38 @@ void PushKeyUp(Key key) {
         case Key::Space:
             code = SDLK_SPACE;
             break;
+        case Key::Left:
+            code = SDLK_LEFT;
+            break;
+        case Key::Right:
+            code = SDLK_RIGHT;
+            break;
+        case Key::Up:
+            code = SDLK_UP;
+            break;
+        case Key::Down:
+            code = SDLK_DOWN;
+            break;
+        case Key::Return:
+            code = SDLK_RETURN;
+            break;
+        case Key::Tab:
+            code = SDLK_TAB;
+            break;
+        case Key::BackTab:
+            code = SDLK_TAB;
+            mod = KMOD_LSHIFT;
+            break;
+        case Key::BackSpace:
+            code = SDLK_BACKSPACE;
+            break;
+        case Key::Undo:
+            code = SDLK_z;
+            mod = KMOD_LCTRL;
+            break;
     }
     e.key.keysym.sym = code;
+    e.key.keysym.mod = mod;
     e.key.keysym.scancode = SDL_GetScancodeFromKey(code);
     Push(e);
 }

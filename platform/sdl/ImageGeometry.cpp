@@ -95,22 +95,18 @@ bool Shine::From(const Material& m, Shine& out) {
     out.power = std::max(0.0f, Value(m, "_LightPower", 1.0f));
     out.scale = std::max(0.05f, Value(m, "_LightScale", 1.0f));
     out.angle = std::clamp(Value(m, "_LightAngle", 45.0f), 10.0f, 170.0f);
-    out.duration = std::max(0.05f, Value(m, "_LightDuration", 1.0f));
-    out.interval = std::max(out.duration, Value(m, "_LightInterval", 3.0f));
     out.offset = Value(m, "_LightOffSetX", 0.0f);
     return true;
 }
 
-void ShineBand(const ImageFrame& f, const Shine& s, float aspect, double time, float alpha,
+void ShineBand(const ImageFrame& f, const Shine& s, float aspect, float pass, float alpha,
                std::vector<SDL_Vertex>& verts, std::vector<int>& indices) {
-    const float phase = static_cast<float>(std::fmod(time, static_cast<double>(s.interval)));
-    if (phase >= s.duration) return;
     // The band's edges lean by `angle` on screen; in the image's own units
     // (width and height both 1) that is a shift of `slant` per half height.
     const float slant = aspect * 0.5f / std::tan(s.angle * kDegToRad);
     const float half = 0.125f * s.scale;
     const float reach = 0.5f + half + std::fabs(slant);
-    const float mid = -reach + 2.0f * reach * phase / s.duration + s.offset;
+    const float mid = -reach + 2.0f * reach * pass + s.offset;
     const float strength = std::min(1.0f, s.color.a * s.power * alpha);
     const Color32 k = Color{s.color.r, s.color.g, s.color.b, 1.0f}.To32();
     for (int side = 0; side < 2; ++side) {

@@ -37,22 +37,21 @@ void RadialFill(const ImageFrame& f, float fill, float aspect, SDL_Color color,
                 std::vector<SDL_Vertex>& verts, std::vector<int>& indices);
 
 // A light band that sweeps across an image, from the material's "_Light..."
-// values: once every `interval` seconds, taking `duration` seconds.
+// values (when it passes: ShinePass).
 struct Shine {
     Color color;
     float power = 1.0f;
     float scale = 1.0f;   // band width, 1 = a quarter of the image
     float angle = 45.0f;  // degrees from the image's x axis
-    float duration = 1.0f;
-    float interval = 3.0f;
     float offset = 0.0f;  // shift along x, in image widths
 
     // False when the material asks for no shine.
     static bool From(const Material& m, Shine& out);
 };
-// The band's triangles at `time` seconds (for additive drawing over the
-// image's own texture); nothing between sweeps. `alpha` scales its strength.
-void ShineBand(const ImageFrame& f, const Shine& s, float aspect, double time, float alpha,
+// The band's triangles `pass` of the way through a pass (0 to 1, as
+// ShinePass gives it), for additive drawing over the image's own texture.
+// `alpha` scales its strength.
+void ShineBand(const ImageFrame& f, const Shine& s, float aspect, float pass, float alpha,
                std::vector<SDL_Vertex>& verts, std::vector<int>& indices);
 
 }  // namespace hx::sdl

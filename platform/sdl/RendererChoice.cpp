@@ -1,9 +1,13 @@
 #include "platform/sdl/RendererChoice.h"
 
+#include "runtime/TextOut.h"
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -19,18 +23,49 @@ struct Entry {
     std::string display;
 };
 
+constexpr std::string_view kSpace = " \t\n\v\f\r";
+
+// The whole file; empty when it cannot be read.
+std::string ReadAll(const std::string& file) {
+    std::string text;
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (in == nullptr) return text;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) text.append(buf, n);
+    std::fclose(in);
+    return text;
+}
+
+// One line of "software-gl SECONDS DISPLAY" (white space between them); false
+// for any other.
+bool ParseEntry(std::string_view line, Entry& e) {
+    const std::size_t at = line.find_first_not_of(kSpace);
+    if (at == std::string_view::npos) return false;
+    const std::size_t end = std::min(line.find_first_of(kSpace, at), line.size());
+    if (line.substr(at, end - at) != kVerdict) return false;
+    const std::string rest(line.substr(end));
+    errno = 0;
+    char* after = nullptr;
+    const long long seconds = std::strtoll(rest.c_str(), &after, 10);
+    if (after == rest.c_str() || errno != 0) return false;
+    const std::string_view tail(after);
+    const std::size_t display = tail.find_first_not_of(kSpace);
+    if (display == std::string_view::npos) return false;
+    e.foundAt = seconds;
+    e.display = std::string(tail.substr(display));
+    return true;
+}
+
 // Lines of "software-gl SECONDS DISPLAY"; others are skipped.
 std::vector<Entry> Read(const std::string& file) {
     std::vector<Entry> out;
-    std::ifstream in(file);
-    std::string line;
-    while (out.size() < 64 && std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string verdict;
+    const std::string text = ReadAll(file);
+    std::string_view rest(text);
+    while (out.size() < 64 && !rest.empty()) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
         Entry e;
-        if (!(words >> verdict >> e.foundAt) || verdict != kVerdict) continue;
-        std::getline(words >> std::ws, e.display);
-        if (!e.display.empty()) out.push_back(e);
+        if (ParseEntry(rest.substr(0, end), e)) out.push_back(e);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
     }
     return out;
 }
@@ -80,10 +115,14 @@ bool RememberSoftwareGl(const std::string& file, const std::string& display, std
     // Written beside and renamed over, so that a reader never sees half a file.
     const std::string temp = file + ".new";
     {
-        std::ofstream out(temp, std::ios::trunc);
-        for (const Entry& e : kept) out << kVerdict << ' ' << e.foundAt << ' ' << e.display << '\n';
-        if (!out.flush()) {
-            out.close();
+        TextOut text;
+        for (const Entry& e : kept)
+            text << kVerdict << ' ' << e.foundAt << ' ' << e.display << '\n';
+        std::FILE* out = std::fopen(temp.c_str(), "wb");
+        const bool written = out != nullptr && std::fwrite(text.str().data(), 1, text.str().size(),
+                                                           out) == text.str().size();
+        const bool closed = out != nullptr && std::fclose(out) == 0;
+        if (!written || !closed) {
             std::remove(temp.c_str());
             return false;
         }

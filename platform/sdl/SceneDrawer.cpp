@@ -351,8 +351,8 @@ std::uint64_t SceneDrawer::Signature(const Component& c, Kind kind) const {
             f.F(im.size.y);
             f.F(im.fillAmount);
             f.U(static_cast<std::uint64_t>(im.fill));
-            // A shine band moves with time.
-            if (im.material != nullptr && im.material->colors.count("_LightColor") != 0) f.D(time_);
+            // A shine band moves with time (and is gone between its passes).
+            if (im.material != nullptr) f.F(ShinePass(*im.material, time_));
             break;
         }
         case Kind::Particles: {

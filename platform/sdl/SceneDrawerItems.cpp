@@ -483,7 +483,9 @@ void SceneDrawer::DrawImage(const Image& im) {
 
     Shine shine;
     if (im.material == nullptr || !Shine::From(*im.material, shine)) return;
-    ShineBand(f, shine, aspect, time_, im.color.a, verts_, indices_);
+    const float pass = ShinePass(*im.material, time_);
+    if (pass < 0.0f) return;
+    ShineBand(f, shine, aspect, pass, im.color.a, verts_, indices_);
     FlushGeometry(plain(), SDL_BLENDMODE_ADD);
 }
 

@@ -6,6 +6,7 @@
 #endif
 #include "platform/sdl/RendererChoice.h"
 #include "platform/sdl/SceneDrawer.h"
+#include "platform/sdl/SdlDevice.h"
 #include "platform/sdl/WebHost.h"
 #include "runtime/Camera.h"
 #include "runtime/Log.h"
@@ -25,7 +26,9 @@
 namespace hx::sdl {
 namespace {
 
-bool MapKey(SDL_Keycode code, Key& out) {
+bool MapKey(SDL_Keycode code, Uint16 mod, Key& out) {
+    const bool shift = (mod & KMOD_SHIFT) != 0;
+    const bool command = (mod & (KMOD_CTRL | KMOD_GUI)) != 0;
     switch (code) {
         case SDLK_e:
             out = Key::E;
@@ -36,6 +39,9 @@ bool MapKey(SDL_Keycode code, Key& out) {
         case SDLK_g:
             out = Key::G;
             return true;
+        case SDLK_z:
+            out = Key::Undo;
+            return command;
         case SDLK_F11:
             out = Key::F11;
             return true;
@@ -45,6 +51,28 @@ bool MapKey(SDL_Keycode code, Key& out) {
             return true;
         case SDLK_SPACE:
             out = Key::Space;
+            return true;
+        case SDLK_LEFT:
+            out = Key::Left;
+            return true;
+        case SDLK_RIGHT:
+            out = Key::Right;
+            return true;
+        case SDLK_UP:
+            out = Key::Up;
+            return true;
+        case SDLK_DOWN:
+            out = Key::Down;
+            return true;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            out = Key::Return;
+            return true;
+        case SDLK_TAB:
+            out = shift ? Key::BackTab : Key::Tab;
+            return true;
+        case SDLK_BACKSPACE:
+            out = Key::BackSpace;
             return true;
         default:
             return false;
@@ -494,7 +522,7 @@ FrontEnd::Event SdlFrontEnd::Pump(InputState& in, const Scene& scene) {
                 break;
             case SDL_KEYUP: {
                 Key k;
-                if (!MapKey(e.key.keysym.sym, k)) break;
+                if (!MapKey(e.key.keysym.sym, e.key.keysym.mod, k)) break;
                 in.keysUp.push_back(k);
                 if (k == Key::F11 && !offscreen_) ToggleFullscreen();
                 break;
@@ -539,7 +567,9 @@ void SdlFrontEnd::FollowSize(const Scene& scene) {
         insetsRead_ = true;
         float in[4] = {0, 0, 0, 0};
         PageSafeInsets(drawW_, in);
-        scene.MainCamera()->scene().SetSafeInsets(Scene::Insets{in[0], in[1], in[2], in[3]});
+        Scene& s = scene.MainCamera()->scene();
+        s.SetPixelRatio(PagePixelRatio(drawW_));
+        s.SetSafeInsets(Scene::Insets{in[0], in[1], in[2], in[3]});
     }
 #endif
     Vec2 old = scene.ScreenSize();
@@ -687,6 +717,7 @@ std::unique_ptr<FrontEnd> CreateFrontEnd(int width, int height, bool offscreen, 
                                          bool recordAudio) {
     auto fe = std::make_unique<SdlFrontEnd>();
     if (!fe->Open(width, height, offscreen, withAudio, recordAudio)) return nullptr;
+    if (!offscreen) UseThisDevice();
     return fe;
 }
 

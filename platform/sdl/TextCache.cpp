@@ -7,11 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 
 namespace hx::sdl {
 namespace {
@@ -54,9 +53,11 @@ TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
             "texts are not drawn");
         return;
     }
-    {
-        std::ifstream in(path, std::ios::binary);
-        fontBytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;)
+            fontBytes_.insert(fontBytes_.end(), buf, buf + n);
+        std::fclose(in);
     }
     SDL_RWops* rw = fontBytes_.empty() ? nullptr
                                        : SDL_RWFromConstMem(fontBytes_.data(),

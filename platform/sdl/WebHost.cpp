@@ -146,10 +146,14 @@ void TellFirstPicture() {
     });
 }
 
+float PagePixelRatio(int drawWidth) {
+    const float css = hexrise_canvas_css_width();
+    return css > 0.0f && drawWidth > 0 ? static_cast<float>(drawWidth) / css : 1.0f;
+}
+
 void PageSafeInsets(int drawWidth, float out[4]) {
     hexrise_safe_insets(out);
-    const float css = hexrise_canvas_css_width();
-    const float k = css > 0.0f ? static_cast<float>(drawWidth) / css : 1.0f;
+    const float k = PagePixelRatio(drawWidth);
     for (int i = 0; i < 4; ++i) out[i] *= k;
 }
 

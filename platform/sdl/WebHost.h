@@ -29,6 +29,10 @@ void TellFirstPicture();
 // edges, written to `out`.
 void PageSafeInsets(int drawWidth, float out[4]);
 
+// Pixels of the canvas's drawing buffer, `drawWidth` wide, to one CSS pixel
+// of the page (1 when the page tells no width).
+float PagePixelRatio(int drawWidth);
+
 // Leaves a performance mark named "hexrise:" + `what` on the page's timeline
 // (milliseconds since navigation), for measuring the way to the first picture.
 void Mark(const char* what);

@@ -52,6 +52,9 @@ if(HEXRISE_SDL)
         # Only the few WebGL extensions SDL's renderer uses; turning on every
         # one the browser has costs tens of milliseconds before the first picture.
         -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
+        # wasm-opt's passes run until the code stops shrinking (a kilobyte
+        # gzipped, for seconds of the link).
+        -sBINARYEN_EXTRA_PASSES=--converge
         -lidbfs.js
         "SHELL:--shell-file ${HEXRISE_WEB_DIR}/shell.html"
         "SHELL:--js-library ${HEXRISE_WEB_DIR}/library.js"

@@ -1,6 +1,9 @@
 """Completes the page folder after the link: the manifest, the icons, the
 service worker with the list and version of the files, and a gzipped copy of
-every file for servers that send precompressed files.
+every file for servers that send precompressed files. Where they are
+installed, terser shortens the script's local names and folds its code (about
+15 % off it gzipped), and zopfli packs the page's own files (standard gzip,
+about 4 % smaller than zlib's best; zlib's best otherwise).
 
     finish.py WEB_SOURCE_DIR PAGE_DIR
 """
@@ -10,8 +13,32 @@ import math
 import os
 import shutil
 import struct
+import subprocess
 import sys
 import zlib
+
+ZOPFLI = shutil.which("zopfli")
+TERSER = shutil.which("terser")
+
+
+def minify(path):
+    """Shortens the local names of the script at `path` and folds its code,
+    in place. Its global names and the properties it reads and sets stay
+    as they are: the page and the wasm reach the script through them."""
+    if not TERSER:
+        return
+    env = dict(os.environ)
+    # Debian's terser finds its own modules there.
+    env["NODE_PATH"] = os.pathsep.join(p for p in (env.get("NODE_PATH"), "/usr/share/nodejs") if p)
+    subprocess.run([TERSER, path, "--compress", "--mangle", "--output", path], check=True, env=env)
+
+
+def packed(path):
+    """The file at `path` gzipped as small as this machine can."""
+    if ZOPFLI:
+        return subprocess.run([ZOPFLI, "--i15", "-c", path], check=True, stdout=subprocess.PIPE).stdout
+    with open(path, "rb") as f:
+        return gzip.compress(f.read(), 9, mtime=0)
 
 
 def png(path, size, radius):
@@ -70,6 +97,7 @@ def main():
                 png(os.path.join(page, name), size, radius)
     for name in SCREENSHOTS:
         shutil.copyfile(os.path.join(src, name), os.path.join(page, name))
+    minify(os.path.join(page, "index.js"))
     kept = ["index.html", "index.js", "index.wasm", "manifest.webmanifest"] + icons
     digest = hashlib.sha256()
     for name in kept:
@@ -89,13 +117,12 @@ def main():
             f.write(gzip.compress(data, 9, mtime=0))
     for name in kept + ["sw.js"]:
         path = os.path.join(page, name)
-        with open(path, "rb") as f:
-            data = f.read()
-        packed = gzip.compress(data, 9, mtime=0)
+        data = packed(path)
         with open(path + ".gz", "wb") as f:
-            f.write(packed)
-        total += len(packed)
-    print("page: %d bytes gzipped in all (the screenshots for the manifest aside)" % total)
+            f.write(data)
+        total += len(data)
+    print("page: %d bytes gzipped%s in all (the screenshots for the manifest aside)%s"
+          % (total, " by zopfli" if ZOPFLI else "", "" if TERSER else "; the script not minified"))
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -58,6 +59,10 @@ TEST_F(ArgsTest, ReadsGoodValues) {
     EXPECT_EQ(b.rows, 1);
     EXPECT_EQ(b.seed, 0u);
     EXPECT_EQ(b.screenshot, "x.png");
+    EXPECT_FLOAT_EQ(b.pixelRatio, 1.0f) << "no page: one pixel a CSS pixel";
+    Args r;
+    ASSERT_TRUE(Parse({"--headless", "--script", "-", "--pixel-ratio", "2.75"}, r, error)) << error;
+    EXPECT_FLOAT_EQ(r.pixelRatio, 2.75f);
     EXPECT_FALSE(b.audio);
 
     // The sound file: a new one, or one to replace, in a folder that exists.
@@ -70,6 +75,20 @@ TEST_F(ArgsTest, ReadsGoodValues) {
     Args d;
     ASSERT_TRUE(Parse({"--audio", dir + "/old.wav"}, d, error)) << error;
     EXPECT_EQ(d.audio, dir + "/old.wav");
+
+    // A game ID sets the board it names; small letters and no dash do too.
+    const GameId id{9, 7, GameMode::OnlyNumber, 31337};
+    std::string bare = FormatGameId(id);
+    bare.erase(5, 1);
+    for (char& c : bare) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const std::string& typed : {FormatGameId(id), bare}) {
+        Args e;
+        ASSERT_TRUE(Parse({"--headless", "--script", "-", "--game", typed}, e, error)) << error;
+        ASSERT_TRUE(e.game);
+        EXPECT_EQ(*e.game, id);
+        EXPECT_EQ(e.cols, 9);
+        EXPECT_EQ(e.rows, 7);
+    }
 }
 
 TEST_F(ArgsTest, RefusesWrongValuesNamingTheOptionAndTheAllowedForm) {
@@ -96,6 +115,11 @@ TEST_F(ArgsTest, RefusesWrongValuesNamingTheOptionAndTheAllowedForm) {
         {{"--size", "0x0"}, {"--size '0x0'", "WxH", "64..8192"}},
         {{"--size", "100000x100000"}, {"--size", "WxH"}},
         {{"--size", "63x100"}, {"--size"}},
+        {{"--pixel-ratio", "0.5"}, {"--pixel-ratio '0.5'", "1..4"}},
+        {{"--pixel-ratio", "5"}, {"--pixel-ratio '5'"}},
+        {{"--pixel-ratio", "3x"}, {"--pixel-ratio '3x'"}},
+        {{"--pixel-ratio", "nan"}, {"--pixel-ratio 'nan'"}},
+        {{"--pixel-ratio", ""}, {"--pixel-ratio ''"}},
         {{"--data-dir", ""}, {"--data-dir", "folder"}},
         {{"--data-dir", "FILE"}, {"--data-dir", "is not a folder"}},
         {{"--data-dir", "FILE/below"}, {"--data-dir", "is not a folder"}},
@@ -114,6 +138,12 @@ TEST_F(ArgsTest, RefusesWrongValuesNamingTheOptionAndTheAllowedForm) {
          {"--audio and --screenshot cannot go together", "one of them"}},
         {{"--audio", "DIR/s.wav", "--script", "DIR/s.wav"}, {"is the script itself"}},
         {{"--fast"}, {"unknown option '--fast'"}},
+        {{"--game"}, {"--game needs a value"}},
+        {{"--game", "K7QM2"}, {"--game 'K7QM2' is not a game ID", "10 characters, not 5"}},
+        {{"--game", "EMHKD-TPX6L"}, {"is not a game ID", "'L' is not"}},
+        {{"--game", "EMHKD-TPX6J"}, {"is not a game ID", "mistyped"}},
+        {{"--game", "EMHKD-TPX6K", "--board", "5x8"}, {"--game and --board cannot go together"}},
+        {{"--board", "9x9", "--game", "EMHKD-TPX6K"}, {"--game and --board cannot go together"}},
         {{"--seed", std::string("1\x01", 2)}, {"--seed '1\\x01'"}},
     };
     for (Case c : cases) {

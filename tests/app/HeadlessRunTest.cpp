@@ -1,6 +1,7 @@
 // The real `hexrise` binary run headless: its output, exit status and what it
 // leaves in the data folder.
 #include "persist/SaveData.h"
+#include "rules/GameId.h"
 #include "tests/support/ReturningPlayer.h"
 
 #include <gtest/gtest.h>
@@ -206,15 +207,138 @@ TEST_F(HeadlessRun, ASeededGameReachesItsRecordedState) {
     ASSERT_EQ(r.status, 0);
     // The rules' state; the skills and the clips played follow it.
     const std::string state =
-        "{\"score\":360,\"bestScore\":360,\"bestBlockValue\":5,\"canClick\":true,\"isGameing\":"
-        "true,"
-        "\"selected\":23,\"cells\":[3,4,1,2,4,1,4,5,2,1,4,1,0,1,1,3,5,0,2,3,1,1,0,2,0,4,5,0,4,4,0,"
-        "2,1,2,0,"
-        "2,3,1,3,4],\"buffer\":[2,2,3,1],\"mode\":\"Default\",\"energy\":0,\"gems\":0,\"comboNum\":"
-        "0,"
+        "{\"score\":220,\"bestScore\":220,\"bestBlockValue\":5,\"canClick\":true,"
+        "\"isGameing\":true,\"selected\":23,"
+        "\"cells\":[4,2,3,2,2,3,3,1,4,1,1,2,2,0,4,3,1,4,1,3,4,0,0,2,4,3,3,4,5,4,1,4,1,0,4,3,0,2,2,"
+        "2],"
+        "\"buffer\":[2,4,1],\"mode\":\"Default\",\"gameId\":\"4XBNE-9SQ6T\",\"dailyDay\":\"\","
+        "\"vibration\":true,\"energy\":0,\"gems\":0,\"comboNum\":0,"
         "\"sound\":true,\"music\":true,\"skyColor\":0,";
     EXPECT_EQ(r.out.substr(0, state.size()), state);
     EXPECT_NE(r.out.find(",\"played\":[\""), std::string::npos) << "the clips played are listed";
+}
+
+// The string value of `key` in a dump line.
+std::string StringAfter(const std::string& json, const std::string& key) {
+    const std::string at = "\"" + key + "\":\"";
+    const std::size_t k = json.find(at);
+    if (k == std::string::npos) return "<none>";
+    const std::size_t from = k + at.size();
+    return json.substr(from, json.find('"', from) - from);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+// Moves of the recorded seeded game, some of which merge: the same taps on
+// the same game must end in the same state.
+const char* const kTaps =
+    "tap 39\ntap 16\nsettle\ntap 22\ntap 33\nsettle\ntap 1\ntap 29\nsettle\ntap 15\ntap 3\n"
+    "settle\ntap 10\ntap 7\nsettle\ntap 23\ntap 30\nsettle\ntap 15\ntap 24\nsettle\ntap 34\n"
+    "tap 6\nsettle\ntap 36\ntap 15\nsettle\n";
+
+// A game's ID deals that game again: the same blocks, and after the same
+// taps the same state (the dump whole: board, score, skills, clips), whatever
+// the run's own seed and whatever game the save folder held.
+TEST_F(HeadlessRun, AGameStartedByItsIdPlaysTheSameTwice) {
+    RunResult first = Script("settle\ndump\n");
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::string id = StringAfter(first.out, "gameId");
+    ASSERT_EQ(id.size(), 11u) << first.out;
+    const std::vector<int> deal = ListAfter(first.out, "\"cells\":[");
+
+    std::vector<std::string> runs;
+    for (const char* seed : {"5", "123456"}) {
+        const std::string folder = dir + "/by-id-" + seed;
+        fs::create_directories(folder);
+        hx::test::WriteReturningPlayerSave(folder);
+        // A running game in the folder, which the ID's game replaces.
+        ASSERT_EQ(Hexrise({"--headless", "--seed", "77", "--data-dir", folder, "--script", "-"},
+                          "settle\ntap 0\ntap 1\nsettle\n")
+                      .status,
+                  0);
+        RunResult r = Hexrise(
+            {"--headless", "--seed", seed, "--game", id, "--data-dir", folder, "--script", "-"},
+            std::string("settle\ndump\n") + kTaps + "dump\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> dumps = Lines(r.out);
+        ASSERT_EQ(dumps.size(), 2u) << r.out;
+        EXPECT_EQ(ListAfter(dumps[0], "\"cells\":["), deal) << "the ID deals its game's blocks";
+        EXPECT_EQ(StringAfter(dumps[0], "gameId"), id);
+        EXPECT_EQ(StringAfter(dumps[1], "gameId"), id);
+        EXPECT_NE(ListAfter(dumps[1], "\"cells\":["), deal) << "the taps moved blocks";
+        runs.push_back(dumps[1]);
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+
+    // An ID of another board and mode sets both.
+    const std::string other = hx::FormatGameId(hx::GameId{9, 7, hx::GameMode::OnlyColor, 4242});
+    RunResult r =
+        Hexrise({"--headless", "--game", other, "--data-dir", dir + "/other", "--script", "-"},
+                "new\ndump\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ListAfter(r.out, "\"cells\":[").size(), 63u);
+    EXPECT_EQ(StringAfter(r.out, "mode"), "OnlyColor");
+    EXPECT_EQ(StringAfter(r.out, "gameId"), other);
+}
+
+// Each new game has an ID of its own; a restart keeps the running game's;
+// the ID's mode is the game's; a game saved before IDs shows none until the
+// next new game.
+TEST_F(HeadlessRun, EveryGameHasItsIdAndARestartKeepsIt) {
+    RunResult r = Script("settle\ndump\nrestart\ndump\nnew\ndump\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> dumps = Lines(r.out);
+    ASSERT_EQ(dumps.size(), 3u);
+    const std::string id = StringAfter(dumps[0], "gameId");
+    EXPECT_EQ(id.size(), 11u);
+    EXPECT_EQ(StringAfter(dumps[1], "gameId"), id) << "restored with its ID";
+    EXPECT_NE(StringAfter(dumps[2], "gameId"), id) << "a new game, a new ID";
+    EXPECT_EQ(StringAfter(dumps[2], "gameId").size(), 11u);
+    EXPECT_EQ(StringAfter(dumps[2], "dailyDay"), "");
+
+    // The same file without the rows of the ID, as an older build wrote it.
+    auto store = hx::SaveData::Load(save);
+    ASSERT_TRUE(store);
+    hx::SaveData older;
+    for (const hx::DataContainer& row : store->Rows()) {
+        if (row.key != "gameSeed" && row.key != "gameShape" && row.key != "dailyDay" &&
+            row.key != "vibEnable") {
+            older.Set(row.key, row.value);
+        }
+    }
+    ASSERT_TRUE(older.Save(save));
+    r = Script("settle\ndump\nnew\ndump\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    dumps = Lines(r.out);
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_NE(dumps[0].find("\"isGameing\":true"), std::string::npos) << "its game goes on";
+    EXPECT_EQ(StringAfter(dumps[0], "gameId"), "") << "no ID is made up for it";
+    EXPECT_NE(dumps[0].find("\"vibration\":true"), std::string::npos) << "vibration is on";
+    EXPECT_EQ(StringAfter(dumps[1], "gameId").size(), 11u);
+}
+
+// A mistyped ID plays nothing and writes nothing.
+TEST_F(HeadlessRun, AMalformedGameIdStopsBeforeAnythingIsWritten) {
+    RunResult good = Script("settle\ndump\n");
+    const std::string id = StringAfter(good.out, "gameId");
+    ASSERT_EQ(id.size(), 11u);
+    const auto settled = FolderState(dir);
+    std::string typo = id;
+    typo[2] = typo[2] == 'A' ? 'B' : 'A';
+    for (const std::string& bad :
+         {typo, id.substr(0, 9), std::string("OOOOO-IIIII"), std::string()}) {
+        RunResult r = Hexrise({"--headless", "--game", bad, "--data-dir", dir, "--script", "-"},
+                              "settle\ndump\n");
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_EQ(r.out, "") << bad;
+        EXPECT_NE(r.err.find("is not a game ID"), std::string::npos) << r.err;
+        ExpectSameFolder(settled, FolderState(dir), bad);
+    }
 }
 
 TEST_F(HeadlessRun, AFailingScriptExitsWithTwoAndLeavesTheSaveFolderAsItWas) {
@@ -518,6 +642,35 @@ TEST_F(HeadlessRun, LayoutReportsWhatIsShownAndPressRefusesUnknownControls) {
     r = Script("press jump\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("unknown control 'jump'"), std::string::npos) << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+// `undo` does what the header's control does, and `press undo` presses it:
+// the last turn goes back, the same move deals the same drops again, a second
+// undo takes nothing more back, and `layout` lists the control.
+TEST_F(HeadlessRun, UndoAndPressUndoTakeTheLastTurnBack) {
+    RunResult r = Script(
+        "settle\nclear\nplace 0 1\nplace 10 2\nbuffer 3 3 3\nrun 1\nsettle\ndump\n"
+        "tap 0\ntap 4\nsettle\ndump\nundo\ndump\nundo\ndump\n"
+        "tap 0\ntap 4\nsettle\ndump\npress undo\ndump\nlayout\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(lines, line);) out.push_back(line);
+    ASSERT_EQ(out.size(), 7u) << r.out;
+    auto cells = [&](int k) { return ListAfter(out[static_cast<std::size_t>(k)], "\"cells\":["); };
+    auto row = [&](int k) { return ListAfter(out[static_cast<std::size_t>(k)], "\"buffer\":["); };
+    ASSERT_NE(cells(1), cells(0)) << "the move dropped the row";
+    EXPECT_EQ(cells(2), cells(0)) << "undo gave the board back";
+    EXPECT_EQ(row(2), (std::vector<int>{3, 3, 3})) << "and the preview row";
+    EXPECT_EQ(cells(3), cells(0)) << "a second undo takes nothing more back";
+    EXPECT_EQ(cells(4), cells(1)) << "the same move deals the same drops";
+    EXPECT_EQ(row(4), row(1));
+    EXPECT_EQ(cells(5), cells(0)) << "press undo takes the turn back too";
+    EXPECT_NE(out[6].find("\"undo\":["), std::string::npos) << out[6];
 }
 
 }  // namespace

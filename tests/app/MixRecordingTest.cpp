@@ -191,9 +191,9 @@ TEST_F(MixRecording, AMovesBreathIsQuietAboveEightKilohertz) {
 
 TEST_F(MixRecording, AFailedScriptLeavesNoSoundFile) {
     const std::string wavPath = dir + "/failed.wav";
-    const Outcome r = Headless("run 1\nplace 3 4\nplace 3 5\n", wavPath);
+    const Outcome r = Headless("run 1\nclear\nplace 3 4\nplace 3 5\n", wavPath);
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("script line 3"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("script line 4"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(wavPath));
 }
 

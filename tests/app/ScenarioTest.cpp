@@ -21,8 +21,7 @@ namespace hx {
 namespace {
 
 bool Parse(const std::string& script, std::vector<ScenarioCommand>& out, ScenarioError& err) {
-    std::istringstream in(script);
-    return ParseScenario(in, 40, out, err);
+    return ParseScenario(script, 40, out, err);
 }
 
 TEST(Scenario, RejectsBadLinesNamingTheLine) {
@@ -69,6 +68,7 @@ TEST(Scenario, ACommentMayFollowACommand) {
         {"settle # until the drop is done", "settle", {}},
         {"dump#", "dump", {}},
         {"\tbuffer 1 2\t# the next two\r", "buffer", {1, 2}},
+        {"\fplace\v1\t \t2 \r\r", "place", {1, 2}},
     };
     for (const Case& c : cases) {
         std::vector<ScenarioCommand> out;
@@ -282,6 +282,54 @@ TEST_F(RecordedGame, EachDumpTellsWhatPlayedSinceThePreviousOneWithinThePlayLogs
     EXPECT_EQ(session->scene().PlayLog().size(), Scene::kPlayLogCap);
     Play("last");
     EXPECT_EQ(PlayedIn(session->Dump()), std::vector<std::string>{"last"});
+}
+
+}  // namespace
+}  // namespace hx
+
+namespace hx {
+namespace {
+
+// The statistics through the runner: a merging move and a new game over it
+// count a game played, `press stats` opens the screen whose plot and
+// histogram `layout` lists, and `press statsclose` closes it.
+TEST(Scenario, TheStatisticsShowInTheDumpAndTheirScreenInTheLayout) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("hexrise-stats-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Storage::SetPrivatePath(dir.string());
+    test::WriteReturningPlayerSave(dir.string());
+    {
+        Session::Options o;
+        o.seed = 3;
+        Session s(o);
+        const std::string script =
+            "new\nclear\nplace 0 3\nplace 1 3\nplace 2 3\nplace 7 3\nbuffer 1 2\ntap 7\ntap 3\n"
+            "settle\npress pause\nrun 1\npress newgame\npress confirm\nsettle\n"
+            "press pause\nrun 1\npress stats\nrun 0.2\ndump\nlayout\npress statsclose\nlayout\n";
+        std::vector<ScenarioCommand> commands;
+        ScenarioError err;
+        ASSERT_TRUE(ParseScenario(script, s.CellCount(), commands, err)) << err.message;
+        std::string out;
+        ASSERT_TRUE(RunScenario(s, commands, out, err)) << err.message;
+        std::vector<std::string> lines;
+        std::istringstream got(out);
+        for (std::string line; std::getline(got, line);) lines.push_back(line);
+        ASSERT_EQ(lines.size(), 3u) << out;
+        EXPECT_NE(lines[0].find("\"stats\":{\"played\":1,\"averageScore\":120,\"bestScore\":120,"
+                                "\"bestBlock\":5,\"merges\":1,\"longestChain\":1,\"strikes\":0,"
+                                "\"removals\":0,\"recent\":[120],\"blocks\":{\"5\":1},\"daily\":{},"
+                                "\"damaged\":false,\"shown\":true}"),
+                  std::string::npos)
+            << lines[0];
+        EXPECT_NE(lines[1].find("\"plot\":["), std::string::npos) << lines[1];
+        EXPECT_NE(lines[1].find("\"histogram\":["), std::string::npos) << lines[1];
+        EXPECT_EQ(lines[2].find("\"plot\":["), std::string::npos) << lines[2];
+        EXPECT_NE(lines[2].find("\"resume\":["), std::string::npos) << "back on the pause panel";
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "scene/ScreenLayout.h"
 #include "tests/support/ColourVision.h"
 #include "tests/support/ReturningPlayer.h"
+#include "tests/support/StatsFigures.h"
 #include "tutorial/HelpBoard.h"
 
 #include <gtest/gtest.h>
@@ -231,7 +232,9 @@ TEST_F(Screenshot, PausingBringsThePanelIntoView) {
     board().OnGamePause();
     session->RunSeconds(2.0);
     Shoot("paused");
-    const Color32 panel = PixelAt(panelPlace + Vec3{0.0f, -1.5f, 0.0f});
+    // A blank spot of the panel's face, right of its bars and between them.
+    const float k = session->refs().layout->parts.panel->LossyScale().x;
+    const Color32 panel = PixelAt(panelPlace + Vec3{3.4f * k, -2.35f * k, 0.0f});
     EXPECT_GT(panel.r, 200);
     EXPECT_GT(panel.g, 200);
     EXPECT_GT(panel.b, 200);
@@ -286,6 +289,7 @@ TEST(ScreenShapes, EveryShapeDrawsTheHeaderTheBoardAndItsPanels) {
         std::filesystem::create_directories(dir);
         Storage::SetPrivatePath(dir);
         test::WriteReturningPlayerSave(dir.string());
+        test::WriteStatsFile(dir.string(), test::WideFigures());
         auto fe = sdl::CreateFrontEnd(w, h, true, false);
         ASSERT_TRUE(fe);
         Session::Options o;
@@ -324,7 +328,10 @@ TEST(ScreenShapes, EveryShapeDrawsTheHeaderTheBoardAndItsPanels) {
         board.OnGamePause();
         session.RunSeconds(2.0);
         ASSERT_TRUE(shot("paused"));
-        const Color32 panel = pixel(board.panelPauseShow->Position() + Vec3{0.0f, -1.5f, 0.0f});
+        // A point of the panel's face beside its rows, near its left edge.
+        const float k = board.panelPause->LossyScale().x;
+        const Color32 panel =
+            pixel(board.panelPauseShow->Position() + Vec3{-3.4f * k, -1.0f * k, 0.0f});
         EXPECT_GT(std::min({panel.r, panel.g, panel.b}), 200) << "the pause panel is in view";
         // The new-game question hides the panel: where "Paused" was is its face.
         const GameObject* title = board.panelPause->FindChild("Title");
@@ -353,6 +360,25 @@ TEST(ScreenShapes, EveryShapeDrawsTheHeaderTheBoardAndItsPanels) {
         const Color32 card = pixel(CardSpot(session));
         EXPECT_GT(std::min({card.r, card.g, card.b}), 200)
             << "the game-over card rests over the board";
+        // The statistics from the card: the panel's face, and the best of the
+        // latest games in gold on the plot.
+        ASSERT_TRUE(session.Press("stats"));
+        session.Step();
+        ASSERT_TRUE(shot("stats"));
+        const GameObject& stats = *session.refs().layout->parts.stats;
+        const float ks = stats.LossyScale().x;
+        const Color32 face = pixel(stats.Position() + Vec3{-3.3f * ks, 0.0f, 0.0f});
+        EXPECT_GT(std::min({face.r, face.g, face.b}), 190) << "the statistics panel is in view";
+        const GameObject* gold = nullptr;
+        for (const GameObject* bar : session.refs().layout->parts.statsPlot->Children()) {
+            const auto* im = bar->GetComponent<Image>();
+            if (im != nullptr && im->enabled && im->color.b < 0.5f && im->color.r > 0.9f)
+                gold = bar;
+        }
+        ASSERT_NE(gold, nullptr);
+        const Color32 best = pixel(gold->Position());
+        EXPECT_GT(best.r, best.b + 60) << "the best game's bar is drawn in gold";
+        ASSERT_TRUE(session.Press("statsclose"));
         // The guided game below: its cells and the finger's white glove are drawn.
         board.OnGamePauseFromHelp();
         ASSERT_TRUE(session.Settle());

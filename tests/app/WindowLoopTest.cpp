@@ -97,6 +97,8 @@ class SleepyFrontEnd : public FrontEnd {
     Vec2 ScreenSize() const override { return {450.0f, 975.0f}; }
     AudioOut* Audio() override { return nullptr; }
     Event Pump(InputState& in, const Scene&) override {
+        in.keysUp.insert(in.keysUp.end(), next.keysUp.begin(), next.keysUp.end());
+        next.keysUp.clear();
         if (next.pointerDown || next.pointerUp) {
             in.pointer = next.pointer;
             in.pointerDown = in.pointerDown || next.pointerDown;
@@ -263,10 +265,14 @@ TEST_F(SleepingLoop, TapsAfterALongRestMoveABlockAtOnce) {
     ASSERT_TRUE(frame->AtRest());
     int from = -1;
     int to = -1;
-    for (int k = 0; k < static_cast<int>(board().blockGrids.size()); ++k) {
-        if (board().blockGrids[static_cast<std::size_t>(k)]->block != nullptr) {
-            if (from < 0) from = k;
-        } else if (to < 0 && from >= 0 && !board().PathBetween(from, k).empty()) {
+    // The first block with a free cell it can reach.
+    const int cells = static_cast<int>(board().blockGrids.size());
+    for (int a = 0; a < cells && to < 0; ++a) {
+        if (board().blockGrids[static_cast<std::size_t>(a)]->block == nullptr) continue;
+        for (int k = 0; k < cells && to < 0; ++k) {
+            if (board().blockGrids[static_cast<std::size_t>(k)]->block != nullptr) continue;
+            if (board().PathBetween(a, k).empty()) continue;
+            from = a;
             to = k;
         }
     }
@@ -298,6 +304,37 @@ TEST_F(SleepingLoop, TapsAfterALongRestMoveABlockAtOnce) {
     EXPECT_TRUE(arrived->blockValue == value || arrived->blockValue == value + 2)
         << arrived->blockValue;
     EXPECT_TRUE(frame->AtRest());
+}
+
+TEST_F(SleepingLoop, KeysAfterALongRestPickABlockAndTheLoopSleepsAgain) {
+    RunUntil(5.0);
+    ASSERT_TRUE(frame->AtRest());
+    const Board& b = board();
+    int target = -1;
+    for (int k = 0; k < static_cast<int>(b.blockGrids.size()) && target < 0; ++k) {
+        if (b.blockGrids[static_cast<std::size_t>(k)]->block != nullptr) target = k;
+    }
+    ASSERT_GE(target, 0);
+    // The first key shows the ring on the middle cell; then the arrows walk
+    // to the block, a key a pass, and Enter picks it.
+    const int start = (b.vNum / 2) * b.hNum + b.hNum / 2;
+    std::vector<Key> keys{Key::Down};
+    for (int r = start / b.hNum; r != target / b.hNum; r += r < target / b.hNum ? 1 : -1)
+        keys.push_back(r < target / b.hNum ? Key::Up : Key::Down);
+    for (int c = start % b.hNum; c != target % b.hNum; c += c < target % b.hNum ? 1 : -1)
+        keys.push_back(c < target % b.hNum ? Key::Right : Key::Left);
+    keys.push_back(Key::Return);
+    for (Key k : keys) {
+        fe.next.keysUp.push_back(k);
+        RunUntil(fe.now + 0.05);
+    }
+    EXPECT_EQ(b.fromGrid, b.blockGrids[static_cast<std::size_t>(target)]) << "the block is picked";
+    // Put down again (a picked block pulses), the screen comes to rest with
+    // the ring shown.
+    fe.next.keysUp.push_back(Key::Space);
+    RunUntil(fe.now + 3.0);
+    EXPECT_EQ(b.fromGrid, nullptr);
+    EXPECT_TRUE(frame->AtRest()) << "the keys' tap left the loop awake";
 }
 
 }  // namespace

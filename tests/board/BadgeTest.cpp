@@ -6,6 +6,9 @@
 #include "skills/BadgeExchg.h"
 #include "tests/board/GameFixture.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace hx::test {
 namespace {
 
@@ -21,6 +24,45 @@ class Badge : public GameTest {
                Color::From(badge().starColor1);
     }
     float LightX() { return badge().clsLight->localPosition.x; }
+    // A touch that lands on nothing (off the screen), on the next frame.
+    void TouchNothing() {
+        InputState& in = session->scene().Input();
+        in.pointer = {-10000.0f, -10000.0f};
+        in.pointerDown = true;
+        in.pointerUp = true;
+    }
+    struct Sweeps {
+        std::vector<int> starts;    // the frame each sweep leaves the start
+        std::vector<int> lengths;   // frames to the end, for those that got there
+        std::vector<float> alphas;  // the light's alpha, every frame
+    };
+    // Steps `frames` frames, touching nothing on the frames `touches` names,
+    // and tells the sweeps of the light.
+    Sweeps Watch(int frames, const std::vector<int>& touches) {
+        const float start = badge().posLightStart.x, end = badge().posLightEnd.x;
+        std::vector<float> xs;
+        Sweeps out;
+        for (int f = 0; f < frames; ++f) {
+            if (std::find(touches.begin(), touches.end(), f) != touches.end()) TouchNothing();
+            session->Step();
+            xs.push_back(LightX());
+            out.alphas.push_back(badge().clsLight->GetComponent<Image>()->color.a);
+        }
+        for (std::size_t f = 0; f + 1 < xs.size(); ++f) {
+            if (xs[f] != start || xs[f + 1] <= start) continue;
+            out.starts.push_back(static_cast<int>(f));
+            const auto arrive = std::find(xs.begin() + static_cast<long>(f), xs.end(), end);
+            if (arrive != xs.end())
+                out.lengths.push_back(static_cast<int>(arrive - xs.begin()) - static_cast<int>(f));
+        }
+        return out;
+    }
+    // A touch every three seconds, half-way into each.
+    static std::vector<int> EveryThreeSeconds(int frames) {
+        std::vector<int> out;
+        for (int f = 90; f < frames; f += 180) out.push_back(f);
+        return out;
+    }
     // Sets the score as a turn would, then forgets what played so far.
     void ScoreQuietly(int score) {
         session->SetScore(score);
@@ -141,26 +183,52 @@ TEST_F(Badge, TheFullBadgeComesWithoutSoundOrShakeAndSweepsEverySixSeconds) {
     EXPECT_TRUE(badge().bkPartickles->ActiveSelf());
     EXPECT_EQ(badge().badgeIcon->GetComponent<Image>()->color, Color::From(badge().iconColor1));
 
-    // The light's place each frame; a sweep leaves the start and runs to the end.
-    const float start = badge().posLightStart.x, end = badge().posLightEnd.x;
-    std::vector<float> xs;
-    for (int f = 0; f < 13 * 60; ++f) {
-        session->Step();
-        xs.push_back(LightX());
-    }
-    std::vector<int> starts, lengths;
-    for (std::size_t f = 0; f + 1 < xs.size(); ++f) {
-        if (xs[f] != start || xs[f + 1] == start) continue;
-        starts.push_back(static_cast<int>(f));
-        const auto arrive = std::find(xs.begin() + static_cast<long>(f), xs.end(), end);
-        if (arrive != xs.end())
-            lengths.push_back(static_cast<int>(arrive - xs.begin()) - static_cast<int>(f));
-    }
-    ASSERT_EQ(starts.size(), 3u) << "a sweep at once, after 6 s and after 12 s";
-    EXPECT_NEAR(starts[1] - starts[0], 360, 1);
-    EXPECT_NEAR(starts[2] - starts[1], 360, 1);
-    ASSERT_GE(lengths.size(), 2u);
-    for (int n : lengths) EXPECT_NEAR(n, 150, 2) << "a sweep lasts 2.5 s";
+    // While the game is played (a touch every three seconds), a sweep leaves
+    // the start and runs to the end every six seconds.
+    const Sweeps played = Watch(13 * 60, EveryThreeSeconds(13 * 60));
+    ASSERT_EQ(played.starts.size(), 3u) << "a sweep at once, after 6 s and after 12 s";
+    EXPECT_NEAR(played.starts[1] - played.starts[0], 360, 1);
+    EXPECT_NEAR(played.starts[2] - played.starts[1], 360, 1);
+    ASSERT_GE(played.lengths.size(), 2u);
+    for (int n : played.lengths) EXPECT_NEAR(n, 150, 2) << "a sweep lasts 2.5 s";
+}
+
+// Left alone, the full badge sweeps no more after the sweep it was at (nothing
+// on it is drawn again, so the screen can rest), and the next touch sweeps it
+// at once and every six seconds again, as long as the game is played. What
+// the badge holds does not change.
+TEST_F(Badge, LeftAloneTheFullBadgeStopsSweepingUntilTheNextTouch) {
+    session->SetScore(230000);
+    const Sweeps alone = Watch(40 * 60, {});
+    ASSERT_EQ(alone.starts.size(), 1u) << "the sweep of the full look, then none";
+    EXPECT_LE(alone.starts[0], 2);
+    ASSERT_EQ(alone.lengths.size(), 1u) << "the sweep runs to its end";
+    EXPECT_NEAR(alone.lengths[0], 150, 2);
+    for (std::size_t f = 200; f < alone.alphas.size(); ++f)
+        ASSERT_EQ(alone.alphas[f], 0.0f) << "the light unseen from frame " << f;
+    EXPECT_EQ(LightX(), badge().posLightEnd.x) << "the light rests where the sweep left it";
+    EXPECT_TRUE(badge().bkPartickles->GetComponent<ParticleSystem>()->Particles().empty());
+    EXPECT_TRUE(session->scene().Resting());
+    EXPECT_TRUE(badge().isFull);
+    EXPECT_EQ(badge().StarsLit(), 20);
+
+    const Sweeps back = Watch(20 * 60, EveryThreeSeconds(20 * 60));
+    ASSERT_GE(back.starts.size(), 3u);
+    EXPECT_LE(back.starts[0], 92) << "the first touch sweeps at once";
+    EXPECT_NEAR(back.starts[1] - back.starts[0], 360, 1);
+    EXPECT_NEAR(back.starts[2] - back.starts[1], 360, 1);
+
+    // The last touch comes so that the rest falls in the next sweep, which
+    // runs to its end all the same (cut short, its light would stay half-way).
+    const int next = back.starts.back() + 360 - 20 * 60;
+    ASSERT_GT(next, 200);
+    const Sweeps after = Watch(20 * 60, {next - 200});
+    ASSERT_EQ(after.starts.size(), 1u);
+    EXPECT_NEAR(after.starts[0], next, 1);
+    ASSERT_EQ(after.lengths.size(), 1u);
+    EXPECT_NEAR(after.lengths[0], 150, 2);
+    EXPECT_EQ(LightX(), badge().posLightEnd.x);
+    EXPECT_EQ(after.alphas.back(), 0.0f);
 }
 
 // Between sweeps the full badge rests: the light waits unseen at its end and

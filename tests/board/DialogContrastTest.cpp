@@ -1,11 +1,13 @@
 // Every text of the game's dialogs reads on what is drawn behind it: a
 // contrast of at least 4.5:1 (as the web's accessibility guidelines count
 // it) against the dialog's opaque face, wherever the text lies on it.
+#include "persist/StatsFile.h"
 #include "runtime/Render.h"
 #include "scene/ScreenLayout.h"
 #include "scene/ScreenRects.h"
 #include "skills/GameController.h"
 #include "tests/board/GameFixture.h"
+#include "tests/support/StatsFigures.h"
 
 #include <cmath>
 #include <functional>
@@ -161,6 +163,26 @@ TEST_F(DialogContrast, TheGemDialogReads) {
     GameObject* dlg = skills().gameController->dlgIAP;
     ASSERT_TRUE(dlg->ActiveInHierarchy());
     ExpectReadable(*dlg->FindChild("Card"), "the gem dialog");
+}
+
+TEST_F(DialogContrast, TheStatisticsScreenReadsWithItsFiguresAndItsNote) {
+    session.reset();
+    RemoveSaves();
+    // A file with a figure out of range: the note of a damaged file shows too.
+    const std::string path = dir.File(StatsFile::kFileName);
+    SaveData damaged = StatsFile::ToStore(WideFigures());
+    damaged.Set("bestBlock", 99);
+    damaged.Save(path);
+    StartGame();
+    ASSERT_TRUE(session->Settle());
+    ASSERT_TRUE(board().stats.FoundDamaged());
+    ASSERT_TRUE(session->Press("pause"));
+    session->RunSeconds(0.5);
+    ASSERT_TRUE(session->Press("stats"));
+    session->Step();
+    ASSERT_TRUE(parts().stats->ActiveInHierarchy());
+    ExpectReadable(*parts().stats, "the statistics screen");
+    ExpectReadable(*parts().panel, "the pause panel with its statistics button");
 }
 
 }  // namespace

@@ -72,7 +72,20 @@ TEST_F(EarlierSave, ASaveWritesTheSameRowsBack) {
     auto now = SaveData::Load(dir.File(kSaveName));
     ASSERT_NE(now, nullptr);
     const auto& before = earlier->Rows();
-    const auto& after = now->Rows();
+    // The rows that came with game IDs and vibration are added, at what an
+    // earlier game means: vibration on, no ID, no daily game.
+    std::vector<DataContainer> after;
+    for (const auto& row : now->Rows()) {
+        if (row.key == "vibEnable") {
+            EXPECT_EQ(row.value, SaveValue(true));
+        } else if (row.key == "gameSeed") {
+            EXPECT_EQ(row.value, SaveValue(std::int32_t{-1}));
+        } else if (row.key == "dailyDay") {
+            EXPECT_EQ(row.value, SaveValue(std::int32_t{0}));
+        } else if (row.key != "gameShape") {
+            after.push_back(row);
+        }
+    }
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t k = 0; k < before.size(); ++k) {
         SCOPED_TRACE(before[k].key);

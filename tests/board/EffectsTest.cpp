@@ -1,5 +1,6 @@
 #include "runtime/Log.h"
 #include "runtime/Render.h"
+#include "runtime/RenderHash.h"
 #include "runtime/Scene.h"
 #include "view/DmgTxt.h"
 #include "view/ImageFlashEffect.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -85,6 +88,68 @@ TEST(ImageFlashEffect, RefusesToWorkWithoutAMaterialOrOnText) {
     ASSERT_EQ(log.lines.size(), 2u);
     EXPECT_EQ(log.lines[0].second, "Metarial is miss");
     EXPECT_EQ(log.lines[1].first, LogLevel::Error);
+}
+
+// The band passes change the picture only while one crosses the image, and
+// left alone the passes stop: a screen with a shine comes to rest, and is
+// woken for each pass while they run. A touch starts them again.
+TEST(ImageFlashEffect, ThePassesChangeThePictureOnlyWhileOneCrossesAndRestWhenLeftAlone) {
+    Scene s;
+    Material shine{"Shine", {}, {{"_LightColor", {1, 1, 1, 1}}}, nullptr, false};
+    GameObject& o = s.CreateObject("card");
+    auto& img = o.AddComponent<Image>();
+    img.sprite = MakeSprite(MakeTestSprite("face"));
+    auto& fx = o.AddComponent<ImageFlashEffect>();
+    fx.Material = &shine;
+    fx.Duration = 0.9f;
+    fx.Interval = 2.6f;
+    fx.RestAfter = 5.0f;
+    s.AwakeAll();
+    constexpr float kDt = 1.0f / 60.0f;
+
+    struct Frame {
+        double time;
+        bool crossing;
+        std::uint64_t hash;
+    };
+    auto watch = [&](int frames) {
+        std::vector<Frame> out;
+        for (int f = 0; f < frames; ++f) {
+            s.Step(kDt);
+            out.push_back(
+                {s.Time(), ShinePass(*img.material, s.Time()) >= 0.0f, RenderStateHash(s)});
+        }
+        return out;
+    };
+    // Whether each pass in `seen` changed every picture it crossed and the
+    // frames between passes kept it; the times at which passes started.
+    auto passes = [](const std::vector<Frame>& seen) {
+        std::vector<double> starts;
+        for (std::size_t f = 1; f < seen.size(); ++f) {
+            const bool changed = seen[f].hash != seen[f - 1].hash;
+            const bool either = seen[f].crossing || seen[f - 1].crossing;
+            EXPECT_EQ(changed, either) << "at " << seen[f].time << " s";
+            if (seen[f].crossing && !seen[f - 1].crossing) starts.push_back(seen[f].time);
+        }
+        return starts;
+    };
+
+    const std::vector<Frame> alone = watch(12 * 60);
+    const std::vector<double> first = passes(alone);
+    ASSERT_EQ(first.size(), 1u) << "the pass at 2.6 s; none from 5.2 s on";
+    EXPECT_NEAR(first[0], 2.6, kDt);
+    EXPECT_TRUE(alone.front().crossing) << "and the one the game opened in";
+    EXPECT_TRUE(s.Resting());
+    EXPECT_FALSE(std::isfinite(s.NextTimerTime())) << "nothing left to wake for";
+
+    s.Input().pointerDown = true;
+    s.Step(kDt);
+    EXPECT_LE(s.NextTimerTime(), 13.0) << "woken for the next pass";
+    EXPECT_GE(s.NextTimerTime(), 13.0 - kDt - 1e-6);
+    const std::vector<double> again = passes(watch(10 * 60));
+    ASSERT_EQ(again.size(), 2u) << "13.0 and 15.6 s; none after 17 s";
+    EXPECT_NEAR(again[0], 13.0, kDt);
+    EXPECT_NEAR(again[1], 15.6, kDt);
 }
 
 // A score-text spawner on its own, with its spawn point somewhere on screen.

@@ -502,15 +502,15 @@ TEST_F(Energy, TheDeveloperKeyEAddsItsAmount) {
 
 TEST_F(Energy, TheRunnerAddsEnergyAndReleasesTheKey) {
     Start();
-    std::istringstream script(
+    const std::string script =
         "place 0 1\nplace 2 1\nplace 12 6\nenergy 3\nsettle\ndump\n"
-        "key E\nsettle\ndump\n");
+        "key E\nsettle\ndump\n";
     std::vector<ScenarioCommand> commands;
     ScenarioError err;
     ASSERT_TRUE(ParseScenario(script, session->CellCount(), commands, err)) << err.message;
-    std::ostringstream out;
+    std::string out;
     ASSERT_TRUE(RunScenario(*session, commands, out, err)) << err.message;
-    std::istringstream lines(out.str());
+    std::istringstream lines(out);
     std::string first, second;
     std::getline(lines, first);
     std::getline(lines, second);

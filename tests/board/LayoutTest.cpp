@@ -6,6 +6,7 @@
 #include "skills/BadgeExchg.h"
 #include "tests/board/GameFixture.h"
 #include "tests/support/ReturningPlayer.h"
+#include "tests/support/StatsFigures.h"
 #include "tutorial/HelpBoard.h"
 
 #include <cctype>
@@ -30,6 +31,8 @@ class Layout : public GameTest {
         RemoveSaves();
         Storage::SetPrivatePath(dir.path());
         WriteReturningPlayerSave(dir.path());
+        // The statistics screen at its fullest.
+        WriteStatsFile(dir.path(), WideFigures());
         Session::Options o;
         o.scene.hNum = cols;
         o.scene.vNum = rows;
@@ -69,6 +72,7 @@ class Layout : public GameTest {
             {"best score", Rect(p.bestScore)},
             {"best block", Rect(p.bestBlock)},
             {"pause", Rect(board().btnPause)},
+            {"undo", Rect(p.undo)},
             {"swap", Rect(p.swapScore)}};
         // The skills, once they draw something.
         for (auto [name, o] : {std::pair{"energy", p.energy}, std::pair{"poles", p.poles},
@@ -289,7 +293,8 @@ const Size kEveryShape[] = {{720, 1280},  {1080, 1920}, {1080, 2340}, {1170, 253
 
 // On every screen the layout accepts no text is smaller than 11 pixels and no
 // control smaller than 40, whether the game is played, paused, asking or
-// over; on every screen, accepted or not, every text and control lies in the
+// over, or the statistics show (from the pause panel or the game-over card);
+// on every screen, accepted or not, every text and control lies in the
 // safe part of the screen, which `layout` reports.
 TEST_F(Layout, TextsAndControlsAreLargeEnoughAndInsideTheSafeArea) {
     int accepted = 0;
@@ -334,6 +339,11 @@ TEST_F(Layout, TextsAndControlsAreLargeEnoughAndInsideTheSafeArea) {
         ASSERT_TRUE(session->Press("pause"));
         session->RunSeconds(0.5);
         check("paused");
+        ASSERT_TRUE(session->Press("stats"));
+        session->Step();
+        ASSERT_TRUE(parts().stats->ActiveInHierarchy());
+        check("statistics from the pause panel");
+        ASSERT_TRUE(session->Press("statsclose"));
         ASSERT_TRUE(session->Press("newgame"));
         session->Step();
         check("asking");
@@ -343,13 +353,19 @@ TEST_F(Layout, TextsAndControlsAreLargeEnoughAndInsideTheSafeArea) {
         board().DoGameOverEnd();
         session->RunSeconds(4.0);
         check("over");
+        ASSERT_TRUE(session->Press("stats"));
+        session->Step();
+        ASSERT_TRUE(parts().stats->ActiveInHierarchy());
+        check("statistics from the game-over card");
     }
     EXPECT_GE(accepted, 14) << "phones, tablets and desktops are all accepted";
 }
 
-// Below the least size the layout accepts, the screen shows the design of a
-// larger screen of its shape drawn smaller as a whole: every place and size
-// in `layout` scales by the same factor.
+// Below the least size the layout accepts, a screen smaller than any phone
+// (less than about 300 by 440 pixels) shows the design of a larger screen of
+// its shape drawn smaller as a whole: every place and size in `layout` scales
+// by the same factor. A phone-sized one keeps its controls large enough for a
+// finger instead (TouchTargetTest).
 TEST_F(Layout, ASmallScreenShowsTheDesignSmallerAsAWhole) {
     auto numbers = [](const std::string& json) {
         std::vector<float> v;
@@ -364,7 +380,7 @@ TEST_F(Layout, ASmallScreenShowsTheDesignSmallerAsAWhole) {
         }
         return v;
     };
-    for (Size small : {Size{400, 400}, Size{200, 320}, Size{360, 640}, Size{640, 360}}) {
+    for (Size small : {Size{400, 400}, Size{200, 320}, Size{280, 500}, Size{500, 280}}) {
         SCOPED_TRACE(std::to_string(static_cast<int>(small.w)));
         Start(small);
         ASSERT_FALSE(session->refs().layout->Accepted()) << "a small screen";

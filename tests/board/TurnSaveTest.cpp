@@ -210,7 +210,7 @@ TEST_F(TurnSave, AScoreAboveTheBestIsTheBestAtOnceWhateverScoredIt) {
                 session->Strike(12);
                 break;
             case Skill::Removal:
-                board().RandBtnRemoveDirect(3);
+                board().RandBtnRemoveDirect(skills().btnRandDel->nRandRemoveCount);
                 break;
             case Skill::EnergyRelease:
                 session->AddEnergy(4);
@@ -253,7 +253,7 @@ TEST_F(TurnSave, NoWriteEverPutsALowerRecordInTheFile) {
     session->SetPoles(800);
     session->Strike(3);
     frames(60);
-    board().RandBtnRemoveDirect(3);
+    board().RandBtnRemoveDirect(skills().btnRandDel->nRandRemoveCount);
     frames(60);
     const int reached = board().score;
     ASSERT_GT(reached, 120);

@@ -8,7 +8,9 @@
 // trip a sanitizer, and checks properties that must hold for every input
 // that it accepts; a broken property aborts, which the fuzzer reports.
 
+#include "persist/RecordReader.h"
 #include "persist/SaveData.h"
+#include "persist/StatsFile.h"
 #include "runtime/Log.h"
 
 #include <algorithm>
@@ -121,6 +123,26 @@ void CheckReads(const hx::SaveData& store) {
     auto head = hx::SaveData::Salvage(std::string_view(written).substr(0, cut), "'fuzz'");
     FUZZ_CHECK(head->Rows().size() <= rows.size());
     FUZZ_CHECK(std::equal(head->Rows().begin(), head->Rows().end(), rows.begin()));
+    return 0;
+}
+
+// The statistics read from any document (what can be salvaged of it): the
+// figures are within range and agree with each other, so there is nothing
+// left to mend, and the writer's rows read back as the same figures with
+// nothing found wrong.
+[[maybe_unused]] int FuzzStats(const std::uint8_t* data, std::size_t size) {
+    constexpr int kLastBlock = 30;
+    const std::string_view xml(reinterpret_cast<const char*>(data), size);
+    const auto store = hx::SaveData::Salvage(xml, "'fuzz'");
+    hx::RecordReader reader(*store, "fuzz");
+    const hx::Stats s = hx::StatsFile::FromStore(*store, reader, kLastBlock);
+    hx::Stats mended = s;
+    FUZZ_CHECK(!hx::ClampStats(mended, kLastBlock));
+    const auto back = hx::SaveData::Parse(hx::StatsFile::ToStore(s).ToXml());
+    FUZZ_CHECK(back != nullptr);
+    hx::RecordReader again(*back, "fuzz");
+    FUZZ_CHECK(hx::StatsFile::FromStore(*back, again, kLastBlock) == s);
+    FUZZ_CHECK(!again.Damaged());
     return 0;
 }
 

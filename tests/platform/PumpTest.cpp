@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 
 namespace hx::sdl {
@@ -112,11 +113,26 @@ TEST_F(Pump, KeyReleasesArriveInOrder) {
     PushKeyUp(Key::E);
     PushKeyUp(Key::Space);
     PushKeyUp(Key::F11);
+    PushKeyUp(Key::Undo);  // Ctrl+Z
     PumpNow();
-    ASSERT_EQ(in_.keysUp.size(), 3u);
+    ASSERT_EQ(in_.keysUp.size(), 4u);
     EXPECT_EQ(in_.keysUp[0], Key::E);
     EXPECT_EQ(in_.keysUp[1], Key::Space);
     EXPECT_EQ(in_.keysUp[2], Key::F11);
+    EXPECT_EQ(in_.keysUp[3], Key::Undo);
+}
+
+TEST_F(Pump, EveryKeyTheGameReadsArrivesAsItself) {
+    // Shift+Tab and Ctrl+Z come with their modifier; each is told apart from
+    // the key without it.
+    const Key keys[] = {Key::E,      Key::B,    Key::G,       Key::F11,       Key::Escape,
+                        Key::Space,  Key::Left, Key::Right,   Key::Up,        Key::Down,
+                        Key::Return, Key::Tab,  Key::BackTab, Key::BackSpace, Key::Undo};
+    for (Key k : keys) PushKeyUp(k);
+    PumpNow();
+    ASSERT_EQ(in_.keysUp.size(), std::size(keys));
+    for (std::size_t i = 0; i < std::size(keys); ++i)
+        EXPECT_EQ(in_.keysUp[i], keys[i]) << "key " << i;
 }
 
 TEST_F(Pump, QuitWinsOverBackground) {

@@ -1,7 +1,6 @@
-// Only the front end under platform/ may include SDL or emscripten's headers:
-// the game and its tests must build and run without them. The one exception
-// is bench/BareSdl.cpp, the bare SDL2 program the game is measured against,
-// which uses none of the game's code.
+// Only the code under platform/ may include SDL or emscripten's headers (the
+// front end, and the bare SDL2 program the game is measured against): the
+// game and its tests must build and run without them.
 
 #include <gtest/gtest.h>
 
@@ -98,11 +97,10 @@ TEST(SdlBoundary, NothingOutsidePlatformIncludesSdl) {
     for (const auto& f : files) sawMain = sawMain || f == root / "app" / "main.cpp";
     ASSERT_TRUE(sawMain) << "app/main.cpp not found under " << root;
 
-    const fs::path yardstick = root / "bench" / "BareSdl.cpp";
     std::vector<std::string> offenders;
     int insidePlatform = 0;
     for (const auto& f : files) {
-        if (!FileIncludesSdl(f) || f == yardstick) continue;
+        if (!FileIncludesSdl(f)) continue;
         if (Under(f, platform)) {
             ++insidePlatform;
         } else {

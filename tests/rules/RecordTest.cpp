@@ -36,12 +36,12 @@ TEST(Record, HoldsTheRowsTheGameHasAlwaysWrittenInTheirOrder) {
     g.s.sky = 2;
     const Record r = ToRecord(g.s);
     const std::vector<std::string> keys = {
-        "bestScore",  "bestBlockValue", "score",      "gemsNum",        "isNewBestScore",
-        "isGameing",  "sndEnable",      "mscEnable",  "curSkyColorIdx", "blkBufferCount",
-        "enegyNum",   "delCounts",      "dtAdsTime",  "randRemoveCnt",  "curPolesSec",
-        "GMode",      "lastADViewTime", "BlksData_0", "BlksData_1",     "BlksData_2",
-        "BlksData_3", "BlksData_4",     "BlksData_5", "BlkBuffer_0",    "BlkBuffer_1",
-        "BlkBuffer_2"};
+        "bestScore",  "bestBlockValue", "score",       "gemsNum",        "isNewBestScore",
+        "isGameing",  "sndEnable",      "mscEnable",   "curSkyColorIdx", "blkBufferCount",
+        "enegyNum",   "delCounts",      "dtAdsTime",   "randRemoveCnt",  "curPolesSec",
+        "GMode",      "lastADViewTime", "vibEnable",   "gameSeed",       "gameShape",
+        "dailyDay",   "BlksData_0",     "BlksData_1",  "BlksData_2",     "BlksData_3",
+        "BlksData_4", "BlksData_5",     "BlkBuffer_0", "BlkBuffer_1",    "BlkBuffer_2"};
     EXPECT_EQ(Keys(r), keys);
     EXPECT_EQ(Row<std::int32_t>(r, "bestScore"), 1234);
     EXPECT_EQ(Row<std::int32_t>(r, "bestBlockValue"), 5) << "the board's highest block counts";
@@ -158,6 +158,42 @@ TEST(Record, IsReadBackAsTheGameReadsItsFile) {
              EXPECT_EQ(r.state.score, 0);
              EXPECT_EQ(r.state.mode, GameMode::Default);
              EXPECT_EQ(r.damage.size(), 2u);
+         }},
+        {"a record from before IDs and vibration: vibration on, no ID", game, RecordSource::Own,
+         [](const Restored& r) {
+             EXPECT_TRUE(r.state.vibration);
+             EXPECT_EQ(r.state.gameSeed, -1);
+             EXPECT_EQ(r.state.dailyDay, 0);
+             EXPECT_TRUE(r.damage.empty());
+         }},
+        {"the ID, the daily day and the vibration switch come back",
+         with({{"vibEnable", false},
+               {"gameSeed", 123456},
+               {"gameShape", GameShape(GameId{5, 8, GameMode::OnlyColor, 123456})},
+               {"dailyDay", 20270102}}),
+         RecordSource::Own,
+         [](const Restored& r) {
+             EXPECT_FALSE(r.state.vibration);
+             EXPECT_EQ(GameIdFromRows(r.state.gameSeed, r.state.gameShape),
+                       (GameId{5, 8, GameMode::OnlyColor, 123456}));
+             EXPECT_EQ(DayText(r.state.dailyDay), "2027-01-02");
+             EXPECT_TRUE(r.damage.empty());
+         }},
+        {"an ID of another board, a seed out of range and a day that is none are not taken",
+         with({{"gameSeed", 77},
+               {"gameShape", GameShape(GameId{9, 9, GameMode::Default, 77})},
+               {"dailyDay", 20271399}}),
+         RecordSource::Own,
+         [](const Restored& r) {
+             EXPECT_EQ(r.state.gameSeed, -1);
+             EXPECT_EQ(r.state.dailyDay, 0);
+             EXPECT_EQ(r.damage.size(), 1u);
+         }},
+        {"a seed past the last one names no game, and is told",
+         with({{"gameSeed", 2000000000}, {"gameShape", GameShape(GameId{})}}), RecordSource::Own,
+         [](const Restored& r) {
+             EXPECT_EQ(r.state.gameSeed, -1);
+             EXPECT_EQ(r.damage.size(), 1u);
          }},
         {"a row of a size with no layout comes back empty", with({{"blkBufferCount", 2}}),
          RecordSource::Own, [](const Restored& r) { EXPECT_TRUE(r.state.preview.empty()); }},

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,37 @@ class Counter : public Component {
         if (awake) scene().KeepAwake();
     }
 };
+
+// A shine's passes: every interval of game time, lasting their duration, none
+// starting after "_LightUntil"; one that started before it runs to its end.
+TEST(Rest, AShinePassesEveryIntervalUntilItsLastStart) {
+    Material m{"shine",
+               {{"_LightDuration", 1.0f}, {"_LightInterval", 4.0f}, {"_LightUntil", 8.5f}},
+               {{"_LightColor", {1, 1, 1, 1}}},
+               nullptr,
+               false};
+    struct Case {
+        double time;
+        float pass;  // -1: none shows
+        double next;
+    };
+    const double never = std::numeric_limits<double>::infinity();
+    for (Case c : {Case{0.0, 0.0f, 4.0}, Case{0.25, 0.25f, 4.0}, Case{1.0, -1.0f, 4.0},
+                   Case{3.9, -1.0f, 4.0}, Case{4.5, 0.5f, 8.0}, Case{8.75, 0.75f, never},
+                   Case{12.2, -1.0f, never}}) {
+        EXPECT_FLOAT_EQ(ShinePass(m, c.time), c.pass) << c.time;
+        EXPECT_EQ(NextShinePass(m, c.time), c.next) << c.time;
+    }
+    m.floats.erase("_LightUntil");
+    EXPECT_FLOAT_EQ(ShinePass(m, 12.5), 0.5f) << "no last start: they never stop";
+    EXPECT_EQ(NextShinePass(m, 12.5), 16.0);
+    m.floats["_LightDuration"] = 6.0f;  // longer than its interval: the interval grows
+    EXPECT_FLOAT_EQ(ShinePass(m, 3.0), 0.5f);
+    EXPECT_EQ(NextShinePass(m, 3.0), 6.0);
+    m.colors.clear();
+    EXPECT_EQ(ShinePass(m, 0.5), -1.0f) << "no shine";
+    EXPECT_EQ(NextShinePass(m, 0.5), never);
+}
 
 TEST(Rest, EveryKindOfPendingWorkKeepsTheSceneAwake) {
     Scene s;

@@ -119,14 +119,13 @@ class GuidedGameRun : public ::testing::Test {
     bool Saved() const { return fs::exists(dir / kSaveName); }
     // Runs script lines through the scenario runner; what they print.
     std::string Run(const std::string& script) {
-        std::istringstream in(script);
         std::vector<ScenarioCommand> commands;
         ScenarioError err;
-        EXPECT_TRUE(ParseScenario(in, session->CellCount(), commands, err)) << err.message;
-        std::ostringstream out;
+        EXPECT_TRUE(ParseScenario(script, session->CellCount(), commands, err)) << err.message;
+        std::string out;
         EXPECT_TRUE(RunScenario(*session, commands, out, err))
             << "line " << err.line << ": " << err.message;
-        return out.str();
+        return out;
     }
     State Dump(const std::string& before = "") { return Read(Run(before + "dump\n")); }
     // Taps wherever the finger points until it is gone; the state after each tap.

@@ -115,6 +115,31 @@ try {
     await tapCell(page, s, rested.from);  // and puts it down again
     await atRest(page);
 
+    // The keys play in the browser too: an arrow key shows the focus ring on a
+    // cell, Tab walks to the pause button while the page keeps the keys (the
+    // browser moves its own focus nowhere), Shift+Tab comes back to the board.
+    const keyed = (want) => page.waitForFunction((w) => {
+        const g = window.hexriseState() && window.hexriseState().game;
+        return g && g.focus === w.focus && g.focusControl === w.control;
+    }, want, { timeout: 2000 }).then(() => true, () => false);
+    const focusOf = async () => JSON.stringify((({ focus, focusControl }) => ({ focus, focusControl }))(
+        (await state(page)).game));
+    await page.keyboard.press('ArrowLeft');
+    await page.waitForFunction(() => window.hexriseState().game.focus >= 0, null, { timeout: 2000 })
+        .catch(() => {});
+    const ringAt = (await state(page)).game.focus;
+    check(ringAt >= 0, 'an arrow key shows the focus ring on a cell', await focusOf());
+    await page.keyboard.press('Tab');
+    const onPause = await keyed({ focus: -1, control: 'pause' });
+    const keysKept = await page.evaluate(() =>
+        document.activeElement === document.body || document.activeElement.id === 'canvas');
+    check(onPause && keysKept, 'Tab walks to the pause button and the page keeps the keys',
+        `${await focusOf()}, the browser's focus on ${await page.evaluate(() => document.activeElement.id ||
+            document.activeElement.tagName)}`);
+    await page.keyboard.press('Shift+Tab');
+    check(await keyed({ focus: ringAt, control: null }), 'Shift+Tab comes back to the board', await focusOf());
+    await atRest(page);
+
     // The sound rests while the page is hidden.
     const sound = () => page.evaluate(() => {
         const c = window.Module && Module.SDL2 && Module.SDL2.audioContext;

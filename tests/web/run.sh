@@ -2,7 +2,7 @@
 # The web build's tests: the headless runner built for node plays the
 # recorded seeded game and must print exactly what the native runner prints;
 # then the page is driven in Debian's headless Chromium (page-test.mjs,
-# session-test.mjs) and audited with Lighthouse and axe-core (audit.mjs).
+# session-test.mjs, gameid-test.mjs) and audited with Lighthouse and axe-core (audit.mjs).
 #   tests/web/run.sh PAGE_DIR NODE_RUNNER_JS NATIVE_HEXRISE SHOT_DIR
 #   HEXRISE_AUDIT=0 leaves out the audits (Lighthouse, axe-core)
 # Prints one line a check and, last, "N passed, N failed".
@@ -38,18 +38,25 @@ failed=0
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 script="$root/tests/data/scenario/seeded-game.txt"
-mkdir -p "$work/native" "$work/node"
-"$native" --headless --seed 2024 --data-dir "$work/native" --script "$script" > "$work/native.out" 2>/dev/null
-node --no-experimental-fetch "$runner" --headless --seed 2024 --data-dir "$work/node" --script "$script" \
-    > "$work/node.out" 2>/dev/null
-if [ -s "$work/native.out" ] && cmp -s "$work/native.out" "$work/node.out"; then
-    echo "ok   the runner built for node plays the seeded game to the native runner's dump, byte for byte"
-    passed=$((passed + 1))
-else
-    echo "FAIL the runner built for node and the native one differ on the seeded game"
-    diff <(tr ',' '\n' < "$work/native.out") <(tr ',' '\n' < "$work/node.out") | head -n 10 || true
-    failed=$((failed + 1))
-fi
+# The seeded game, and the same taps on a game dealt from its ID.
+for game in "seeded game" "game EMHKD-TPX6K"; do
+    extra=()
+    [ "$game" = "seeded game" ] || extra=(--game "${game#game }")
+    rm -rf "$work/native" "$work/node"
+    mkdir -p "$work/native" "$work/node"
+    "$native" --headless --seed 2024 "${extra[@]}" --data-dir "$work/native" --script "$script" \
+        > "$work/native.out" 2>/dev/null
+    node --no-experimental-fetch "$runner" --headless --seed 2024 "${extra[@]}" --data-dir "$work/node" \
+        --script "$script" > "$work/node.out" 2>/dev/null
+    if [ -s "$work/native.out" ] && cmp -s "$work/native.out" "$work/node.out"; then
+        echo "ok   the runner built for node plays the $game to the native runner's dump, byte for byte"
+        passed=$((passed + 1))
+    else
+        echo "FAIL the runner built for node and the native one differ on the $game"
+        diff <(tr ',' '\n' < "$work/native.out") <(tr ',' '\n' < "$work/node.out") | head -n 10 || true
+        failed=$((failed + 1))
+    fi
+done
 
 mkdir -p "$shots"
 # Each browser script prints its checks and, last, its counts.
@@ -67,6 +74,7 @@ browser_script() {
 }
 browser_script "$root/tests/web/page-test.mjs" "$page" "$shots"
 browser_script "$root/tests/web/session-test.mjs" "$page" "$shots"
+browser_script "$root/tests/web/gameid-test.mjs" "$page" "$shots"
 if [ "${HEXRISE_AUDIT:-1}" = 0 ]; then
     echo "audits (Lighthouse, axe-core) skipped (HEXRISE_AUDIT=0)"
 else
