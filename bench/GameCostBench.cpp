@@ -3,56 +3,28 @@
 // boards of 5x8 to 64x64. A game whose costs grow no faster than its board
 // shows flat figures per cell.
 #include "app/Session.h"
+#include "bench/BenchGame.h"
 #include "bench/BenchMain.h"
 #include "board/Block.h"
 #include "board/BlockGrid.h"
 #include "board/Board.h"
-#include "runtime/Log.h"
-#include "runtime/Storage.h"
-#include "tests/support/ReturningPlayer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace hx {
 namespace {
 
-struct SaveFolder {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("hexrise-bench-cost-" + std::to_string(::getpid())))
-                                 .string();
-    SaveFolder() {
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~SaveFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
 // A returning player's game on a board of `cols` x `rows`, settled, with the
 // dealt blocks taken off again.
 std::unique_ptr<Session> MakeGame(int cols, int rows) {
-    static const SaveFolder folder;
-    const std::string& dir = folder.path;
-    Log::SetMinLevel(LogLevel::Warning);
-    Storage::SetPrivatePath(dir);
-    std::filesystem::remove(dir + "/" + test::kSaveName);
-    test::WriteReturningPlayerSave(dir);
-    Session::Options o;
-    o.scene.hNum = cols;
-    o.scene.vNum = rows;
-    o.seed = 11;
-    auto s = std::make_unique<Session>(o);
-    if (!s->Settle() || s->TutorialShown()) return nullptr;
+    static const bench::SaveFolder folder("cost");
+    auto s = bench::StartGame(folder, cols, rows);
+    if (s == nullptr) return nullptr;
     s->ClearBoard();
     if (!s->Settle()) return nullptr;
     return s;

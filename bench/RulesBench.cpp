@@ -1,56 +1,24 @@
 // Speed of the rules: the path search, and a whole turn from the tap to open
 // input, stepped in game time as fast as the machine goes.
 #include "app/Session.h"
+#include "bench/BenchGame.h"
 #include "bench/BenchMain.h"
 #include "board/BlockGrid.h"
 #include "board/Board.h"
-#include "runtime/Log.h"
-#include "runtime/Storage.h"
-#include "tests/support/ReturningPlayer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
-#include <unistd.h>
 
 namespace hx {
 namespace {
 
-// The save folder of this run, removed at exit.
-struct SaveFolder {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("hexrise-bench-rules-" + std::to_string(::getpid())))
-                                 .string();
-    SaveFolder() {
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~SaveFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
 std::unique_ptr<Session> MakeSession(int cols, int rows) {
-    static const SaveFolder folder;
-    const std::string& dir = folder.path;
-    Log::SetMinLevel(LogLevel::Warning);
-    Storage::SetPrivatePath(dir);
-    // A returning player's folder: the game deals a board of `cols` x `rows`
-    // instead of opening the guided first game on a board of its own.
-    std::filesystem::remove(dir + "/" + test::kSaveName);
-    test::WriteReturningPlayerSave(dir);
+    static const bench::SaveFolder folder("rules");
     Session::Options o;
-    o.scene.hNum = cols;
-    o.scene.vNum = rows;
     o.scene.startBlockNum = 0;
-    o.seed = 11;
-    auto s = std::make_unique<Session>(o);
-    if (!s->Settle() || s->TutorialShown()) return nullptr;
-    return s;
+    return bench::StartGame(folder, cols, rows, o);
 }
 
 // A board with a third of the cells taken in short walls, so paths wind
