@@ -1,5 +1,7 @@
 // A comment that sends the reader to a source file names one that is there.
 
+#include "tests/support/SourceFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -49,26 +51,7 @@ std::vector<std::string> NamedFiles(const std::string& line) {
     return out;
 }
 
-// Every .h and .cpp of the source tree, leaving out hidden folders and build
-// trees (any folder with a CMakeCache.txt).
-std::vector<fs::path> Sources(const fs::path& root) {
-    std::vector<fs::path> out;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec);
-         it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (ec) break;
-        const fs::path& p = it->path();
-        if (it->is_directory(ec)) {
-            const std::string name = p.filename().string();
-            if ((!name.empty() && name[0] == '.') || fs::exists(p / "CMakeCache.txt", ec))
-                it.disable_recursion_pending();
-            continue;
-        }
-        const std::string ext = p.extension().string();
-        if (ext == ".h" || ext == ".cpp") out.push_back(p);
-    }
-    return out;
-}
+using hx::test::SourceFiles;
 
 TEST(CommentedFiles, TheNamesOfSourceFilesAreFoundInComments) {
     // Spelt in pieces so that this file's own lines never read as comments.
@@ -94,7 +77,7 @@ TEST(CommentedFiles, TheNamesOfSourceFilesAreFoundInComments) {
 // from the repository root, or from that folder.
 TEST(CommentedFiles, EveryFileACommentNamesExists) {
     const fs::path root = HEXRISE_SOURCE_DIR;
-    const std::vector<fs::path> files = Sources(root);
+    const std::vector<fs::path> files = SourceFiles(root);
     ASSERT_FALSE(files.empty());
     for (const fs::path& file : files) {
         std::ifstream in(file);

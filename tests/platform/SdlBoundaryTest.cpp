@@ -2,6 +2,8 @@
 // front end, and the bare SDL2 program the game is measured against): the
 // game and its tests must build and run without them.
 
+#include "tests/support/SourceFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -46,26 +48,7 @@ bool FileIncludesSdl(const fs::path& file) {
     return false;
 }
 
-// Every .h and .cpp of the source tree, leaving out hidden folders and build
-// trees (any folder with a CMakeCache.txt).
-std::vector<fs::path> Sources(const fs::path& root) {
-    std::vector<fs::path> out;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec);
-         it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (ec) break;
-        const fs::path& p = it->path();
-        if (it->is_directory(ec)) {
-            std::string name = p.filename().string();
-            if ((!name.empty() && name[0] == '.') || fs::exists(p / "CMakeCache.txt", ec))
-                it.disable_recursion_pending();
-            continue;
-        }
-        std::string ext = p.extension().string();
-        if (ext == ".h" || ext == ".cpp") out.push_back(p);
-    }
-    return out;
-}
+using hx::test::SourceFiles;
 
 bool Under(const fs::path& file, const fs::path& dir) {
     auto rel = file.lexically_relative(dir);
@@ -89,7 +72,7 @@ TEST(SdlBoundary, PatternFindsEveryWayOfIncludingSdl) {
 TEST(SdlBoundary, NothingOutsidePlatformIncludesSdl) {
     const fs::path root = fs::weakly_canonical(HEXRISE_SOURCE_DIR);
     const fs::path platform = root / "platform";
-    std::vector<fs::path> files = Sources(root);
+    std::vector<fs::path> files = SourceFiles(root);
 
     // The scan must have seen the real tree, or passing would mean nothing.
     ASSERT_GT(files.size(), 20u) << "scanned " << root;
