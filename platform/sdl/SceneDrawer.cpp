@@ -145,7 +145,12 @@ void SceneDrawer::Draw(const Scene& scene, int width, int height) {
                 changedWhole_ = !inPlace;
                 if (inPlace) changed_ = dirty_.Rects();
             } else {
-                DrawAll(nullptr);
+                // All of it, but still nothing under the opaque picture that
+                // hides most of it (a panel over a dimmed board, say).
+                dirty_.Clear();
+                dirty_.Add({0, 0, width, height});
+                SplitByOccluders();
+                for (const SDL_Rect& r : pieces_) DrawAll(&r);
             }
             SDL_RenderSetClipRect(renderer_, nullptr);
             if (picture != out) {
