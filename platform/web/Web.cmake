@@ -55,6 +55,14 @@ if(HEXRISE_SDL)
         # wasm-opt's passes run until the code stops shrinking (a kilobyte
         # gzipped, for seconds of the link).
         -sBINARYEN_EXTRA_PASSES=--converge
+        # The glue script without what this page never needs: eval, the
+        # decoder for browsers without TextDecoder, the GL's own error
+        # bookkeeping (SDL asks for errors only with a debug context), and
+        # the reads of the Module settings shell.html does not set.
+        -sDYNAMIC_EXECUTION=0
+        -sTEXTDECODER=2
+        -sGL_TRACK_ERRORS=0
+        "-sINCOMING_MODULE_JS_API=[canvas,arguments,instantiateWasm,preInit,preRun,onRuntimeInitialized,print,printErr]"
         -lidbfs.js
         "SHELL:--shell-file ${HEXRISE_WEB_DIR}/shell.html"
         "SHELL:--js-library ${HEXRISE_WEB_DIR}/library.js"
