@@ -67,13 +67,9 @@ void MoveAside(const std::string& path, const LoadDetails& details, SaveGuard* g
 std::unique_ptr<SaveData> LoadOrMoveAside(const std::string& path, SaveGuard* guard,
                                           LoadDetails& details, bool* salvaged = nullptr) {
     if (salvaged != nullptr) *salvaged = false;
-    LoadStatus status = LoadStatus::Ok;
-    auto store = SaveData::Load(path, &status, &details);
-    if (store || status != LoadStatus::Unreadable) return store;
-    if (details.read == ReadFileResult::Ok) {
-        store = SaveData::Salvage(details.bytes, "'" + path + "'", &details);
-        if (store->Rows().empty()) store.reset();
-    }
+    bool unreadable = false;
+    auto store = SaveData::LoadOrSalvage(path, unreadable, details);
+    if (!unreadable) return store;
     MoveAside(path, details, guard, store ? store->Rows().size() : 0);
     if (salvaged != nullptr) *salvaged = store != nullptr;
     return store;

@@ -545,6 +545,17 @@ std::unique_ptr<SaveData> SaveData::Parse(std::string_view xml, LoadStatus* stat
     return ParseDocument(xml, status, details, "(in memory)");
 }
 
+std::unique_ptr<SaveData> SaveData::LoadOrSalvage(const std::string& path, bool& unreadable,
+                                                  LoadDetails& details) {
+    LoadStatus status = LoadStatus::Ok;
+    auto store = Load(path, &status, &details);
+    unreadable = store == nullptr && status == LoadStatus::Unreadable;
+    if (!unreadable || details.read != ReadFileResult::Ok) return store;
+    store = Salvage(details.bytes, "'" + path + "'", &details);
+    if (store->Rows().empty()) store.reset();
+    return store;
+}
+
 std::unique_ptr<SaveData> SaveData::Salvage(std::string_view xml, const std::string& source,
                                             LoadDetails* details) {
     if (details != nullptr) {

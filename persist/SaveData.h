@@ -139,6 +139,13 @@ class SaveData {
     static std::unique_ptr<SaveData> Salvage(std::string_view xml, const std::string& source,
                                              LoadDetails* details = nullptr);
 
+    // Load, and for a file that Load refuses as unreadable, what Salvage can
+    // still read of its bytes (null when no row can be read, or when the file
+    // could not be read at all). `unreadable` says whether Load refused it;
+    // `details` is as Load gives it, with Salvage's counts.
+    static std::unique_ptr<SaveData> LoadOrSalvage(const std::string& path, bool& unreadable,
+                                                   LoadDetails& details);
+
     // The folder of the game's bundled, read-only files; "." until set.
     static void SetAssetFolder(std::string folder);
     static const std::string& AssetFolder();

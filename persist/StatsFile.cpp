@@ -47,15 +47,8 @@ bool StartsWith(const std::string& key, std::string_view prefix) {
 // write from destroying it.
 std::unique_ptr<SaveData> LoadOrMoveAside(const std::string& path, SaveGuard& guard,
                                           LoadDetails& details, bool& salvaged) {
-    salvaged = false;
-    LoadStatus status = LoadStatus::Ok;
-    auto store = SaveData::Load(path, &status, &details);
-    if (store || status != LoadStatus::Unreadable) return store;
-    if (details.read == ReadFileResult::Ok) {
-        store = SaveData::Salvage(details.bytes, "'" + path + "'", &details);
-        if (store->Rows().empty()) store.reset();
-    }
-    salvaged = true;
+    auto store = SaveData::LoadOrSalvage(path, salvaged, details);
+    if (!salvaged) return store;
     const std::size_t rows = store ? store->Rows().size() : 0;
     const std::string taken =
         rows == 0 ? "the statistics start afresh"
